@@ -1,0 +1,31 @@
+#pragma once
+
+// Text as the program keeps it: UTF-8 in memory and in every file it writes. Catalogues written
+// on Windows hold Windows-1252 bytes, so stored bytes that are not valid UTF-8 are read as that.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vmk {
+
+// True when bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// Stored bytes as UTF-8 text: valid UTF-8 is kept as it is, anything else is read as
+// Windows-1252 (the bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D, which that code page leaves
+// undefined, become the control characters of the same value, as Windows does).
+std::string DecodeStoredText(std::string_view bytes);
+
+// Appends one code point; values that cannot be encoded become U+FFFD.
+void AppendUtf8(std::string &out, char32_t codePoint);
+
+// UTF-16 (file formats and platform calls that use it) to and from UTF-8. Unpaired surrogates
+// and malformed UTF-8 become U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view text);
+std::u16string Utf16FromUtf8(std::string_view text);
+
+// The longest prefix of text that fits in maxBytes without splitting a character.
+std::string_view CutToByteLimit(std::string_view text, std::size_t maxBytes);
+
+} // namespace vmk

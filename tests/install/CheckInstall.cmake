@@ -1,0 +1,44 @@
+# Installs the build into a fresh prefix and checks what a user's system receives: the programs,
+# the desktop entry (checked by desktop-file-validate) and the catalogue file type (compiled by
+# update-mime-database, which rejects a malformed definition).
+# Expects -DBUILD_DIR=... -DPREFIX=...
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+
+foreach(expected
+        bin/Albumeer
+        bin/vmktool
+        share/applications/vellumark-albumeer.desktop
+        share/mime/packages/vellumark-catalogue.xml
+        share/icons/hicolor/scalable/apps/vellumark.svg
+        share/icons/hicolor/scalable/mimetypes/application-x-vellumark-catalogue.svg)
+    if(NOT EXISTS "${PREFIX}/${expected}")
+        message(FATAL_ERROR "missing after install: ${expected}")
+    endif()
+endforeach()
+
+execute_process(COMMAND desktop-file-validate
+                        "${PREFIX}/share/applications/vellumark-albumeer.desktop"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0 OR out MATCHES "error")
+    message(FATAL_ERROR "desktop entry rejected:\n${out}")
+endif()
+
+execute_process(COMMAND update-mime-database "${PREFIX}/share/mime"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+file(READ "${PREFIX}/share/mime/globs2" globs)
+if(NOT rc EQUAL 0 OR NOT globs MATCHES "application/x-vellumark-catalogue:\\*\\.vmk")
+    message(FATAL_ERROR "file type not registered (${rc}):\n${out}")
+endif()
+
+# The installed program finds its libraries and starts far enough to answer.
+execute_process(COMMAND "${PREFIX}/bin/vmktool" --help RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "installed vmktool does not run: ${rc}")
+endif()
+message(STATUS "install layout is complete")
