@@ -1,5 +1,6 @@
 // Albumeer: the photo catalogue program.
 
+#include "platform/TerminationSignals.h"
 #include "shell/MainFrame.h"
 
 #include <QApplication>
@@ -13,6 +14,10 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("vellumark-albumeer"));
 
     vmk::MainFrame frame;
+    // A request to end from the system leaves through the window's own close path.
+    vmk::TerminationSignals termination;
+    QObject::connect(&termination, &vmk::TerminationSignals::terminationRequested, &frame,
+                     &QWidget::close);
     frame.show();
     return QApplication::exec();
 }
