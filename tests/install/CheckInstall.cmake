@@ -13,6 +13,8 @@ endif()
 foreach(expected
         bin/Albumeer
         bin/vmktool
+        bin/uninstall
+        share/vellumark/ReadMe.txt
         share/applications/vellumark-albumeer.desktop
         share/mime/packages/vellumark-catalogue.xml
         share/icons/hicolor/scalable/apps/vellumark.svg
