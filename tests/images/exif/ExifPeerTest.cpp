@@ -224,7 +224,7 @@ protected:
 };
 
 const std::string kCamera =
-    "-Make=Canon '-Model=PowerShot S40' '-ModifyDate=2003:07:14 16:05:09' "
+    "-Make=ACME '-Model=PowerShot S40' '-ModifyDate=2003:07:14 16:05:09' "
     "'-DateTimeOriginal=2003:07:14 16:05:08' '-CreateDate=2003:07:14 16:05:07' "
     "-SubSecTimeOriginal=34 -FNumber=4.9 -ISO=100 -FocalLength=21.3 -ExposureProgram=2 "
     "-ExposureTime=0.004 -ExposureCompensation=-0.67 -BrightnessValue=-1.5 "
