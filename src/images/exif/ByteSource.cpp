@@ -11,6 +11,8 @@ bool MemorySource::Read(std::uint64_t offset, std::span<std::uint8_t> out) const
 {
     if (!Contains(offset, out.size()))
         return false;
+    if (out.empty())
+        return true;
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     if (offset < m_bytes.size()) {
         const std::size_t available = std::min<std::uint64_t>(out.size(), m_bytes.size() - offset);

@@ -221,9 +221,15 @@ bool ReadExif(const std::filesystem::path &path, ExifListing *listing, std::stri
 bool ReadExif(std::span<const std::uint8_t> file, ExifContainer container, ExifListing *listing,
               std::string *dateText)
 {
+    return ReadExif(MemorySource(file), container, listing, dateText);
+}
+
+bool ReadExif(const ByteSource &file, ExifContainer container, ExifListing *listing,
+              std::string *dateText)
+{
     if (!listing && !dateText)
         return false;
-    return Read(MemorySource(file), container, listing, dateText);
+    return Read(file, container, listing, dateText);
 }
 
 ExifEntries ReadExifEntries(const std::filesystem::path &path)

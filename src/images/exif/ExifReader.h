@@ -40,6 +40,13 @@ bool ReadExif(const std::filesystem::path &path, ExifListing *listing, std::stri
 bool ReadExif(std::span<const std::uint8_t> file, ExifContainer container, ExifListing *listing,
               std::string *dateText);
 
+class ByteSource;
+
+// The same over any source of the file's bytes (a stored file read piece by piece, say); only the
+// parts that hold tags are asked for.
+bool ReadExif(const ByteSource &file, ExifContainer container, ExifListing *listing,
+              std::string *dateText);
+
 // One directory entry as stored, for comparison with other tools.
 struct ExifEntry
 {

@@ -1,5 +1,6 @@
 #include "ExifTestSupport.h"
 #include "TempDir.h"
+#include "images/exif/ByteSource.h"
 
 #include <fstream>
 
@@ -104,6 +105,43 @@ TEST(ExifDateTest, PathChoosesTheContainerByItsEndingWithoutRegardToCase)
     std::string date;
     EXPECT_FALSE(ReadExif(dir / "missing.jpg", nullptr, &date));
     EXPECT_FALSE(ReadExif(write("h.jpg", JpegWithExif(tiff)), nullptr, nullptr));
+}
+
+// Counts the bytes the reader asks for.
+class CountingSource final : public ByteSource
+{
+public:
+    explicit CountingSource(std::span<const std::uint8_t> bytes)
+        : m_memory(bytes)
+    { }
+    std::uint64_t size() const override { return m_memory.size(); }
+    bool Read(std::uint64_t offset, std::span<std::uint8_t> out) const override
+    {
+        m_read += out.size();
+        return m_memory.Read(offset, out);
+    }
+    std::uint64_t bytesRead() const { return m_read; }
+
+private:
+    MemorySource m_memory;
+    mutable std::uint64_t m_read = 0;
+};
+
+TEST(ExifDateTest, OnlyTheTagStructureIsReadNeverThePicture)
+{
+    for (ExifContainer container : {ExifContainer::Jpeg, ExifContainer::Tiff}) {
+        const TiffBuilder t(true);
+        std::vector<std::uint8_t> file = t.Build({{{t.Ascii(kOriginal, "2002:02:02 02:02:02")}}});
+        if (container == ExifContainer::Jpeg)
+            file = JpegWithExif(file);
+        file.resize(file.size() + 8 * 1024 * 1024, 0x55); // the picture data
+        const CountingSource source(file);
+        std::string date;
+        ExifListing listing;
+        EXPECT_TRUE(ReadExif(source, container, &listing, &date));
+        EXPECT_EQ(date, "2002:02:02 02:02:02");
+        EXPECT_LT(source.bytesRead(), 16u * 1024u);
+    }
 }
 
 } // namespace
