@@ -230,7 +230,9 @@ const std::string kCamera =
     "-ExposureTime=0.004 -ExposureCompensation=-0.67 -BrightnessValue=-1.5 "
     "-ShutterSpeedValue=0.004 -MeteringMode=5 -EXIF:Flash=1 -Orientation=6 -XResolution=180 "
     "-YResolution=180 -ResolutionUnit=2 -UserComment=Hello '-ComponentsConfiguration=1 2 3 0' "
-    "-InteropIndex=R98 '-MakerNoteUnknown<=notes.bin' '-Artist=A. Photographer' ";
+    "-InteropIndex=R98 '-MakerNoteUnknown<=notes.bin' '-Artist=A. Photographer' "
+    // A GPS directory: its link is listed, the directory itself is not followed.
+    "-GPSLatitude=12.5 -GPSLatitudeRef=N ";
 
 std::vector<Fixture> Fixtures()
 {
@@ -243,6 +245,9 @@ std::vector<Fixture> Fixtures()
          "-Make=Foo '-ModifyDate=2010:10:10 10:10:10' -ExifByteOrder=II"},
         {"no_dates", "jpg", "", "-Make=Foo -Model=Bar -ExifByteOrder=MM"},
         {"no_dates", "tif", "-endian LSB", "-Make=Foo -ModifyDate="},
+        // Two pages: a chain of two image directories.
+        {"pages_mm", "tif", "-endian MSB xc:blue",
+         "-Make=Foo '-DateTimeOriginal=1999:12:31 23:59:59'"},
     };
 }
 
