@@ -67,6 +67,8 @@ struct ExifEntries
     std::string error; // one of the messages above when the reading failed
 };
 
+// Every entry of the image directories and their Exif and interoperability sub-directories, in
+// the order they are walked. A path of any other container gives no entries and no error.
 ExifEntries ReadExifEntries(const std::filesystem::path &path);
 ExifEntries ReadExifEntries(std::span<const std::uint8_t> file, ExifContainer container);
 
