@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Command.h"
+
+namespace vmktool {
+
+// exif [--date | --entries] FILE
+int RunExif(const Invocation &invocation);
+
+} // namespace vmktool
