@@ -66,6 +66,10 @@ endfunction()
 # it becomes a libFuzzer program; otherwise it is linked to a small driver that feeds it every
 # file of the seed corpus, and that replay runs as a test (under the sanitizers in CI).
 option(VMK_FUZZ "Build fuzz targets as libFuzzer programs (needs clang)" OFF)
+if(VMK_FUZZ)
+    # Every library is instrumented, so the fuzzer is guided by coverage of the code under test.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 function(vmk_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
