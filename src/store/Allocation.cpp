@@ -70,14 +70,20 @@ bool BlockFile::allocateBlocks(std::size_t count, std::vector<std::uint32_t> &bl
         }
         Block &bitmap = slot->second;
         const std::uint64_t base = std::uint64_t{kBlocksPerAllocationBlock} * k;
-        for (std::size_t i = 0; i < kBitmapBytes && blocks.size() < count; ++i) {
+        if (m_fullBytes.size() <= k)
+            m_fullBytes.resize(k + 1, 0);
+        std::size_t i = m_fullBytes[k];
+        for (; i < kBitmapBytes && blocks.size() < count; ++i) {
             std::uint8_t &byte = bitmap[kBitmapOffset + i];
             while (byte != 0xFF && blocks.size() < count) {
                 const int j = std::countr_one(byte);
                 byte = static_cast<std::uint8_t>(byte | (1u << j));
                 blocks.push_back(static_cast<std::uint32_t>(base + 8 * i + j));
             }
+            if (byte != 0xFF)
+                break;
         }
+        m_fullBytes[k] = static_cast<std::uint16_t>(std::min(i, kBitmapBytes));
         if (blocks.size() == count)
             break;
         std::uint32_t next = 0;
@@ -104,6 +110,7 @@ bool BlockFile::allocateBlocks(std::size_t count, std::vector<std::uint32_t> &bl
     for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
         if (!writeBlocks(m_allocationChain[it->first], it->second.data(), 1)) {
             m_allocationChain.clear();
+            m_fullBytes.clear();
             blocks.clear();
             return false;
         }
@@ -170,6 +177,9 @@ bool BlockFile::freeBlocks(std::vector<std::uint32_t> blocks)
         }
         const std::uint32_t bit = n % kBlocksPerAllocationBlock;
         slot->second[kBitmapOffset + bit / 8] &= static_cast<std::uint8_t>(~(1u << (bit % 8)));
+        if (k < m_fullBytes.size())
+            m_fullBytes[k] =
+                std::min<std::uint16_t>(m_fullBytes[k], static_cast<std::uint16_t>(bit / 8));
     }
     for (const auto &[k, block] : changed) {
         if (!writeBlocks(m_allocationChain[k], block.data(), 1))

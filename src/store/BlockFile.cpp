@@ -61,6 +61,7 @@ void BlockFile::resetState()
     m_headerImage.clear();
     m_cache.clear();
     m_allocationChain.clear();
+    m_fullBytes.clear();
     m_reserved.clear();
     m_freeEntryBlock = 0;
     m_allocationHint = 0;
@@ -277,6 +278,7 @@ bool BlockFile::VMK_PutBlock(std::uint32_t n, const Block &buffer)
         m_prompt.tell(text, PromptIcon::Warning);
         return fail(text);
     }
+    m_fullBytes.clear(); // a raw write may change a bitmap behind the allocator's back
     return writeBlocks(n, buffer.data(), 1);
 }
 
@@ -309,6 +311,7 @@ bool BlockFile::writeBlocks(std::uint32_t first, const std::uint8_t *data, std::
     }
     if (!written) {
         m_allocationChain.clear(); // re-read from the disk on the next allocation
+        m_fullBytes.clear();
         return fail(error == "Write error" ? error : "Write error\n" + error);
     }
     m_blockCount = std::max<std::uint64_t>(m_blockCount, std::uint64_t{first} + count);

@@ -170,6 +170,9 @@ private:
     std::uint32_t m_firstDirectoryBlock = store::kFirstDirectoryBlockOfNewFile;
     std::uint64_t m_blockCount = 0;
     std::vector<std::uint32_t> m_allocationChain; // known allocation blocks, in chain order
+    // Per allocation block: bitmap bytes before this index are known to be full, so first-fit
+    // scanning starts here instead of at byte 0.
+    std::vector<std::uint16_t> m_fullBytes;
     std::unordered_map<std::uint32_t, std::unique_ptr<store::Block>> m_cache;
     std::vector<EntryRef> m_reserved; // entries taken by the operation under way
 };

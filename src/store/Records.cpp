@@ -177,7 +177,7 @@ bool BlockFile::VMK_LoadRecord(DirectoryInfo &record)
     const std::size_t total = GetU16(head + kEntryBlobOffset);
     std::vector<std::uint8_t> blob(total);
     std::size_t copied = std::min(total, kHeadBlobBytes);
-    std::memcpy(blob.data(), head + kEntryBlobOffset, copied);
+    std::copy_n(head + kEntryBlobOffset, copied, blob.begin());
     std::uint32_t block = GetU32(head + kEntryContBlock);
     unsigned index = head[kEntryContIndex];
     // Every continuation adds at least one byte, so the walk ends within the 16-bit total.
