@@ -56,8 +56,8 @@ void BlockFile::resetState()
 {
     m_photos.clear();
     m_layouts.clear();
-    m_photoIndex.clear();
-    m_layoutIndex.clear();
+    m_photoIndex = {};
+    m_layoutIndex = {};
     m_headerImage.clear();
     m_cache.clear();
     m_allocationChain.clear();

@@ -157,8 +157,15 @@ private:
     std::vector<std::uint8_t> m_headerImage;
     RecordList m_photos;
     RecordList m_layouts;
-    std::unordered_map<std::string, std::vector<DirectoryInfo *>> m_photoIndex;
-    std::unordered_map<std::string, std::vector<DirectoryInfo *>> m_layoutIndex;
+    // Names to records for finding by name. A name that is already taken (a damaged or old file
+    // may hold it twice) waits in shadowed and takes over when the first holder goes.
+    struct NameIndex
+    {
+        std::unordered_map<std::string_view, DirectoryInfo *> first;
+        std::vector<DirectoryInfo *> shadowed;
+    };
+    NameIndex m_photoIndex;
+    NameIndex m_layoutIndex;
     std::uint32_t m_freeEntryBlock = 0;
     std::size_t m_allocationHint = 0; // position in the allocation chain, 0 = block 1
     EntryRef m_tail;

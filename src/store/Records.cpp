@@ -33,11 +33,6 @@ bool IsContinuationStatus(std::uint8_t status)
     return status >= 2 && status <= kStatusLayoutContinuation;
 }
 
-std::uint64_t EntryKey(std::uint32_t block, unsigned index)
-{
-    return (std::uint64_t{block} << 8) | index;
-}
-
 } // namespace
 
 bool BlockFile::entryLinkOk(std::uint32_t block, unsigned index) const
@@ -109,9 +104,22 @@ bool BlockFile::loadRecordList()
         return anyInUse ? fail(kNoFirstEntry) : true;
     m_head = at;
 
-    std::unordered_set<std::uint64_t> visited;
-    for (;;) {
-        if (!visited.insert(EntryKey(at.block, at.index)).second)
+    // The list cannot hold more records than the directory blocks have entries; more steps
+    // mean it loops.
+    std::uint64_t directoryBlocks = 0;
+    for (std::uint32_t n = m_firstDirectoryBlock; n != 0; ++directoryBlocks) {
+        if (directoryBlocks > m_blockCount)
+            return fail(kDirectoryInvalid);
+        const Block *directory = directoryBlock(n);
+        if (!directory)
+            return false;
+        n = GetU32(directory->data() + kNextOffset);
+    }
+    const std::uint64_t maxRecords = directoryBlocks * kEntriesPerBlock;
+    // Room for the names up front: a hash table grown step by step costs more than the load.
+    m_photoIndex.first.reserve(static_cast<std::size_t>(maxRecords / 2));
+    for (std::uint64_t records = 1;; ++records) {
+        if (records > maxRecords)
             return fail(kDirectoryInvalid); // the record list loops
         const Block *directory = directoryBlock(at.block);
         if (!directory)
@@ -341,25 +349,33 @@ bool BlockFile::writeContinuations(const DirectoryInfo &record, std::span<const 
 
 void BlockFile::indexRecord(DirectoryInfo *record)
 {
-    (record->isLayout ? m_layoutIndex : m_photoIndex)[record->name].push_back(record);
+    NameIndex &index = record->isLayout ? m_layoutIndex : m_photoIndex;
+    if (!index.first.emplace(record->name, record).second)
+        index.shadowed.push_back(record);
 }
 
 void BlockFile::unindexRecord(DirectoryInfo *record)
 {
-    auto &index = record->isLayout ? m_layoutIndex : m_photoIndex;
-    const auto found = index.find(record->name);
-    if (found == index.end())
+    NameIndex &index = record->isLayout ? m_layoutIndex : m_photoIndex;
+    const auto found = index.first.find(record->name);
+    if (found == index.first.end() || found->second != record) {
+        std::erase(index.shadowed, record);
         return;
-    std::erase(found->second, record);
-    if (found->second.empty())
-        index.erase(found);
+    }
+    index.first.erase(found);
+    const auto next = std::find_if(index.shadowed.begin(), index.shadowed.end(),
+                                   [&](const DirectoryInfo *r) { return r->name == record->name; });
+    if (next != index.shadowed.end()) {
+        index.first.emplace((*next)->name, *next);
+        index.shadowed.erase(next);
+    }
 }
 
 DirectoryInfo *BlockFile::VMK_FindRecord(std::string_view name, bool isLayout) const
 {
-    const auto &index = isLayout ? m_layoutIndex : m_photoIndex;
-    const auto found = index.find(std::string(name));
-    return found == index.end() ? nullptr : found->second.front();
+    const NameIndex &index = isLayout ? m_layoutIndex : m_photoIndex;
+    const auto found = index.first.find(name);
+    return found == index.first.end() ? nullptr : found->second;
 }
 
 DirectoryInfo *BlockFile::VMK_AddRecord(std::string_view name, bool isLayout)
