@@ -159,6 +159,17 @@ bool BlockFile::VMK_GetFile(int slot, std::vector<std::uint8_t> &memory, Directo
     std::uint32_t n = record.slot(slot);
     if (n == 0)
         return true; // an empty slot
+    // A failure hands back no bytes at all.
+    struct ClearOnFailure
+    {
+        std::vector<std::uint8_t> &memory;
+        bool done = false;
+        ~ClearOnFailure()
+        {
+            if (!done)
+                memory.clear();
+        }
+    } guard{memory};
     try {
         Block first;
         if (!VMK_GetFileBlock(n, first))
@@ -178,7 +189,8 @@ bool BlockFile::VMK_GetFile(int slot, std::vector<std::uint8_t> &memory, Directo
         std::size_t aheadCount = 0;
         const std::uint8_t *block = first.data();
         std::size_t copied = 0;
-        for (std::uint64_t steps = 0;; ++steps) {
+        std::unordered_set<std::uint32_t> seen{n};
+        for (;;) {
             const std::size_t length = GetU16(block + kFileDataLength);
             if (length > kFileDataBytes)
                 return fail(kFileInvalid);
@@ -188,7 +200,7 @@ bool BlockFile::VMK_GetFile(int slot, std::vector<std::uint8_t> &memory, Directo
             if (copied == total)
                 break;
             n = GetU32(block + kNextOffset);
-            if (n == 0 || !inFile(n) || steps > m_blockCount)
+            if (n == 0 || !inFile(n) || !seen.insert(n).second)
                 return fail(kFileInvalid); // the chain ends early, leaves the file or loops
             if (n < aheadFirst || n >= aheadFirst + aheadCount) {
                 const std::size_t left = (total - copied + kFileDataBytes - 1) / kFileDataBytes;
@@ -205,6 +217,7 @@ bool BlockFile::VMK_GetFile(int slot, std::vector<std::uint8_t> &memory, Directo
                 return fail(kFileInvalid);
         }
         m_lastFileLength = count;
+        guard.done = true;
         return true;
     } catch (const std::bad_alloc &) {
         memory.clear();

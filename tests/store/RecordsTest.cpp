@@ -376,5 +376,81 @@ TEST_F(RecordsTest, CorruptRecordListFailsWithItsText)
     }
 }
 
+TEST_F(RecordsTest, DamagedStoredFileChainsFailWithoutHugeAllocations)
+{
+    struct Case
+    {
+        const char *what;
+        void (*damage)(Block &first);
+    };
+    const Case cases[] = {
+        {"count past anything the file can hold",
+         [](Block &b) {
+             store::PutU32(b.data() + 19, 0xFFFFFFF0u);
+         }},
+        {"chain links to itself",
+         [](Block &b) {
+             store::PutU32(b.data() + 4, 3);
+         }},
+        {"chain ends early",
+         [](Block &b) {
+             store::PutU32(b.data() + 4, 0);
+         }},
+        {"chain leaves the file",
+         [](Block &b) {
+             store::PutU32(b.data() + 4, 123456);
+         }},
+        {"data length past the block",
+         [](Block &b) {
+             store::PutU16(b.data() + 16, 4078);
+         }},
+        {"data length too short for the count",
+         [](Block &b) {
+             store::PutU16(b.data() + 16, 3);
+         }},
+        {"not a file block",
+         [](Block &b) {
+             b[1] = 'X';
+         }},
+    };
+    DirectoryInfo *record = add("photo");
+    ASSERT_TRUE(m_file.VMK_PutFile(1, test::StoredForm(test::RandomBytes(9000, 1)), *record, 1));
+    ASSERT_EQ(record->slot(1), 3u);
+    m_file.VMK_CloseDatabase();
+    const auto pristine = test::ReadAll(m_path);
+    for (const Case &c : cases) {
+        test::WriteAll(m_path, pristine);
+        Block first = test::RawBlock(m_path, 3);
+        c.damage(first);
+        test::PutRawBlock(m_path, 3, first);
+        ASSERT_TRUE(m_file.VMK_OpenDatabase(m_path.string(), false)) << c.what;
+        std::vector<std::uint8_t> memory;
+        EXPECT_FALSE(m_file.VMK_GetFile(1, memory, *m_file.photos().front())) << c.what;
+        EXPECT_EQ(m_file.lastError(),
+                  "File block is invalid\nDatabase is corrupted and must be recovered")
+            << c.what;
+        EXPECT_TRUE(memory.empty()) << c.what;
+        m_file.VMK_CloseDatabase();
+    }
+}
+
+TEST_F(RecordsTest, SecondHolderOfANameIsFoundOnceTheFirstIsGone)
+{
+    DirectoryInfo *first = add("first");
+    DirectoryInfo *second = add("second");
+    // A rename may give two records one name, as files written elsewhere can hold.
+    ASSERT_TRUE(m_file.SetStringAttribute("File Name", "first", *second, true));
+    EXPECT_EQ(m_file.VMK_FindRecord("first", false), first);
+    EXPECT_EQ(m_file.VMK_FindRecord("second", false), nullptr);
+    reopen();
+    first = m_file.VMK_FindRecord("first", false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->serial, 1u);
+    ASSERT_TRUE(m_file.VMK_DeleteRecord(first));
+    second = m_file.VMK_FindRecord("first", false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->serial, 2u);
+}
+
 } // namespace
 } // namespace vmk
