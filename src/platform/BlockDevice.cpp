@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace vmk {
@@ -166,6 +169,24 @@ bool OnReadOnlyMount(const std::string &path)
     struct statvfs info
     { };
     return ::statvfs(path.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+bool OnRemovableDisk(const std::string &path)
+{
+    struct stat info
+    { };
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    // The disk of a partition is its parent folder in sysfs; either may carry the mark.
+    const std::string device = "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":"
+        + std::to_string(minor(info.st_dev));
+    for (const std::string &folder : {device, device + "/.."}) {
+        std::ifstream in(folder + "/removable");
+        int removable = 0;
+        if (in >> removable)
+            return removable == 1;
+    }
+    return false;
 }
 
 } // namespace vmk

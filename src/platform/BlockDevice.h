@@ -60,9 +60,12 @@ private:
 };
 
 // Whether the file may be written: a file without any write permission bit counts as read-only.
-// Where a file lies, for the read-only notice: a file without write permission on a writable
-// disk gets the notice; one on a read-only mount opens read-only silently.
+// Where a file lies, for the read-only notice: a file without write permission on a fixed,
+// writable disk gets the notice; one on a read-only mount or a removable disk opens read-only
+// silently.
 bool IsWritable(const std::string &path);
 bool OnReadOnlyMount(const std::string &path);
+// True when the file lies on a disk the system marks removable (USB sticks, card readers, CDs).
+bool OnRemovableDisk(const std::string &path);
 
 } // namespace vmk

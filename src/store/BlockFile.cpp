@@ -113,7 +113,7 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
             return fail("Database does not exist");
         if (!IsWritable(path)) {
             m_readOnly = true;
-            if (!OnReadOnlyMount(path)) {
+            if (!OnReadOnlyMount(path) && !OnRemovableDisk(path)) {
                 m_prompt.tell("Notice: " + path
                                   + " is a read-only file\nand cannot be modified.\n\nModify "
                                     "file attributes if you want to update this library.",
