@@ -278,7 +278,9 @@ bool BlockFile::VMK_PutBlock(std::uint32_t n, const Block &buffer)
         m_prompt.tell(text, PromptIcon::Warning);
         return fail(text);
     }
-    m_fullBytes.clear(); // a raw write may change a bitmap behind the allocator's back
+    // A raw write may change a bitmap or a link of the allocation chain behind the allocator.
+    m_fullBytes.clear();
+    m_allocationChain.clear();
     return writeBlocks(n, buffer.data(), 1);
 }
 

@@ -1,4 +1,4 @@
-// The database-file commands: create, inspect and change a catalogue file from the command line.
+// The database-file commands: create, read and change a catalogue file from the command line.
 
 #include "StoreCommands.h"
 
