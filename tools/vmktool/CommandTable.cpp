@@ -1,17 +1,23 @@
 #include "Command.h"
 #include "ExifCommands.h"
-
-#include <array>
+#include "StoreCommands.h"
 
 namespace vmktool {
 
 std::span<const Command> Commands()
 {
     // Commands appear in the help in this order.
-    static constexpr std::array kCommands = {
-        Command{"exif", "[--date | --entries] FILE",
-                "Exif tags of a JPEG or TIFF file; --date: the date taken; --entries: raw entries",
-                RunExif},
+    static constexpr Command kCommands[] = {
+        {"create", "FILE", "create a new, empty catalogue file", StoreCreate},
+        {"info", "FILE", "block count, allocated blocks, photos, layouts, last serial", StoreInfo},
+        {"list", "FILE", "one line per record: kind, serial, name, bytes in slots 1-5", StoreList},
+        {"put", "FILE NAME SLOT PATH", "store a file in a photo's slot (adds the photo)", StorePut},
+        {"get", "FILE NAME SLOT OUT", "write a photo's stored file to OUT", StoreGet},
+        {"rm", "FILE NAME", "remove a record with its stored files", StoreRemove},
+        {"dump", "FILE", "block map: number, kind, links", StoreDump},
+        {"exif", "[--date | --entries] FILE",
+         "Exif tags of a JPEG or TIFF file; --date: the date taken; --entries: raw entries",
+         RunExif},
     };
     return kCommands;
 }

@@ -1,0 +1,192 @@
+#include "platform/BlockDevice.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace vmk {
+namespace {
+
+std::string SystemText(const char *what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+BlockDevice::~BlockDevice()
+{
+    close();
+}
+
+bool BlockDevice::create(const std::string &path, std::string &error)
+{
+    close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = SystemText("Unable to create the file");
+        return false;
+    }
+    if (m_lock.acquire(fd, &error) != WriterLock::Result::Acquired) {
+        if (error.empty())
+            error = "The file is being written by another program";
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_readOnly = false;
+    return true;
+}
+
+bool BlockDevice::open(const std::string &path, Access access, std::string &error)
+{
+    close();
+    if (access == Access::ReadWrite) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            std::string lockError;
+            if (m_lock.acquire(fd, &lockError) == WriterLock::Result::Acquired) {
+                m_fd = fd;
+                m_readOnly = false;
+                return true;
+            }
+            ::close(fd); // another writer has it: read it only
+        }
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemText("Unable to open the file");
+        return false;
+    }
+    m_fd = fd;
+    m_readOnly = true;
+    return true;
+}
+
+void BlockDevice::close()
+{
+    if (m_fd < 0)
+        return;
+    m_lock.release();
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool BlockDevice::read(std::uint64_t first, void *buffer, std::size_t count,
+                       std::string &error) const
+{
+    auto *out = static_cast<char *>(buffer);
+    std::size_t want = count * kBlockSize;
+    off_t offset = static_cast<off_t>(first * kBlockSize);
+    while (want > 0) {
+        const ssize_t got = ::pread(m_fd, out, want, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = SystemText("Read failed");
+            return false;
+        }
+        if (got == 0) {
+            error = "Read error - unexpected number of bytes read!";
+            return false;
+        }
+        out += got;
+        want -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+bool BlockDevice::write(std::uint64_t first, const void *buffer, std::size_t count,
+                        std::string &error)
+{
+    if (m_readOnly) {
+        error = "The file is open read-only";
+        return false;
+    }
+    std::size_t allowed = count;
+    if (m_hook) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!m_hook(first + i)) {
+                allowed = i;
+                break;
+            }
+        }
+    }
+    const auto *in = static_cast<const char *>(buffer);
+    std::size_t left = allowed * kBlockSize;
+    off_t offset = static_cast<off_t>(first * kBlockSize);
+    while (left > 0) {
+        const ssize_t put = ::pwrite(m_fd, in, left, offset);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            error = put < 0 ? SystemText("Write failed") : "Write error";
+            return false;
+        }
+        in += put;
+        left -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    if (allowed < count) {
+        error = "Write error";
+        return false;
+    }
+    return true;
+}
+
+bool BlockDevice::length(std::uint64_t &bytes, std::string &error) const
+{
+    struct stat info
+    { };
+    if (::fstat(m_fd, &info) != 0) {
+        error = SystemText("Unable to read the file length");
+        return false;
+    }
+    bytes = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+bool IsWritable(const std::string &path)
+{
+    // No write bit at all is the file's read-only mark, even for a user who could write anyway.
+    struct stat info
+    { };
+    if (::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool OnReadOnlyMount(const std::string &path)
+{
+    struct statvfs info
+    { };
+    return ::statvfs(path.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+bool OnRemovableDisk(const std::string &path)
+{
+    struct stat info
+    { };
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    // The disk of a partition is its parent folder in sysfs; either may carry the mark.
+    const std::string device = "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":"
+        + std::to_string(minor(info.st_dev));
+    for (const std::string &folder : {device, device + "/.."}) {
+        std::ifstream in(folder + "/removable");
+        int removable = 0;
+        if (in >> removable)
+            return removable == 1;
+    }
+    return false;
+}
+
+} // namespace vmk

@@ -1,0 +1,71 @@
+#pragma once
+
+// A file read and written in whole blocks at 64-bit offsets, with the sharing rule of catalogue
+// files: a writer keeps other writers out (WriterLock); a second program that opens the same file
+// gets it read-only. Failures are returned as texts, never thrown.
+
+#include "platform/WriterLock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vmk {
+
+inline constexpr std::size_t kBlockSize = 4096;
+
+class BlockDevice
+{
+public:
+    enum class Access {
+        ReadWrite, // another writer makes the open fall back to read-only
+        ReadOnly,
+    };
+
+    // Called before each block is written with the block's number; returning false makes that
+    // write fail as a device error would. Tests use it to stop a writer at the N-th write.
+    using WriteHook = std::function<bool(std::uint64_t blockNumber)>;
+
+    BlockDevice() = default;
+    ~BlockDevice();
+    BlockDevice(const BlockDevice &) = delete;
+    BlockDevice &operator=(const BlockDevice &) = delete;
+
+    // Creates a new file; fails when the path exists.
+    bool create(const std::string &path, std::string &error);
+    // Opens an existing file. With ReadWrite, readOnly() tells whether another writer (or the
+    // lack of write permission) made it read-only.
+    bool open(const std::string &path, Access access, std::string &error);
+    void close();
+
+    bool isOpen() const { return m_fd >= 0; }
+    bool readOnly() const { return m_readOnly; }
+
+    // Reads count whole blocks starting at block first. A short read (past the end) fails.
+    bool read(std::uint64_t first, void *buffer, std::size_t count, std::string &error) const;
+    // Writes count whole blocks starting at block first, asking the hook for each one; a block
+    // the hook refuses ends the write with the blocks before it written.
+    bool write(std::uint64_t first, const void *buffer, std::size_t count, std::string &error);
+    // Length of the file in bytes.
+    bool length(std::uint64_t &bytes, std::string &error) const;
+
+    void setWriteHook(WriteHook hook) { m_hook = std::move(hook); }
+
+private:
+    int m_fd = -1;
+    bool m_readOnly = false;
+    WriterLock m_lock;
+    WriteHook m_hook;
+};
+
+// Whether the file may be written: a file without any write permission bit counts as read-only.
+// Where a file lies, for the read-only notice: a file without write permission on a fixed,
+// writable disk gets the notice; one on a read-only mount or a removable disk opens read-only
+// silently.
+bool IsWritable(const std::string &path);
+bool OnReadOnlyMount(const std::string &path);
+// True when the file lies on a disk the system marks removable (USB sticks, card readers, CDs).
+bool OnRemovableDisk(const std::string &path);
+
+} // namespace vmk

@@ -1,0 +1,187 @@
+#pragma once
+
+// The open catalogue file: 4096-byte blocks, the allocation-bitmap chain, the header chain at
+// block 0, the record list and the photo and layout records. Every operation returns true on
+// success; on failure it returns false and leaves the reason in lastError().
+
+#include "platform/BlockDevice.h"
+#include "store/DirectoryInfo.h"
+#include "store/StoreFormat.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace vmk {
+
+class UserPrompt;
+
+using RecordList = std::list<std::unique_ptr<DirectoryInfo>>;
+
+class BlockFile
+{
+public:
+    explicit BlockFile(UserPrompt &prompt);
+    ~BlockFile();
+    BlockFile(const BlockFile &) = delete;
+    BlockFile &operator=(const BlockFile &) = delete;
+
+    // --- The file and its blocks ---
+    bool VMK_OpenDatabase(const std::string &path, bool create);
+    bool VMK_CloseDatabase();
+
+    bool VMK_GetBlock(std::uint32_t n, store::Block &buffer);
+    bool VMK_PutBlock(std::uint32_t n, const store::Block &buffer);
+    bool VMK_GetDirectoryBlock(std::uint32_t n, store::Block &buffer);
+    bool VMK_GetFileBlock(std::uint32_t n, store::Block &buffer);
+    bool VMK_GetAllocationBlock(std::uint32_t n, store::Block &buffer);
+
+    bool VMK_AllocateBlock(std::uint32_t &n);
+    bool InsertBlock(std::uint32_t &n, const store::Block &buffer);
+    bool VMK_FreeBlock(std::uint32_t n);
+    bool VMK_GetDBLength(std::uint64_t &length);
+    bool VMK_CountAllocatedBlocks(std::uint64_t &count, std::uint32_t &firstDirectoryBlock);
+
+    // The header record image (its content belongs to the catalogue). Reading happens at open.
+    bool VMK_ReadHeader();
+    bool VMK_WriteHeader(std::span<const std::uint8_t> image);
+    const std::vector<std::uint8_t> &headerImage() const { return m_headerImage; }
+
+    // --- Records ---
+    DirectoryInfo *VMK_FindRecord(std::string_view name, bool isLayout) const;
+    DirectoryInfo *VMK_AddRecord(std::string_view name, bool isLayout);
+    bool VMK_DeleteRecord(DirectoryInfo *record);
+    bool VMK_LoadRecord(DirectoryInfo &record);
+    bool VMK_WriteRecord(DirectoryInfo &record);
+
+    // Value length of the attribute (0 when absent); value receives exactly that many bytes.
+    static std::uint16_t GetAttribute(std::string_view name, const DirectoryInfo &record,
+                                      std::vector<std::uint8_t> &value);
+    bool SetAttribute(std::string_view name, std::span<const std::uint8_t> value,
+                      DirectoryInfo &record, bool write);
+    bool SetStringAttribute(std::string_view name, std::string_view text, DirectoryInfo &record,
+                            bool write);
+    bool RemoveAttribute(std::string_view name, DirectoryInfo &record, bool write);
+
+    // --- Stored files (slots 1..5) ---
+    // memory holds a uint32 byte count followed by the bytes; time 0 stamps the current time.
+    bool VMK_PutFile(int slot, std::span<const std::uint8_t> memory, DirectoryInfo &record,
+                     std::uint32_t time);
+    bool VMK_PutFile(int slot, const std::string &path, DirectoryInfo &record);
+    // On success memory is empty for an empty slot, else the count followed by the bytes (so an
+    // empty stored file is the four bytes of a zero count).
+    bool VMK_GetFile(int slot, std::vector<std::uint8_t> &memory, DirectoryInfo &record);
+    bool VMK_GetFile(int slot, const std::string &path, DirectoryInfo &record);
+    bool VMK_DeleteFile(int slot, DirectoryInfo &record);
+    std::uint32_t VMK_GetFileTime(int slot, DirectoryInfo &record);
+    bool VMK_SetFileTime(int slot, DirectoryInfo &record, std::uint32_t time);
+    // The byte count of a stored file without reading it (0 for an empty slot).
+    bool storedFileLength(int slot, const DirectoryInfo &record, std::uint32_t &count);
+
+    // --- State ---
+    bool isOpen() const { return m_open; }
+    bool readOnly() const { return m_readOnly; }
+    const std::string &path() const { return m_path; }
+    const std::string &lastError() const { return m_lastError; }
+    const RecordList &photos() const { return m_photos; }
+    const RecordList &layouts() const { return m_layouts; }
+    std::uint32_t lastSerial() const { return m_lastSerial; }
+    std::uint32_t lastFileLength() const { return m_lastFileLength; }
+    std::uint32_t firstDirectoryBlock() const { return m_firstDirectoryBlock; }
+    std::uint64_t blockCount() const { return m_blockCount; }
+
+    // Applied to the file at every open: see BlockDevice::WriteHook.
+    void setWriteHook(BlockDevice::WriteHook hook);
+
+private:
+    struct EntryRef
+    {
+        std::uint32_t block = 0;
+        unsigned index = 0;
+        bool operator==(const EntryRef &) const = default;
+    };
+
+    bool fail(std::string text);
+    bool openOrCreate(const std::string &path, bool create);
+    bool createNewFile();
+    void resetState();
+
+    // Blocks through the write-through cache of directory and allocation blocks.
+    const store::Block *cachedBlock(std::uint32_t n);
+    const store::Block *directoryBlock(std::uint32_t n);
+    const store::Block *allocationBlock(std::uint32_t n);
+    bool writeBlocks(std::uint32_t first, const std::uint8_t *data, std::size_t count);
+    bool inFile(std::uint64_t n) const { return n != 0 && n < m_blockCount; }
+
+    // Allocation.
+    bool allocationBlockNumber(std::size_t k, std::uint32_t &n);
+    bool allocateBlocks(std::size_t count, std::vector<std::uint32_t> &blocks);
+    bool freeBlocks(std::vector<std::uint32_t> blocks);
+    bool writeLastSerial(std::uint32_t serial);
+
+    // Directory entries.
+    bool loadRecordList();
+    bool findFreeEntry(EntryRef &entry);
+    bool writeEntry(EntryRef entry, const std::uint8_t *bytes);
+    bool patchEntry(EntryRef entry, std::size_t offset, const std::uint8_t *bytes,
+                    std::size_t size);
+    bool patchU32(EntryRef entry, std::size_t offset, std::uint32_t value);
+    bool entryLinkOk(std::uint32_t block, unsigned index) const;
+    bool collectContinuations(EntryRef head, std::vector<EntryRef> &chain);
+    bool freeEntries(std::span<const EntryRef> entries);
+    bool writeContinuations(const DirectoryInfo &record, std::span<const std::uint8_t> blob,
+                            EntryRef &first);
+    bool checkBlobSize(const DirectoryInfo &record, std::size_t total);
+    void indexRecord(DirectoryInfo *record);
+    void unindexRecord(DirectoryInfo *record);
+
+    // Stored files.
+    bool collectFileChain(std::uint32_t first, std::vector<std::uint32_t> &blocks);
+    bool storeFile(int slot, std::span<const std::uint8_t> memory, DirectoryInfo &record,
+                   std::uint32_t time);
+
+    UserPrompt &m_prompt;
+    BlockDevice m_device;
+    BlockDevice::WriteHook m_hook;
+    bool m_open = false;
+    bool m_readOnly = true;
+    bool m_closedFlag = true;
+    std::string m_path;
+    std::vector<std::uint8_t> m_headerImage;
+    RecordList m_photos;
+    RecordList m_layouts;
+    // Names to records for finding by name. A name that is already taken (a damaged or old file
+    // may hold it twice) waits in shadowed and takes over when the first holder goes.
+    struct NameIndex
+    {
+        std::unordered_map<std::string_view, DirectoryInfo *> first;
+        std::vector<DirectoryInfo *> shadowed;
+    };
+    NameIndex m_photoIndex;
+    NameIndex m_layoutIndex;
+    std::uint32_t m_freeEntryBlock = 0;
+    std::size_t m_allocationHint = 0; // position in the allocation chain, 0 = block 1
+    EntryRef m_tail;
+    EntryRef m_head;
+    std::uint32_t m_lastSerial = 0;
+    std::uint32_t m_lastFileLength = 0;
+    std::string m_lastError;
+
+    std::uint32_t m_firstDirectoryBlock = store::kFirstDirectoryBlockOfNewFile;
+    std::uint64_t m_blockCount = 0;
+    std::vector<std::uint32_t> m_allocationChain; // known allocation blocks, in chain order
+    // Per allocation block: bitmap bytes before this index are known to be full, so first-fit
+    // scanning starts here instead of at byte 0.
+    std::vector<std::uint16_t> m_fullBytes;
+    std::unordered_map<std::uint32_t, std::unique_ptr<store::Block>> m_cache;
+    std::vector<EntryRef> m_reserved; // entries taken by the operation under way
+};
+
+} // namespace vmk

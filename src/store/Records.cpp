@@ -1,0 +1,641 @@
+#include "store/BlockFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+
+namespace vmk {
+
+using namespace store;
+
+namespace {
+
+constexpr const char *kDirectoryInvalid =
+    "Directory block is invalid\nDatabase is corrupted and must be recovered";
+constexpr const char *kInvalidEntry = "Invalid Directory Block";
+constexpr const char *kPhotoTooBig = "Photo information exceeds maximum for individual photo";
+constexpr const char *kLayoutTooBig = "Layout information exceeds maximum for individual layout";
+constexpr const char *kNoFirstEntry =
+    "Unable to find first directory entry.\nDatabase is comprimised.\nPlease use your backup "
+    "copy.";
+constexpr std::size_t kMaxBlobBytes = 0xFFFF;
+// "File Name" with its NUL, two length fields and the five bytes after the text.
+constexpr std::size_t kFileNameOverhead = 2 + 2 + 10 + 2 + 5;
+
+bool IsHeadStatus(std::uint8_t status)
+{
+    return status == kStatusPhoto || status == kStatusLayout;
+}
+
+bool IsContinuationStatus(std::uint8_t status)
+{
+    return status >= 2 && status <= kStatusLayoutContinuation;
+}
+
+} // namespace
+
+bool BlockFile::entryLinkOk(std::uint32_t block, unsigned index) const
+{
+    return inFile(block) && index < kEntriesPerBlock;
+}
+
+bool BlockFile::patchEntry(EntryRef entry, std::size_t offset, const std::uint8_t *bytes,
+                           std::size_t size)
+{
+    const Block *block = directoryBlock(entry.block);
+    if (!block)
+        return false;
+    Block copy = *block;
+    std::memcpy(copy.data() + EntryOffset(entry.index) + offset, bytes, size);
+    return writeBlocks(entry.block, copy.data(), 1);
+}
+
+bool BlockFile::writeEntry(EntryRef entry, const std::uint8_t *bytes)
+{
+    return patchEntry(entry, 0, bytes, kEntryBytes);
+}
+
+bool BlockFile::patchU32(EntryRef entry, std::size_t offset, std::uint32_t value)
+{
+    std::uint8_t bytes[4];
+    PutU32(bytes, value);
+    return patchEntry(entry, offset, bytes, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading at open
+
+bool BlockFile::loadRecordList()
+{
+    const Block *first = allocationBlock(kFirstAllocationBlock);
+    if (!first)
+        return false;
+    m_firstDirectoryBlock = GetU32(first->data() + kAllocFirstDirectoryOffset);
+    m_lastSerial = GetU32(first->data() + kAllocLastSerialOffset);
+    if (!inFile(m_firstDirectoryBlock))
+        return fail(kDirectoryInvalid);
+    m_head = m_tail = {m_firstDirectoryBlock, 0};
+
+    // The first record is the first head entry, in chain order, that has no previous record.
+    bool found = false;
+    bool anyInUse = false;
+    EntryRef at;
+    std::uint32_t block = m_firstDirectoryBlock;
+    std::uint64_t steps = 0;
+    while (block != 0 && !found) {
+        if (++steps > m_blockCount)
+            return fail(kDirectoryInvalid); // the chain of directory blocks loops
+        const Block *directory = directoryBlock(block);
+        if (!directory)
+            return false;
+        for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
+            const std::uint8_t *entry = directory->data() + EntryOffset(i);
+            anyInUse = anyInUse || entry[0] != kStatusFree;
+            if (IsHeadStatus(entry[0]) && GetU32(entry + kEntryPreviousBlock) == 0) {
+                at = {block, i};
+                found = true;
+                break;
+            }
+        }
+        block = GetU32(directory->data() + kNextOffset);
+    }
+    if (!found)
+        return anyInUse ? fail(kNoFirstEntry) : true;
+    m_head = at;
+
+    // The list cannot hold more records than the directory blocks have entries; more steps
+    // mean it loops.
+    std::uint64_t directoryBlocks = 0;
+    for (std::uint32_t n = m_firstDirectoryBlock; n != 0; ++directoryBlocks) {
+        if (directoryBlocks > m_blockCount)
+            return fail(kDirectoryInvalid);
+        const Block *directory = directoryBlock(n);
+        if (!directory)
+            return false;
+        n = GetU32(directory->data() + kNextOffset);
+    }
+    const std::uint64_t maxRecords = directoryBlocks * kEntriesPerBlock;
+    // Room for the names up front: a hash table grown step by step costs more than the load.
+    m_photoIndex.first.reserve(static_cast<std::size_t>(maxRecords / 2));
+    for (std::uint64_t records = 1;; ++records) {
+        if (records > maxRecords)
+            return fail(kDirectoryInvalid); // the record list loops
+        const Block *directory = directoryBlock(at.block);
+        if (!directory)
+            return false;
+        const std::uint8_t *entry = directory->data() + EntryOffset(at.index);
+        if (!IsHeadStatus(entry[0]))
+            return fail(kInvalidEntry);
+        auto record = std::make_unique<DirectoryInfo>();
+        record->block = at.block;
+        record->index = static_cast<std::uint8_t>(at.index);
+        record->isLayout = entry[0] == kStatusLayout;
+        for (int slot = 1; slot <= kSlotCount; ++slot)
+            record->slot(slot) = GetU32(entry + SlotOffset(slot));
+        record->serial = GetU32(entry + kEntrySerial);
+        const EntryRef next{GetU32(entry + kEntryNextBlock), entry[kEntryNextIndex]};
+
+        if (record->serial == 0) {
+            record->serial = ++m_lastSerial;
+            if (!m_readOnly
+                && (!writeLastSerial(m_lastSerial) || !patchU32(at, kEntrySerial, m_lastSerial)))
+                return false;
+        }
+        if (record->slot(2) != 0 && record->slot(1) == 0 && !m_readOnly) {
+            std::uint8_t moved[4];
+            PutU32(moved, record->slot(2));
+            const Block *current = directoryBlock(at.block);
+            if (!current)
+                return false;
+            Block copy = *current;
+            std::uint8_t *target = copy.data() + EntryOffset(at.index);
+            std::memcpy(target + SlotOffset(1), moved, 4);
+            PutU32(target + SlotOffset(2), 0);
+            if (!writeBlocks(at.block, copy.data(), 1))
+                return false;
+            record->slot(1) = record->slot(2);
+            record->slot(2) = 0;
+        }
+        if (!VMK_LoadRecord(*record))
+            return false;
+        DirectoryInfo *raw = record.get();
+        (raw->isLayout ? m_layouts : m_photos).push_back(std::move(record));
+        indexRecord(raw);
+        m_tail = at;
+        if (next.block == 0)
+            break;
+        if (!entryLinkOk(next.block, next.index))
+            return fail(kDirectoryInvalid);
+        at = next;
+    }
+    return true;
+}
+
+bool BlockFile::VMK_LoadRecord(DirectoryInfo &record)
+{
+    if (record.index >= kEntriesPerBlock)
+        return fail(kDirectoryInvalid);
+    const Block *directory = directoryBlock(record.block);
+    if (!directory)
+        return false;
+    const std::uint8_t *head = directory->data() + EntryOffset(record.index);
+    if (!IsHeadStatus(head[0]))
+        return fail(kInvalidEntry);
+    const std::size_t total = GetU16(head + kEntryBlobOffset);
+    std::vector<std::uint8_t> blob(total);
+    std::size_t copied = std::min(total, kHeadBlobBytes);
+    std::copy_n(head + kEntryBlobOffset, copied, blob.begin());
+    std::uint32_t block = GetU32(head + kEntryContBlock);
+    unsigned index = head[kEntryContIndex];
+    // Every continuation adds at least one byte, so the walk ends within the 16-bit total.
+    while (copied < total) {
+        if (block == 0)
+            return fail(kInvalidEntry); // the blob is longer than its chain of entries
+        if (!entryLinkOk(block, index))
+            return fail(kDirectoryInvalid);
+        const Block *next = directoryBlock(block);
+        if (!next)
+            return false;
+        const std::uint8_t *entry = next->data() + EntryOffset(index);
+        if (!IsContinuationStatus(entry[0]))
+            return fail(kInvalidEntry);
+        const std::size_t part = std::min(total - copied, kContBlobBytes);
+        std::memcpy(blob.data() + copied, entry + kContBlobOffset, part);
+        copied += part;
+        block = GetU32(entry + kEntryContBlock);
+        index = entry[kEntryContIndex];
+    }
+    std::vector<Attribute> attributes;
+    if (total >= 2 && !DecodeAttributeBlob(blob, attributes))
+        return fail(kInvalidEntry);
+    record.attributes = std::move(attributes);
+    const Attribute *name = record.findAttribute(kFileNameAttribute);
+    record.name = name ? TextOfValue(name->value) : std::string();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries
+
+bool BlockFile::findFreeEntry(EntryRef &found)
+{
+    std::uint32_t block = m_freeEntryBlock != 0 ? m_freeEntryBlock : m_firstDirectoryBlock;
+    for (std::uint64_t steps = 0; steps <= m_blockCount; ++steps) {
+        const Block *directory = directoryBlock(block);
+        if (!directory)
+            return false;
+        for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
+            const EntryRef candidate{block, i};
+            if ((*directory)[EntryOffset(i)] == kStatusFree
+                && std::find(m_reserved.begin(), m_reserved.end(), candidate) == m_reserved.end()) {
+                m_freeEntryBlock = block;
+                m_reserved.push_back(candidate);
+                found = candidate;
+                return true;
+            }
+        }
+        std::uint32_t next = GetU32(directory->data() + kNextOffset);
+        if (next == 0) {
+            Block fresh{};
+            PutSignature(fresh, kDirectorySignature);
+            PutU32(fresh.data() + kDirPreviousOffset, block);
+            if (!InsertBlock(next, fresh))
+                return false;
+            const Block *current = directoryBlock(block);
+            if (!current)
+                return false;
+            Block linked = *current;
+            PutU32(linked.data() + kNextOffset, next);
+            if (!writeBlocks(block, linked.data(), 1))
+                return false;
+        } else if (!inFile(next)) {
+            return fail(kDirectoryInvalid);
+        }
+        block = next;
+    }
+    return fail(kDirectoryInvalid); // the chain of directory blocks loops
+}
+
+bool BlockFile::collectContinuations(EntryRef head, std::vector<EntryRef> &chain)
+{
+    chain.clear();
+    const Block *directory = directoryBlock(head.block);
+    if (!directory)
+        return false;
+    const std::uint8_t *entry = directory->data() + EntryOffset(head.index);
+    EntryRef at{GetU32(entry + kEntryContBlock), entry[kEntryContIndex]};
+    // A blob of at most 65535 bytes never needs more than 512 continuations.
+    while (at.block != 0) {
+        if (chain.size() > 512 || !entryLinkOk(at.block, at.index))
+            return fail(kDirectoryInvalid);
+        if (std::find(chain.begin(), chain.end(), at) != chain.end() || at == head)
+            return fail(kDirectoryInvalid);
+        const Block *next = directoryBlock(at.block);
+        if (!next)
+            return false;
+        entry = next->data() + EntryOffset(at.index);
+        if (!IsContinuationStatus(entry[0]))
+            return fail(kInvalidEntry);
+        chain.push_back(at);
+        at = {GetU32(entry + kEntryContBlock), entry[kEntryContIndex]};
+    }
+    return true;
+}
+
+bool BlockFile::freeEntries(std::span<const EntryRef> entries)
+{
+    static const std::array<std::uint8_t, kEntryBytes> kZero{};
+    for (const EntryRef &entry : entries) {
+        if (!writeEntry(entry, kZero.data()))
+            return false;
+    }
+    return true;
+}
+
+bool BlockFile::checkBlobSize(const DirectoryInfo &record, std::size_t total)
+{
+    const std::size_t continuations = (total + 38) / 128;
+    if (!record.isLayout && continuations > kMaxPhotoContinuations)
+        return fail(kPhotoTooBig);
+    if (total > kMaxBlobBytes)
+        return fail(kLayoutTooBig);
+    return true;
+}
+
+// Writes the blob bytes after the head's 89 into fresh entries, each directory block once, and
+// returns the first of them (block 0 when the head holds the whole blob).
+bool BlockFile::writeContinuations(const DirectoryInfo &record, std::span<const std::uint8_t> blob,
+                                   EntryRef &first)
+{
+    first = {};
+    const std::size_t count = (blob.size() + 38) / 128;
+    std::vector<EntryRef> entries(count);
+    for (EntryRef &entry : entries) {
+        if (!findFreeEntry(entry))
+            return false;
+    }
+    std::map<std::uint32_t, Block> changed;
+    for (std::size_t k = 0; k < count; ++k) {
+        auto slot = changed.find(entries[k].block);
+        if (slot == changed.end()) {
+            const Block *source = directoryBlock(entries[k].block);
+            if (!source)
+                return false;
+            slot = changed.emplace(entries[k].block, *source).first;
+        }
+        std::uint8_t *entry = slot->second.data() + EntryOffset(entries[k].index);
+        std::memset(entry, 0, kEntryBytes);
+        entry[0] = record.isLayout ? kStatusLayoutContinuation : static_cast<std::uint8_t>(k + 2);
+        if (k + 1 < count) {
+            entry[kEntryContIndex] = static_cast<std::uint8_t>(entries[k + 1].index);
+            PutU32(entry + kEntryContBlock, entries[k + 1].block);
+        }
+        const std::size_t from = kHeadBlobBytes + k * kContBlobBytes;
+        std::memcpy(entry + kContBlobOffset, blob.data() + from,
+                    std::min(kContBlobBytes, blob.size() - from));
+    }
+    for (const auto &[block, bytes] : changed) {
+        if (!writeBlocks(block, bytes.data(), 1))
+            return false;
+    }
+    if (count > 0)
+        first = entries.front();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+void BlockFile::indexRecord(DirectoryInfo *record)
+{
+    NameIndex &index = record->isLayout ? m_layoutIndex : m_photoIndex;
+    if (!index.first.emplace(record->name, record).second)
+        index.shadowed.push_back(record);
+}
+
+void BlockFile::unindexRecord(DirectoryInfo *record)
+{
+    NameIndex &index = record->isLayout ? m_layoutIndex : m_photoIndex;
+    const auto found = index.first.find(record->name);
+    if (found == index.first.end() || found->second != record) {
+        std::erase(index.shadowed, record);
+        return;
+    }
+    index.first.erase(found);
+    const auto next = std::find_if(index.shadowed.begin(), index.shadowed.end(),
+                                   [&](const DirectoryInfo *r) { return r->name == record->name; });
+    if (next != index.shadowed.end()) {
+        index.first.emplace((*next)->name, *next);
+        index.shadowed.erase(next);
+    }
+}
+
+DirectoryInfo *BlockFile::VMK_FindRecord(std::string_view name, bool isLayout) const
+{
+    const NameIndex &index = isLayout ? m_layoutIndex : m_photoIndex;
+    const auto found = index.first.find(name);
+    return found == index.first.end() ? nullptr : found->second;
+}
+
+DirectoryInfo *BlockFile::VMK_AddRecord(std::string_view name, bool isLayout)
+{
+    if (!m_open) {
+        fail("PutBlock called when file closed");
+        return nullptr;
+    }
+    if (name.empty() || name.find('\0') != std::string_view::npos) {
+        fail("A record needs a name without NUL characters.");
+        return nullptr;
+    }
+    const std::size_t longest =
+        (isLayout ? kMaxBlobBytes : kHeadBlobBytes + kMaxPhotoContinuations * kContBlobBytes)
+        - kFileNameOverhead;
+    if (name.size() > longest) {
+        fail("The name is too long for a record (at most " + std::to_string(longest) + " bytes).");
+        return nullptr;
+    }
+    if (VMK_FindRecord(name, isLayout)) {
+        fail("Duplicate File Name");
+        return nullptr;
+    }
+    if (m_readOnly) {
+        fail("Write error\nThe database is open read-only.");
+        return nullptr;
+    }
+    auto record = std::make_unique<DirectoryInfo>();
+    record->name = std::string(name);
+    record->isLayout = isLayout;
+    record->attributes.push_back({std::string(kFileNameAttribute), StoredTextValue(name)});
+    const std::vector<std::uint8_t> blob = EncodeAttributeBlob(record->attributes);
+    if (!checkBlobSize(*record, blob.size()))
+        return nullptr;
+
+    // The serial is handed out first: a stop after this leaves a gap in the numbers only.
+    if (!writeLastSerial(m_lastSerial + 1))
+        return nullptr;
+    record->serial = ++m_lastSerial;
+
+    // The entry is complete on disk before the list links to it, so a stop at any write leaves
+    // either no record or a whole one.
+    m_reserved.clear();
+    EntryRef head;
+    EntryRef continuation;
+    const bool listEmpty = m_photos.empty() && m_layouts.empty();
+    if (!findFreeEntry(head) || !writeContinuations(*record, blob, continuation)) {
+        m_reserved.clear();
+        return nullptr;
+    }
+    std::array<std::uint8_t, kEntryBytes> entry{};
+    entry[0] = isLayout ? kStatusLayout : kStatusPhoto;
+    entry[kEntryContIndex] = static_cast<std::uint8_t>(continuation.index);
+    PutU32(entry.data() + kEntryContBlock, continuation.block);
+    if (!listEmpty) {
+        PutU32(entry.data() + kEntryPreviousBlock, m_tail.block);
+        entry[kEntryPreviousIndex] = static_cast<std::uint8_t>(m_tail.index);
+    }
+    PutU32(entry.data() + kEntrySerial, record->serial);
+    std::memcpy(entry.data() + kEntryBlobOffset, blob.data(),
+                std::min(blob.size(), kHeadBlobBytes));
+    bool linked = writeEntry(head, entry.data());
+    if (linked && !listEmpty) {
+        const Block *tailBlock = directoryBlock(m_tail.block);
+        linked = tailBlock != nullptr;
+        if (linked) {
+            Block copy = *tailBlock;
+            std::uint8_t *tail = copy.data() + EntryOffset(m_tail.index);
+            PutU32(tail + kEntryNextBlock, head.block);
+            tail[kEntryNextIndex] = static_cast<std::uint8_t>(head.index);
+            linked = writeBlocks(m_tail.block, copy.data(), 1);
+        }
+    }
+    m_reserved.clear();
+    if (!linked)
+        return nullptr;
+    if (listEmpty)
+        m_head = head;
+    m_tail = head;
+    record->block = head.block;
+    record->index = static_cast<std::uint8_t>(head.index);
+    DirectoryInfo *raw = record.get();
+    (isLayout ? m_layouts : m_photos).push_back(std::move(record));
+    indexRecord(raw);
+    return raw;
+}
+
+bool BlockFile::VMK_WriteRecord(DirectoryInfo &record)
+{
+    if (!m_open)
+        return fail("PutBlock called when file closed");
+    if (m_readOnly)
+        return fail("Write error\nThe database is open read-only.");
+    const std::vector<std::uint8_t> blob = EncodeAttributeBlob(record.attributes);
+    if (!checkBlobSize(record, blob.size()))
+        return false;
+    const EntryRef head{record.block, record.index};
+    std::vector<EntryRef> oldChain;
+    if (!entryLinkOk(head.block, head.index) || !collectContinuations(head, oldChain))
+        return fail(m_lastError.empty() ? kDirectoryInvalid : m_lastError);
+
+    // The new continuations are written into free entries first and the head switches to them
+    // in one block write; only then are the old ones freed. A stop at any point leaves the old
+    // or the new attributes whole.
+    m_reserved.clear();
+    EntryRef first;
+    if (!writeContinuations(record, blob, first)) {
+        m_reserved.clear();
+        return false;
+    }
+    m_reserved.clear();
+    const Block *directory = directoryBlock(head.block);
+    if (!directory)
+        return false;
+    Block copy = *directory;
+    std::uint8_t *entry = copy.data() + EntryOffset(head.index);
+    if (!IsHeadStatus(entry[0]))
+        return fail(kInvalidEntry);
+    entry[kEntryContIndex] = static_cast<std::uint8_t>(first.index);
+    PutU32(entry + kEntryContBlock, first.block);
+    std::memset(entry + kEntryBlobOffset, 0, kHeadBlobBytes);
+    std::memcpy(entry + kEntryBlobOffset, blob.data(), std::min(blob.size(), kHeadBlobBytes));
+    if (!writeBlocks(head.block, copy.data(), 1))
+        return false;
+    return freeEntries(oldChain);
+}
+
+bool BlockFile::VMK_DeleteRecord(DirectoryInfo *record)
+{
+    if (!m_open || !record)
+        return fail("PutBlock called when file closed");
+    if (m_readOnly)
+        return fail("Write error\nThe database is open read-only.");
+    const EntryRef self{record->block, record->index};
+    if (!entryLinkOk(self.block, self.index))
+        return fail(kDirectoryInvalid);
+    const Block *directory = directoryBlock(self.block);
+    if (!directory)
+        return false;
+    const std::uint8_t *entry = directory->data() + EntryOffset(self.index);
+    if (!IsHeadStatus(entry[0]))
+        return fail(kInvalidEntry);
+    const EntryRef previous{GetU32(entry + kEntryPreviousBlock), entry[kEntryPreviousIndex]};
+    const EntryRef next{GetU32(entry + kEntryNextBlock), entry[kEntryNextIndex]};
+    if ((previous.block != 0 && !entryLinkOk(previous.block, previous.index))
+        || (next.block != 0 && !entryLinkOk(next.block, next.index)))
+        return fail(kDirectoryInvalid);
+
+    // What is to be freed is gathered first; an unreadable chain is left in place, not fatal.
+    std::vector<EntryRef> entries{self};
+    std::vector<EntryRef> continuations;
+    if (collectContinuations(self, continuations))
+        entries.insert(entries.end(), continuations.begin(), continuations.end());
+    std::vector<std::uint32_t> fileBlocks;
+    for (const int slot : {4, 3, 2, 1, 5}) {
+        std::vector<std::uint32_t> chain;
+        if (record->slot(slot) != 0 && collectFileChain(record->slot(slot), chain))
+            fileBlocks.insert(fileBlocks.end(), chain.begin(), chain.end());
+    }
+
+    const auto relink = [&](EntryRef target, std::size_t blockOffset, std::size_t indexOffset,
+                            EntryRef value) {
+        const Block *source = directoryBlock(target.block);
+        if (!source)
+            return false;
+        Block copy = *source;
+        std::uint8_t *bytes = copy.data() + EntryOffset(target.index);
+        PutU32(bytes + blockOffset, value.block);
+        bytes[indexOffset] = static_cast<std::uint8_t>(value.index);
+        return writeBlocks(target.block, copy.data(), 1);
+    };
+    if (previous.block != 0) {
+        if (!relink(previous, kEntryNextBlock, kEntryNextIndex, next))
+            return false;
+    }
+    if (next.block != 0) {
+        if (!relink(next, kEntryPreviousBlock, kEntryPreviousIndex, previous))
+            return false;
+    }
+    if (previous.block == 0)
+        m_head = next.block != 0 ? next : EntryRef{m_firstDirectoryBlock, 0};
+    if (next.block == 0)
+        m_tail = previous.block != 0 ? previous : EntryRef{m_firstDirectoryBlock, 0};
+
+    // The head entry goes first, so the record is gone before its parts are.
+    const bool freed = freeEntries(entries) && freeBlocks(fileBlocks);
+    unindexRecord(record);
+    RecordList &list = record->isLayout ? m_layouts : m_photos;
+    list.remove_if([record](const auto &held) { return held.get() == record; });
+    m_freeEntryBlock = 0;
+    return freed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attributes
+
+std::uint16_t BlockFile::GetAttribute(std::string_view name, const DirectoryInfo &record,
+                                      std::vector<std::uint8_t> &value)
+{
+    const Attribute *attribute = record.findAttribute(name);
+    if (!attribute) {
+        value.clear();
+        return 0;
+    }
+    value = attribute->value;
+    return static_cast<std::uint16_t>(value.size());
+}
+
+bool BlockFile::SetAttribute(std::string_view name, std::span<const std::uint8_t> value,
+                             DirectoryInfo &record, bool write)
+{
+    if (name.empty() || name.find('\0') != std::string_view::npos || name.size() >= 0xFFFF)
+        return fail("An attribute needs a name without NUL characters.");
+    if (value.size() > 0xFFFF)
+        return fail(record.isLayout ? kLayoutTooBig : kPhotoTooBig);
+    const std::vector<Attribute> before = record.attributes;
+    Attribute *existing = nullptr;
+    for (Attribute &attribute : record.attributes) {
+        if (attribute.name == name)
+            existing = &attribute;
+    }
+    if (existing)
+        existing->value.assign(value.begin(), value.end());
+    else
+        record.attributes.push_back({std::string(name), {value.begin(), value.end()}});
+    if (write && !VMK_WriteRecord(record)) {
+        record.attributes = before; // memory keeps matching the file
+        return false;
+    }
+    if (name == kFileNameAttribute) {
+        unindexRecord(&record);
+        record.name = TextOfValue(record.findAttribute(kFileNameAttribute)->value);
+        indexRecord(&record);
+    }
+    return true;
+}
+
+bool BlockFile::SetStringAttribute(std::string_view name, std::string_view text,
+                                   DirectoryInfo &record, bool write)
+{
+    return SetAttribute(name, StoredTextValue(text), record, write);
+}
+
+bool BlockFile::RemoveAttribute(std::string_view name, DirectoryInfo &record, bool write)
+{
+    const std::vector<Attribute> before = record.attributes;
+    const auto removed =
+        std::erase_if(record.attributes, [name](const Attribute &a) { return a.name == name; });
+    if (removed == 0)
+        return true;
+    if (write && !VMK_WriteRecord(record)) {
+        record.attributes = before;
+        return false;
+    }
+    if (name == kFileNameAttribute) {
+        unindexRecord(&record);
+        record.name.clear();
+        indexRecord(&record);
+    }
+    return true;
+}
+
+} // namespace vmk
