@@ -36,6 +36,7 @@ SmtpSender::SmtpSender(MailDraft draft, SmtpSenderServices services, QWidget *pa
     setWindowTitle(tr("Send E-Mail"));
     setModal(true);
     m_stageField->setReadOnly(true);
+    m_stageField->setFocusPolicy(Qt::NoFocus);
     m_stageField->setObjectName(QStringLiteral("stage"));
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 1);
@@ -227,7 +228,9 @@ void SmtpSender::end(const SmtpStatus &status, bool cancelled)
         return;
     m_ended = true;
     m_status = status;
-    m_cancelled = m_cancelled || cancelled;
+    // Once connected, the session knows whether the send was cancelled: a Cancel pressed after it
+    // had finished does not turn a sent message into an unsent one.
+    m_cancelled = m_transport ? cancelled : (m_cancelled || cancelled);
     if (!m_status.ok() && !m_cancelled) {
         const std::string text = FormatSendError(m_status);
         log(text);

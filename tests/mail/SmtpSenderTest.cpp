@@ -145,6 +145,8 @@ struct SendResult
     std::vector<PromptMessage> shown;
     int credentialRequests = 0;
     std::string log;
+    QString stageAtCancel; // what the window showed when Cancel was pressed
+    int progressAtCancel = -1;
 };
 
 SendResult Send(const SendSetup &setup, const TestAuthority &authority)
@@ -184,7 +186,11 @@ SendResult Send(const SendSetup &setup, const TestAuthority &authority)
     // A send that does not end is a fault; the window is closed before the test's time runs out.
     QTimer::singleShot(60000, &sender, [&] { sender.done(-2); });
     if (setup.cancelAfterMs > 0)
-        QTimer::singleShot(setup.cancelAfterMs, &sender, [&] { sender.cancelButton()->click(); });
+        QTimer::singleShot(setup.cancelAfterMs, &sender, [&] {
+            result.stageAtCancel = sender.stageField()->text();
+            result.progressAtCancel = sender.progressBar()->value();
+            sender.cancelButton()->click();
+        });
     result.dialogResult = sender.exec();
     result.status = sender.status();
     result.cancelled = sender.cancelled();
@@ -215,6 +221,7 @@ TEST_F(SmtpSenderTest, SendsWithEachMechanismAndTheServerReceivesTheComposedMess
         QStringList serverOptions;
         SmtpSecurity security;
         bool allowUnencrypted;
+        bool blindCopy = false;
     };
     const QString cert = QString::fromStdString(s_authority->cert());
     const QString key = QString::fromStdString(s_authority->key());
@@ -230,8 +237,8 @@ TEST_F(SmtpSenderTest, SendsWithEachMechanismAndTheServerReceivesTheComposedMess
          false},
         {"CRAM-MD5 unencrypted: PLAIN and LOGIN are offered but not used",
          auth + QStringList{"--allow-plain"}, SmtpSecurity::None, false},
-        {"PLAIN unencrypted when allowed", auth + QStringList{"--allow-plain"}, SmtpSecurity::None,
-         true},
+        {"PLAIN unencrypted when allowed, with a blind copy to the sender",
+         auth + QStringList{"--allow-plain"}, SmtpSecurity::None, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -241,6 +248,7 @@ TEST_F(SmtpSenderTest, SendsWithEachMechanismAndTheServerReceivesTheComposedMess
         setup.port = server.port();
         setup.security = c.security;
         setup.allowUnencrypted = c.allowUnencrypted;
+        setup.blindCopy = c.blindCopy;
         const SendResult result = Send(setup, *s_authority);
         EXPECT_EQ(result.dialogResult, QDialog::Accepted);
         EXPECT_TRUE(result.status.ok())
@@ -249,8 +257,18 @@ TEST_F(SmtpSenderTest, SendsWithEachMechanismAndTheServerReceivesTheComposedMess
         ASSERT_TRUE(server.receivedAny()) << server.errors();
         EXPECT_EQ(server.received(), result.composed);
         EXPECT_EQ(server.envelope(),
-                  "MAIL FROM:vellumark@example.com\nRCPT TO:anna@example.com\n"
-                  "RCPT TO:bob@example.org\nLOGIN:tim\n");
+                  "MAIL FROM:vellumark@example.com\n"
+                      + std::string(c.blindCopy ? "RCPT TO:vellumark@example.com\n" : "")
+                      + "RCPT TO:anna@example.com\nRCPT TO:bob@example.org\nLOGIN:tim\n");
+        EXPECT_EQ(result.log.find("connecting to Network - Server Address = 127.0.0.1\n"
+                                  "connecting to Network - Creating Socket\n"
+                                  "connecting to Network - Connecting to Socket - 127.0.0.1\n"
+                                  "connecting to Network - Connected to Socket, Awaiting "
+                                  "response\n"
+                                  "connecting to Network \"Receive\" 220 "),
+                  0u)
+            << result.log.substr(0, 300);
+        EXPECT_NE(result.log.find("sending message... \"Send\" Message-Id: <"), std::string::npos);
         // The log shows the dialogue but never the credentials.
         EXPECT_NE(result.log.find("\"Send\" MAIL FROM:<vellumark@example.com>"), std::string::npos);
         EXPECT_EQ(result.log.find(kPassword), std::string::npos);
@@ -359,6 +377,10 @@ TEST_F(SmtpSenderTest, RefusedSilentAndCancelledConnections)
         EXPECT_EQ(result.status.code, c.code);
         EXPECT_EQ(result.cancelled, c.cancelled);
         EXPECT_EQ(result.shown.size(), c.cancelled ? 0u : 1u);
+        if (c.cancelled) {
+            EXPECT_EQ(result.stageAtCancel, "connecting to Network");
+            EXPECT_GT(result.progressAtCancel, 0);
+        }
         if (!c.cancelled && !result.shown.empty()) {
             EXPECT_NE(result.shown[0].text.find(std::string(SmtpErrorText(c.code))),
                       std::string::npos);
