@@ -29,6 +29,7 @@ public:
     void append(std::string_view bytes) { m_buffer.append(bytes); }
     void clear() { m_buffer.clear(); }
     bool empty() const { return m_buffer.empty(); }
+    std::size_t size() const { return m_buffer.size(); }
 
     enum class Result { Incomplete, Complete, Malformed };
     // Takes the next complete reply out of the buffer. Malformed: the offending text is in

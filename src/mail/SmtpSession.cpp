@@ -134,6 +134,20 @@ void SmtpSession::received(std::string_view bytes)
     if (m_state == State::Done)
         return;
     m_reader.append(bytes);
+    const bool replyAwaited = m_state != State::Idle && m_state != State::Connecting
+        && m_state != State::Pieces && m_state != State::Encrypting
+        && m_state != State::Credentials;
+    if (!replyAwaited) {
+        // A server that talks while it should listen is kept within bounds; in the middle of the
+        // message a QUIT would be read as text, so the connection is simply closed.
+        if (m_reader.size() > SmtpReplyReader::kLongestReply) {
+            m_reader.clear();
+            m_status = SmtpStatus{smtp::kWrongResponse, m_stage, "unexpected data from the server"};
+            m_actions.push_back(MakeAction(SmtpAction::Kind::Close));
+            finish();
+        }
+        return;
+    }
     // Replies are taken only while one is awaited: while encryption starts, nothing that came
     // unencrypted may be read as coming from the encrypted connection.
     while (m_state != State::Done && m_state != State::Idle && m_state != State::Connecting

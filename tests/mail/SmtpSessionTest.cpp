@@ -433,6 +433,27 @@ TEST(SmtpSessionTest, LargeMessageGoesInPiecesAndCancelStopsWithoutMessage)
     }
 }
 
+TEST(SmtpSessionTest, ServerTalkingDuringTheMessageIsBounded)
+{
+    SmtpSession session(Options(), {"me@example.com", "anna@example.com"}, std::string(4000, 'x'));
+    SessionRun run;
+    session.start();
+    session.connected();
+    for (const char *reply :
+         {"220 hi\r\n", "250 hi\r\n", "250 OK\r\n", "250 OK\r\n", "354 go\r\n"}) {
+        session.received(reply);
+        session.takeActions(); // the first piece is out; dataWritten() is never called
+    }
+    const std::string noise(1024, 'z');
+    for (int i = 0; i < 100 && !session.finished(); ++i)
+        session.received(noise);
+    ASSERT_TRUE(session.finished());
+    Drain(session, run, {});
+    EXPECT_TRUE(run.closed);
+    EXPECT_EQ(run.status.code, smtp::kWrongResponse);
+    EXPECT_EQ(run.status.stage, "sending message...");
+}
+
 TEST(SmtpSessionTest, DotStuffing)
 {
     EXPECT_EQ(DotStuff(".a\r\nb.\r\n..c"), "..a\r\nb.\r\n...c\r\n");
