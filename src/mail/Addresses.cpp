@@ -6,7 +6,7 @@ namespace vmk {
 namespace {
 
 constexpr std::string_view kForbiddenInAddress = "<>()[],;:\\\"";
-constexpr std::string_view kSpecialsInName = "()<>[]:;@\\,.\"";
+constexpr std::string_view kReservedInName = "()<>[]:;@\\,.\"";
 
 std::string_view Trim(std::string_view text)
 {
@@ -89,7 +89,7 @@ std::string FormatMailbox(const Recipient &recipient)
     std::string shown;
     if (!IsPlainHeaderText(name))
         shown = EncodeHeaderWords(name);
-    else if (name.find_first_of(kSpecialsInName) != std::string::npos)
+    else if (name.find_first_of(kReservedInName) != std::string::npos)
         shown = QuotedName(name);
     else
         shown = name;

@@ -55,7 +55,7 @@ bool IsPlausibleAddress(std::string_view address);
 std::string BareAddress(std::string_view address);
 
 // "name <address>", or the bare address when there is no name or the name is the address. A
-// name with non-ASCII text becomes encoded words; one with special characters is quoted.
+// name with non-ASCII text becomes encoded words; one with reserved characters is quoted.
 std::string FormatMailbox(const Recipient &recipient);
 
 enum class ResolveResult { Resolved, Declined };
