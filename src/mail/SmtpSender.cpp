@@ -109,6 +109,8 @@ bool SmtpSender::composeAndCheck()
 
 void SmtpSender::run()
 {
+    if (m_ended)
+        return;
     m_running = true;
     const int photos = static_cast<int>(m_draft.inlinePhotos.size());
     const int attachments = static_cast<int>(m_draft.attachments.size());
@@ -227,6 +229,7 @@ void SmtpSender::end(const SmtpStatus &status, bool cancelled)
     if (m_ended)
         return;
     m_ended = true;
+    m_startTimer.stop();
     m_status = status;
     // Once connected, the session knows whether the send was cancelled: a Cancel pressed after it
     // had finished does not turn a sent message into an unsent one.

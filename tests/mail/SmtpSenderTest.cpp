@@ -408,6 +408,32 @@ TEST_F(SmtpSenderTest, NoRecipientsEndsBeforeConnecting)
               "send not possib...\nSend operation aborted");
 }
 
+TEST_F(SmtpSenderTest, CancelBeforeTheStartAsksNothingAndSendsNothing)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    MemorySettingsStore settings;
+    MailSettings mail;
+    mail.serverAddress = "127.0.0.1:" + std::to_string(listener.serverPort());
+    WriteMailSettings(settings, mail);
+    MemoryPasswordVault vault;
+    NoAddressBook book;
+    ScriptedUserPrompt prompt;
+    const FixedMailClock clock(test::FixedReading());
+    MailDraft draft = TestDraft();
+    draft.to += "; Uncle Bob"; // composing would ask about this name
+    SmtpSender sender(draft, SmtpSenderServices{settings, vault, book, prompt, clock, {}, {}, {}});
+    sender.show();
+    sender.cancelButton()->click();
+    EXPECT_EQ(sender.result(), QDialog::Rejected);
+    EXPECT_TRUE(sender.cancelled());
+    // The start timer must not run the send after the window has closed.
+    QTest::qWait(600);
+    EXPECT_FALSE(listener.hasPendingConnections());
+    EXPECT_TRUE(sender.composedMessage().empty());
+    EXPECT_TRUE(prompt.shown().empty());
+}
+
 TEST_F(SmtpSenderTest, CredentialsAreAskedForAndKeptInTheKeyringOnly)
 {
     const QString cert = QString::fromStdString(s_authority->cert());
