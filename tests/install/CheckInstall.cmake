@@ -13,6 +13,7 @@ endif()
 foreach(expected
         bin/Albumeer
         bin/vmktool
+        lib/libvmk_images.so
         share/applications/vellumark-albumeer.desktop
         share/mime/packages/vellumark-catalogue.xml
         share/icons/hicolor/scalable/apps/vellumark.svg

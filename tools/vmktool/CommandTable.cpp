@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "ImageCommands.h"
 
 #include <array>
 
@@ -7,7 +8,12 @@ namespace vmktool {
 std::span<const Command> Commands()
 {
     // Commands appear in the help in this order.
-    static constexpr std::array<Command, 0> kCommands = {};
+    static constexpr std::array kCommands = {
+        Command{"convert", "IN OUT [--quality Q] [--fit WxH] [--hq]",
+                "convert a picture to JPEG, PNG or TIFF, optionally fitted into a box", RunConvert},
+        Command{"identify", "FILE", "show a picture's format, size, resolution and Exif",
+                RunIdentify},
+    };
     return kCommands;
 }
 
