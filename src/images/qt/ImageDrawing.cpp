@@ -88,7 +88,16 @@ int LoadBitmap(CIDImage &image, const QImage &picture)
     image.Clear();
     if (picture.isNull())
         return 0;
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QImage rgb;
+    if (picture.hasAlphaChannel()) {
+        // Transparent parts land on white, as in every decoded picture.
+        rgb = QImage(picture.size(), QImage::Format_RGB888);
+        rgb.fill(Qt::white);
+        QPainter painter(&rgb);
+        painter.drawImage(0, 0, picture);
+    } else {
+        rgb = picture.convertToFormat(QImage::Format_RGB888);
+    }
     if (rgb.isNull() || image.Allocate(rgb.width(), rgb.height()) != codec::kOk)
         return 0;
     const std::size_t stride = static_cast<std::size_t>(rgb.width()) * 3;
