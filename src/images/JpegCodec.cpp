@@ -173,9 +173,8 @@ CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
     ReadDensity(info, out);
     if (jpeg_saved_marker_ptr app1 = ChooseApp1(info))
         out.app1 = WholeSegment(app1);
+    // Every row is decoded; a file cut in its end marker still holds the whole picture.
     jpeg_finish_decompress(&info);
-    if (state.errors.truncated)
-        return kBadJpeg;
     return kOk;
 }
 

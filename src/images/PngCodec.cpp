@@ -43,6 +43,7 @@ struct ReadState
     MemoryHandle rgba = nullptr; // rows as decoded, before compositing onto white
     png_bytep *rows = nullptr;
     CodecError failure = kBadPng;
+    bool rowsComplete = false;
 };
 
 void ReadPixels(ReadState &state, const DecodeOptions &options, Decoded &out)
@@ -94,12 +95,22 @@ void ReadPixels(ReadState &state, const DecodeOptions &options, Decoded &out)
     for (png_uint_32 y = 0; y < height; ++y)
         state.rows[y] = target + stride * y;
     png_read_image(png, state.rows);
+    // Damage after the last row (a cut or broken end chunk) does not spoil the picture.
+    state.rowsComplete = true;
     png_read_end(png, nullptr);
 
-    if (alpha) {
-        const std::size_t count = std::size_t{width} * height;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t *source = target + i * 4;
+    state.failure = kOk;
+}
+
+// Composites transparent pixels onto white and takes the density, once every row is read.
+void FinishPixels(ReadState &state, Decoded &out)
+{
+    if (state.rgba) {
+        const std::uint8_t *source = BlockData(state.rgba);
+        std::uint8_t *rgb = BlockData(out.pixels);
+        const std::size_t count =
+            std::size_t{static_cast<unsigned>(out.width)} * static_cast<unsigned>(out.height);
+        for (std::size_t i = 0; i < count; ++i, source += 4) {
             for (int c = 0; c < 3; ++c)
                 rgb[i * 3 + c] = OnWhite(source[c], source[3]);
         }
@@ -107,13 +118,13 @@ void ReadPixels(ReadState &state, const DecodeOptions &options, Decoded &out)
     png_uint_32 densityX = 0;
     png_uint_32 densityY = 0;
     int unit = 0;
-    if (png_get_pHYs(png, info, &densityX, &densityY, &unit) && unit == PNG_RESOLUTION_METER) {
+    if (png_get_pHYs(state.png, state.info, &densityX, &densityY, &unit)
+        && unit == PNG_RESOLUTION_METER) {
         const unsigned x = DotsPerInch(densityX, 0.0254);
         const unsigned y = DotsPerInch(densityY, 0.0254);
         out.resolutionX = x == 96 || y == 96 ? 96 : x;
         out.resolutionY = x == 96 || y == 96 ? 96 : y;
     }
-    state.failure = kOk;
 }
 
 } // namespace
@@ -131,6 +142,10 @@ CodecError DecodePng(std::span<const std::uint8_t> data, const DecodeOptions &op
     if (state.info) {
         if (setjmp(png_jmpbuf(state.png)) == 0)
             ReadPixels(state, options, out);
+        if (state.rowsComplete) {
+            FinishPixels(state, out);
+            state.failure = kOk;
+        }
     } else {
         state.failure = kOutOfMemory;
     }
