@@ -87,6 +87,7 @@ TEST_F(CodecPeerTest, PicturesWrittenByThePeerDecodeAsThePeerDecodesThem)
 {
     const PeerCase cases[] = {
         {"palette.png", "-colors 64", "PNG8:", 0},
+        {"palettealpha.png", "ALPHA -colors 64", "PNG8:", 1},
         {"deep.png", "-depth 16", "PNG48:", 1},
         {"greyalpha16.png", "-colorspace Gray ALPHA -define png:color-type=4", "", 1},
         {"greyalpha8.png", "-colorspace Gray ALPHA -depth 8", "", 1},

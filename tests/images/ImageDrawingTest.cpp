@@ -3,6 +3,7 @@
 #include "images/qt/ImageDrawing.h"
 
 #include "PeerTools.h"
+#include "TempDir.h"
 
 #include <QPainter>
 
@@ -102,6 +103,20 @@ TEST(ImageDrawingTest, TransparentBitmapsLandOnWhite)
     EXPECT_EQ(p[3], 255);
     EXPECT_EQ(p[4], 0);
     EXPECT_NEAR(p[6], 127, 1);
+}
+
+TEST(ImageDrawingTest, BitmapResources)
+{
+    CIDImage image;
+    EXPECT_EQ(LoadBitmapResource(image, ":/no/such/picture.png"), 13u);
+    EXPECT_TRUE(image.IsEmpty());
+    // Outside the resources the same call reads a picture file.
+    test::TempDir dir;
+    test::FromRgb(test::TestPicture(64, 20), image);
+    ASSERT_EQ(image.SaveFile(dir / "icon.png", ImageFormat::Png, 0), 0u);
+    CIDImage loaded;
+    EXPECT_EQ(LoadBitmapResource(loaded, QString::fromStdString((dir / "icon.png").string())), 0u);
+    EXPECT_EQ(test::MaxDifference(test::ToRgb(loaded), test::ToRgb(image)), 0);
 }
 
 } // namespace

@@ -107,4 +107,13 @@ int LoadBitmap(CIDImage &image, const QImage &picture)
     return 1;
 }
 
+CodecError LoadBitmapResource(CIDImage &image, const QString &resourcePath)
+{
+    image.Clear();
+    const QImage picture(resourcePath);
+    if (picture.isNull())
+        return 13;
+    return LoadBitmap(image, picture) ? codec::kOk : codec::kOutOfMemory;
+}
+
 } // namespace vmk

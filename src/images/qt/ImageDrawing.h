@@ -31,4 +31,8 @@ QPixmap CreateBitmap(const CIDImage &image);
 int LoadBitmap(CIDImage &image, const QPixmap &bitmap);
 int LoadBitmap(CIDImage &image, const QImage &picture);
 
+// Loads a picture from the program's built-in resources (a ":/..." path) with LoadBitmap.
+// 13 when there is no such resource or it holds no picture.
+CodecError LoadBitmapResource(CIDImage &image, const QString &resourcePath);
+
 } // namespace vmk
