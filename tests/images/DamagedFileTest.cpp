@@ -3,6 +3,8 @@
 #include "PeerTools.h"
 #include "images/CIDImage.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace vmk {
@@ -49,6 +51,28 @@ TEST(DamagedFileTest, EveryTruncationFailsCleanlyOrDecodesWhole)
                 EXPECT_EQ(image.Height(), 16);
             } else {
                 EXPECT_TRUE(image.IsEmpty()) << FormatName(format) << " " << length;
+            }
+        }
+    }
+}
+
+TEST(DamagedFileTest, RandomlyDamagedFilesNeverBreakTheInvariants)
+{
+    std::mt19937 random(20240506);
+    for (ImageFormat format : {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Tiff}) {
+        const std::vector<std::uint8_t> original = Encoded(format, 40, 24);
+        std::uniform_int_distribution<std::size_t> position(0, original.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::uniform_int_distribution<int> changes(1, 8);
+        for (int round = 0; round < 400; ++round) {
+            std::vector<std::uint8_t> bytes = original;
+            for (int n = changes(random); n > 0; --n)
+                bytes[position(random)] = static_cast<std::uint8_t>(byte(random));
+            CIDImage image;
+            const CodecError code = image.LoadMemory(bytes.data(), bytes.size(), format);
+            EXPECT_EQ(code == 0, !image.IsEmpty()) << FormatName(format) << " round " << round;
+            if (code == 0) {
+                EXPECT_EQ(image.PixelBytes(), std::size_t(image.Width()) * image.Height() * 3);
             }
         }
     }
