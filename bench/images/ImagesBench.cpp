@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -90,17 +91,29 @@ void BM_DefaultRenditions(benchmark::State &state)
     }
 }
 
+double ChildProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void BM_VipsThumbnail(benchmark::State &state)
 {
     const auto &files = TwelveMegapixelFiles();
     const auto out = files.front().parent_path() / "vips-thumb.jpg";
     std::size_t next = 0;
+    // The work happens in child processes; their processor time is reported beside the clock.
+    const double before = ChildProcessorSeconds();
     for (auto _ : state) {
         const std::string command = "VIPS_CONCURRENCY=1 vipsthumbnail --size 160x120 '"
             + files[next++ % files.size()].string() + "' -o '" + out.string() + "'";
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("vipsthumbnail failed");
     }
+    state.counters["child_cpu_ms"] =
+        (ChildProcessorSeconds() - before) * 1000 / static_cast<double>(state.iterations());
 }
 
 void BM_FullJpegDecode(benchmark::State &state)
