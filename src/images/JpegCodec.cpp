@@ -18,7 +18,7 @@ namespace {
 constexpr int kApp1 = JPEG_APP0 + 1;
 // Progressive files may hold any number of scans; real ones have a dozen or so. The bound stops
 // crafted files that would take minutes to decode.
-constexpr int kMaxScans = 500;
+constexpr int kMaxScans = 100;
 
 struct ErrorManager
 {
@@ -35,8 +35,11 @@ struct ErrorManager
 
 void OnMessage(j_common_ptr common, int level)
 {
-    // Level -1 is a warning about damaged data; a missing end of file means a truncated file.
-    if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF)
+    // Level -1 is a warning about damaged data. Data that ends early, at the end of the file or
+    // at a marker inside a scan, leaves the rest of the picture grey: a file of a few hundred
+    // bytes could otherwise make the decoder fill a picture of a hundred megapixels.
+    const int code = common->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         reinterpret_cast<ErrorManager *>(common->err)->truncated = true;
 }
 
