@@ -134,6 +134,18 @@ TEST(DamagedFileTest, HugeDeclaredSizesAreRefusedBeforeAllocating)
     }
 }
 
+TEST(DamagedFileTest, ScanDataEndingEarlyIsRefused)
+{
+    // 249 bytes that declare 64268 x 2827 pixels; the scan stops at a marker after a few rows.
+    // Accepting it would fill 180 megapixels with grey.
+    const std::vector<std::uint8_t> bytes =
+        test::ReadBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/early-marker-huge.jpg");
+    ASSERT_EQ(bytes.size(), 249u);
+    CIDImage image;
+    EXPECT_EQ(image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Jpeg), 9u);
+    EXPECT_TRUE(image.IsEmpty());
+}
+
 TEST(DamagedFileTest, PixelLimitIsConfigurable)
 {
     const std::vector<std::uint8_t> bytes = Encoded(ImageFormat::Tiff, 40, 40);
