@@ -1,5 +1,6 @@
 #include "Command.h"
 #include "ExifCommands.h"
+#include "ImageCommands.h"
 #include "StoreCommands.h"
 
 namespace vmktool {
@@ -18,6 +19,9 @@ std::span<const Command> Commands()
         {"exif", "[--date | --entries] FILE",
          "Exif tags of a JPEG or TIFF file; --date: the date taken; --entries: raw entries",
          RunExif},
+        {"convert", "IN OUT [--quality Q] [--fit WxH] [--hq]",
+         "convert a picture to JPEG, PNG or TIFF, optionally fitted into a box", RunConvert},
+        {"identify", "FILE", "show a picture's format, size, resolution and Exif", RunIdentify},
     };
     return kCommands;
 }

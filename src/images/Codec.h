@@ -1,0 +1,76 @@
+#pragma once
+
+// The decoders and encoders under CIDImage. Each works on whole memory buffers and keeps all of
+// its state in the call, so calls never affect one another.
+
+#include "images/CodecError.h"
+#include "images/MemoryBlock.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vmk::codec {
+
+// A decoded picture: packed 24-bit RGB rows, top to bottom.
+struct Decoded
+{
+    Decoded() = default;
+    Decoded(const Decoded &) = delete;
+    Decoded &operator=(const Decoded &) = delete;
+    ~Decoded() { FreeBlock(pixels); }
+
+    MemoryHandle pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    unsigned resolutionX = 96;
+    unsigned resolutionY = 96;
+    std::vector<std::uint8_t> app1; // a whole APP1 segment: FF E1, length, data
+};
+
+struct DecodeOptions
+{
+    int jpegScaleDenominator = 1; // 1, 2, 4 or 8
+    std::uint64_t maxPixels = 0;
+};
+
+struct EncodeInput
+{
+    const std::uint8_t *rgb;
+    int width;
+    int height;
+    unsigned resolutionX;
+    unsigned resolutionY;
+    std::span<const std::uint8_t> app1; // a whole APP1 segment, or empty
+    int quality; // 1..100, JPEG only
+};
+
+// A zeroed pixel block of width x height after checking the size against the limit in 64 bits:
+// kBadParam for a size below 1, kOutOfMemory when it is over the limit or cannot be had.
+CodecError AllocatePixels(std::int64_t width, std::int64_t height, std::uint64_t maxPixels,
+                          MemoryHandle &out);
+
+CodecError DecodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                      Decoded &out);
+CodecError DecodePng(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                      Decoded &out);
+
+// The size of a JPEG from its header, without decoding it.
+CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width, int &height);
+
+CodecError EncodeJpeg(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodePng(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodeTiff(const EncodeInput &input, std::vector<std::uint8_t> &out);
+
+// Dots per inch from a density in another unit, rounded; 96 when the value is unusable.
+unsigned DotsPerInch(double value, double unitsPerInch);
+
+// Composites a pixel with straight (not premultiplied) alpha onto white.
+inline std::uint8_t OnWhite(unsigned value, unsigned alpha)
+{
+    return static_cast<std::uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+} // namespace vmk::codec

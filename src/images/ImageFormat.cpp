@@ -1,0 +1,166 @@
+#include "images/ImageFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+
+namespace vmk {
+namespace {
+
+struct FormatEntry
+{
+    ImageFormat format;
+    std::string_view name;
+    std::array<std::string_view, 2> extensions;
+    int sniffCode;
+};
+
+constexpr FormatEntry kFormats[] = {
+    {ImageFormat::Jpeg, "JPEG", {"JPG", "JPEG"}, 3}, {ImageFormat::Png, "PNG", {"PNG", ""}, 4},
+    {ImageFormat::Bmp, "BMP", {"BMP", ""}, 1},       {ImageFormat::Pcx, "PCX", {"PCX", ""}, 5},
+    {ImageFormat::Tiff, "TIFF", {"TIF", "TIFF"}, 6}, {ImageFormat::Gif, "GIF", {"GIF", ""}, 2},
+    {ImageFormat::Tga, "TGA", {"TGA", ""}, 14},      {ImageFormat::Wmf, "WMF", {"WMF", ""}, 7},
+    {ImageFormat::Psd, "PSD", {"PSD", ""}, 10},      {ImageFormat::Emf, "EMF", {"EMF", ""}, 8},
+    {ImageFormat::Wbmp, "WBMP", {"WBMP", ""}, 13},
+};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x))
+                   == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+bool StartsWith(std::span<const std::uint8_t> head, std::string_view magic, std::size_t at = 0)
+{
+    return head.size() >= at + magic.size()
+        && std::memcmp(head.data() + at, magic.data(), magic.size()) == 0;
+}
+
+std::uint32_t Le32(std::span<const std::uint8_t> head, std::size_t at)
+{
+    return head[at] | head[at + 1] << 8 | head[at + 2] << 16
+        | static_cast<std::uint32_t>(head[at + 3]) << 24;
+}
+
+// A TGA header has no magic number; these fields are checked against the values the format
+// allows, which rejects nearly every other kind of file.
+bool LooksLikeTga(std::span<const std::uint8_t> head)
+{
+    if (head.size() < 18)
+        return false;
+    const std::uint8_t colourMapType = head[1];
+    const std::uint8_t imageType = head[2];
+    const std::uint8_t depth = head[16];
+    const bool knownType = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9
+        || imageType == 10 || imageType == 11;
+    const bool knownDepth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    const unsigned width = head[12] | head[13] << 8;
+    const unsigned height = head[14] | head[15] << 8;
+    return colourMapType <= 1 && knownType && knownDepth && width > 0 && height > 0
+        && (head[17] & 0xC0) == 0;
+}
+
+} // namespace
+
+std::string_view FormatName(ImageFormat format)
+{
+    for (const FormatEntry &entry : kFormats) {
+        if (entry.format == format)
+            return entry.name;
+    }
+    return "None";
+}
+
+ImageFormat FormatFromExtension(std::string_view path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::string_view extension = dot == std::string_view::npos ? path : path.substr(dot + 1);
+    if (extension.empty())
+        return ImageFormat::None;
+    for (const FormatEntry &entry : kFormats) {
+        for (std::string_view known : entry.extensions) {
+            if (!known.empty() && EqualsIgnoringCase(extension, known))
+                return entry.format;
+        }
+    }
+    return ImageFormat::None;
+}
+
+ImageFormat FormatFromStoredExtension(std::string_view extension)
+{
+    if (EqualsIgnoringCase(extension, "wbmp"))
+        return ImageFormat::None;
+    for (const FormatEntry &entry : kFormats) {
+        for (std::string_view known : entry.extensions) {
+            if (!known.empty() && EqualsIgnoringCase(extension, known))
+                return entry.format;
+        }
+    }
+    return ImageFormat::None;
+}
+
+int SniffCode(std::span<const std::uint8_t> head)
+{
+    if (StartsWith(head, "\xFF\xD8\xFF"))
+        return 3;
+    if (StartsWith(head, "\x89PNG\r\n\x1A\n"))
+        return 4;
+    if (StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a"))
+        return 2;
+    if (StartsWith(head, std::string_view("II*\0", 4))
+        || StartsWith(head, std::string_view("MM\0*", 4)))
+        return 6;
+    if (StartsWith(head, "8BPS"))
+        return 10;
+    if (StartsWith(head, "BM") && head.size() >= 18) {
+        const std::uint32_t headerSize = Le32(head, 14);
+        if (headerSize == 12 || headerSize == 40 || headerSize == 52 || headerSize == 56
+            || headerSize == 64 || headerSize == 108 || headerSize == 124)
+            return 1;
+    }
+    if (StartsWith(head, "\xD7\xCD\xC6\x9A")
+        || StartsWith(head, std::string_view("\x01\x00\x09\x00", 4))
+        || StartsWith(head, std::string_view("\x02\x00\x09\x00", 4)))
+        return 7;
+    if (head.size() >= 44 && Le32(head, 0) == 1 && StartsWith(head, " EMF", 40))
+        return 8;
+    if (head.size() >= 128 && head[0] == 0x0A && head[1] <= 5 && head[2] == 1
+        && (head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8))
+        return 5;
+    if (LooksLikeTga(head))
+        return 14;
+    return 0;
+}
+
+ImageFormat FormatFromSniffCode(int code)
+{
+    if (code == 0)
+        return ImageFormat::None;
+    for (const FormatEntry &entry : kFormats) {
+        if (entry.sniffCode == code)
+            return entry.format;
+    }
+    return ImageFormat::None;
+}
+
+ImageFormat FormatFromContent(std::span<const std::uint8_t> data)
+{
+    return FormatFromSniffCode(SniffCode(data.first(std::min<std::size_t>(data.size(), 256))));
+}
+
+ImageFormat FormatFromContent(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return ImageFormat::None;
+    std::array<std::uint8_t, 256> head{};
+    file.read(reinterpret_cast<char *>(head.data()), head.size());
+    const auto got = static_cast<std::size_t>(file.gcount());
+    return FormatFromContent(std::span<const std::uint8_t>(head.data(), got));
+}
+
+} // namespace vmk

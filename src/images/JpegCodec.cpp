@@ -1,0 +1,358 @@
+// JPEG through libjpeg. Errors leave through longjmp from the error handler back into the call
+// that set it up; warnings are never printed. Only plain C data lives in the frames between
+// setjmp and a possible longjmp.
+
+#include "images/Codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace vmk::codec {
+namespace {
+
+constexpr int kApp1 = JPEG_APP0 + 1;
+// Progressive files may hold any number of scans; real ones have a dozen or so. The bound stops
+// crafted files that would take minutes to decode.
+constexpr int kMaxScans = 100;
+
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    bool truncated;
+};
+
+[[noreturn]] void OnError(j_common_ptr common)
+{
+    auto *manager = reinterpret_cast<ErrorManager *>(common->err);
+    std::longjmp(manager->jump, 1);
+}
+
+void OnMessage(j_common_ptr common, int level)
+{
+    // Level -1 is a warning about damaged data. Data that ends early, at the end of the file or
+    // at a marker inside a scan, leaves the rest of the picture grey: a file of a few hundred
+    // bytes could otherwise make the decoder fill a picture of a hundred megapixels.
+    const int code = common->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        reinterpret_cast<ErrorManager *>(common->err)->truncated = true;
+}
+
+void InstallErrorManager(ErrorManager &manager)
+{
+    jpeg_std_error(&manager.pub);
+    manager.pub.error_exit = OnError;
+    manager.pub.emit_message = OnMessage;
+    manager.truncated = false;
+}
+
+void OnProgress(j_common_ptr common)
+{
+    if (common->is_decompressor) {
+        auto *decompress = reinterpret_cast<j_decompress_ptr>(common);
+        if (decompress->input_scan_number > kMaxScans)
+            ERREXIT(common, JERR_NOT_COMPILED);
+    }
+}
+
+std::vector<std::uint8_t> WholeSegment(const jpeg_saved_marker_ptr marker)
+{
+    const unsigned length = marker->data_length + 2;
+    std::vector<std::uint8_t> segment(marker->data_length + 4);
+    segment[0] = 0xFF;
+    segment[1] = 0xE1;
+    segment[2] = static_cast<std::uint8_t>(length >> 8);
+    segment[3] = static_cast<std::uint8_t>(length & 0xFF);
+    std::memcpy(segment.data() + 4, marker->data, marker->data_length);
+    return segment;
+}
+
+bool IsExif(const jpeg_saved_marker_ptr marker)
+{
+    return marker->data_length >= 6 && std::memcmp(marker->data, "Exif\0\0", 6) == 0;
+}
+
+// The Exif segment when there is one (an XMP segment, also APP1, often follows it), else the
+// last APP1 segment.
+jpeg_saved_marker_ptr ChooseApp1(jpeg_decompress_struct &info)
+{
+    jpeg_saved_marker_ptr chosen = nullptr;
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker != kApp1 || marker->data_length != marker->original_length)
+            continue;
+        if (IsExif(marker))
+            return marker;
+        chosen = marker;
+    }
+    return chosen;
+}
+
+void ReadDensity(const jpeg_decompress_struct &info, Decoded &out)
+{
+    double perInch = 0;
+    if (info.density_unit == 1)
+        perInch = 1.0;
+    else if (info.density_unit == 2)
+        perInch = 2.54;
+    const unsigned x = perInch > 0 ? DotsPerInch(info.X_density, perInch) : 96;
+    const unsigned y = perInch > 0 ? DotsPerInch(info.Y_density, perInch) : 96;
+    out.resolutionX = x == 96 || y == 96 ? 96 : x;
+    out.resolutionY = x == 96 || y == 96 ? 96 : y;
+}
+
+// Adobe writes CMYK inverted (0 is full ink); without its marker the values are plain.
+void CmykRowToRgb(const JSAMPLE *cmyk, std::uint8_t *rgb, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned ink = inverted ? cmyk[c] : 255u - cmyk[c];
+            rgb[c] = static_cast<std::uint8_t>((ink * k + 127) / 255);
+        }
+    }
+}
+
+struct DecodeState
+{
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    jpeg_progress_mgr progress;
+    JSAMPLE *cmykRow = nullptr;
+};
+
+// Everything from here to the end of the decode may leave by longjmp; the caller owns the
+// memory so that nothing is lost when it does.
+CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
+                      const DecodeOptions &options, Decoded &out, CodecError &failure)
+{
+    jpeg_decompress_struct &info = state.info;
+    failure = kBadJpeg;
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_save_markers(&info, kApp1, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+    if (state.errors.truncated)
+        return kBadJpeg;
+    MemoryHandle check = nullptr;
+    failure = AllocatePixels(info.image_width, info.image_height, options.maxPixels, check);
+    FreeBlock(check);
+    if (failure != kOk)
+        return failure;
+    failure = kBadJpeg;
+
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(options.jpegScaleDenominator);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+    failure = AllocatePixels(info.output_width, info.output_height, 0, out.pixels);
+    if (failure != kOk)
+        return failure;
+    failure = kBadJpeg;
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    if (cmyk) {
+        state.cmykRow = static_cast<JSAMPLE *>(std::malloc(std::size_t{info.output_width} * 4));
+        if (!state.cmykRow)
+            return kOutOfMemory;
+    }
+    std::uint8_t *pixels = BlockData(out.pixels);
+    const std::size_t stride = std::size_t{info.output_width} * 3;
+    while (info.output_scanline < info.output_height) {
+        std::uint8_t *row = pixels + stride * info.output_scanline;
+        JSAMPROW target = cmyk ? state.cmykRow : row;
+        if (jpeg_read_scanlines(&info, &target, 1) != 1)
+            return kBadJpeg;
+        if (cmyk)
+            CmykRowToRgb(state.cmykRow, row, info.output_width, info.saw_Adobe_marker);
+        if (state.errors.truncated)
+            return kBadJpeg;
+    }
+    // The saved markers live in memory that finishing the decode releases.
+    ReadDensity(info, out);
+    if (jpeg_saved_marker_ptr app1 = ChooseApp1(info))
+        out.app1 = WholeSegment(app1);
+    // Every row is decoded; a file cut in its end marker still holds the whole picture.
+    jpeg_finish_decompress(&info);
+    return kOk;
+}
+
+} // namespace
+
+CodecError DecodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                      Decoded &out)
+{
+    const int denominator = options.jpegScaleDenominator;
+    if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
+        return kBadParam;
+    if (data.empty())
+        return kBadJpeg;
+    DecodeState state;
+    InstallErrorManager(state.errors);
+    state.info.err = &state.errors.pub;
+    CodecError failure = kBadJpeg;
+    CodecError result;
+    if (setjmp(state.errors.jump) == 0) {
+        jpeg_create_decompress(&state.info);
+        state.progress.progress_monitor = OnProgress;
+        state.info.progress = &state.progress;
+        try {
+            result = DecodeInto(state, data, options, out, failure);
+        } catch (const std::bad_alloc &) {
+            result = kOutOfMemory;
+        }
+    } else {
+        result = failure;
+    }
+    jpeg_destroy_decompress(&state.info);
+    std::free(state.cmykRow);
+    if (result != kOk) {
+        FreeBlock(out.pixels);
+        out.pixels = nullptr;
+        out.width = out.height = 0;
+        out.app1.clear();
+    }
+    return result;
+}
+
+CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width, int &height)
+{
+    width = height = 0;
+    if (data.empty())
+        return kBadJpeg;
+    DecodeState state;
+    InstallErrorManager(state.errors);
+    state.info.err = &state.errors.pub;
+    CodecError result = kBadJpeg;
+    if (setjmp(state.errors.jump) == 0) {
+        jpeg_create_decompress(&state.info);
+        jpeg_mem_src(&state.info, data.data(), static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&state.info, TRUE);
+        if (!state.errors.truncated) {
+            width = static_cast<int>(state.info.image_width);
+            height = static_cast<int>(state.info.image_height);
+            result = kOk;
+        }
+    }
+    jpeg_destroy_decompress(&state.info);
+    return result;
+}
+
+namespace {
+
+// The compressed bytes go straight into a growable buffer.
+struct Destination
+{
+    jpeg_destination_mgr pub;
+    std::vector<std::uint8_t> *buffer;
+    bool outOfMemory;
+};
+
+bool Grow(Destination &destination, std::size_t size)
+{
+    try {
+        destination.buffer->resize(size);
+        return true;
+    } catch (const std::bad_alloc &) {
+        destination.outOfMemory = true;
+        return false;
+    }
+}
+
+void InitDestination(j_compress_ptr info)
+{
+    auto *destination = reinterpret_cast<Destination *>(info->dest);
+    if (!Grow(*destination, 1 << 16))
+        ERREXIT(info, JERR_OUT_OF_MEMORY);
+    destination->pub.next_output_byte = destination->buffer->data();
+    destination->pub.free_in_buffer = destination->buffer->size();
+}
+
+boolean EmptyOutput(j_compress_ptr info)
+{
+    auto *destination = reinterpret_cast<Destination *>(info->dest);
+    const std::size_t used = destination->buffer->size();
+    if (!Grow(*destination, used * 2))
+        ERREXIT(info, JERR_OUT_OF_MEMORY);
+    destination->pub.next_output_byte = destination->buffer->data() + used;
+    destination->pub.free_in_buffer = destination->buffer->size() - used;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr info)
+{
+    auto *destination = reinterpret_cast<Destination *>(info->dest);
+    destination->buffer->resize(destination->buffer->size() - destination->pub.free_in_buffer);
+}
+
+struct EncodeState
+{
+    jpeg_compress_struct info;
+    ErrorManager errors;
+    Destination destination;
+};
+
+void EncodeInto(EncodeState &state, const EncodeInput &input)
+{
+    jpeg_compress_struct &info = state.info;
+    info.dest = &state.destination.pub;
+    info.image_width = static_cast<JDIMENSION>(input.width);
+    info.image_height = static_cast<JDIMENSION>(input.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info,
+                     input.quality < 1         ? 1
+                         : input.quality > 100 ? 100
+                                               : input.quality,
+                     TRUE);
+    info.density_unit = 1;
+    info.X_density = static_cast<UINT16>(input.resolutionX > 65535 ? 65535 : input.resolutionX);
+    info.Y_density = static_cast<UINT16>(input.resolutionY > 65535 ? 65535 : input.resolutionY);
+    jpeg_start_compress(&info, TRUE);
+    if (input.app1.size() > 4 && input.app1.size() <= 0xFFFF + 2)
+        jpeg_write_marker(&info, kApp1, input.app1.data() + 4,
+                          static_cast<unsigned>(input.app1.size() - 4));
+    const std::size_t stride = static_cast<std::size_t>(input.width) * 3;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(input.rgb + stride * info.next_scanline);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+}
+
+} // namespace
+
+CodecError EncodeJpeg(const EncodeInput &input, std::vector<std::uint8_t> &out)
+{
+    if (!input.rgb || input.width < 1 || input.height < 1 || input.width > JPEG_MAX_DIMENSION
+        || input.height > JPEG_MAX_DIMENSION)
+        return kFileWrite;
+    out.clear();
+    EncodeState state;
+    InstallErrorManager(state.errors);
+    state.info.err = &state.errors.pub;
+    state.destination.pub.init_destination = InitDestination;
+    state.destination.pub.empty_output_buffer = EmptyOutput;
+    state.destination.pub.term_destination = TermDestination;
+    state.destination.buffer = &out;
+    state.destination.outOfMemory = false;
+    CodecError result = kFileWrite;
+    if (setjmp(state.errors.jump) == 0) {
+        jpeg_create_compress(&state.info);
+        EncodeInto(state, input);
+        result = kOk;
+    } else if (state.destination.outOfMemory) {
+        result = kOutOfMemory;
+    }
+    jpeg_destroy_compress(&state.info);
+    if (result != kOk)
+        out.clear();
+    return result;
+}
+
+} // namespace vmk::codec

@@ -1,0 +1,254 @@
+// TIFF through libtiff, reading and writing memory buffers. Errors and warnings go to handlers
+// of the call; the library's own handlers (which print) are switched off once.
+
+#include "images/Codec.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include <tiffio.h>
+
+namespace vmk::codec {
+namespace {
+
+// Bound on any one allocation libtiff makes while reading: strips and tiles of real pictures
+// are far smaller; the pixel raster is allocated here, after the size check.
+constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
+
+struct MemoryFile
+{
+    const std::uint8_t *data = nullptr; // reading
+    std::vector<std::uint8_t> *out = nullptr; // writing
+    std::uint64_t size = 0;
+    std::uint64_t position = 0;
+    bool failed = false;
+};
+
+tmsize_t ReadProc(thandle_t handle, void *target, tmsize_t length)
+{
+    auto *file = static_cast<MemoryFile *>(handle);
+    if (!file->data || length < 0 || file->position >= file->size)
+        return 0;
+    const std::uint64_t available = file->size - file->position;
+    const auto count = std::min<std::uint64_t>(available, static_cast<std::uint64_t>(length));
+    std::memcpy(target, file->data + file->position, count);
+    file->position += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t WriteProc(thandle_t handle, void *source, tmsize_t length)
+{
+    auto *file = static_cast<MemoryFile *>(handle);
+    if (!file->out || length < 0)
+        return 0;
+    const std::uint64_t end = file->position + static_cast<std::uint64_t>(length);
+    try {
+        if (end > file->out->size())
+            file->out->resize(end);
+    } catch (const std::bad_alloc &) {
+        file->failed = true;
+        return 0;
+    }
+    std::memcpy(file->out->data() + file->position, source, static_cast<std::size_t>(length));
+    file->position = end;
+    file->size = std::max<std::uint64_t>(file->size, end);
+    return length;
+}
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence)
+{
+    auto *file = static_cast<MemoryFile *>(handle);
+    std::uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = file->position;
+    else if (whence == SEEK_END)
+        base = file->size;
+    const std::uint64_t target = base + offset;
+    if (target < base || target > (std::uint64_t{1} << 40))
+        return static_cast<toff_t>(-1);
+    file->position = target;
+    return target;
+}
+
+int CloseProc(thandle_t)
+{
+    return 0;
+}
+
+toff_t SizeProc(thandle_t handle)
+{
+    return static_cast<MemoryFile *>(handle)->size;
+}
+
+int MapProc(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void UnmapProc(thandle_t, void *, toff_t)
+{ }
+
+int Swallow(TIFF *, void *, const char *, const char *, va_list)
+{
+    return 1; // handled: nothing is printed
+}
+
+void SilenceLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+    });
+}
+
+struct TiffCloser
+{
+    void operator()(TIFF *tiff) const { TIFFClose(tiff); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+struct OptionsFree
+{
+    void operator()(TIFFOpenOptions *options) const { TIFFOpenOptionsFree(options); }
+};
+
+TiffPtr Open(MemoryFile &file, const char *mode)
+{
+    SilenceLibrary();
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    if (!options)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Swallow, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Swallow, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
+    return TiffPtr(TIFFClientOpenExt("memory", mode, &file, ReadProc, WriteProc, SeekProc,
+                                     CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
+}
+
+void ReadResolution(TIFF *tiff, Decoded &out)
+{
+    float x = 0;
+    float y = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x)
+        || !TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y))
+        return;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    double perInch = 0;
+    if (unit == RESUNIT_INCH)
+        perInch = 1.0;
+    else if (unit == RESUNIT_CENTIMETER)
+        perInch = 2.54;
+    if (perInch == 0)
+        return;
+    const unsigned dpiX = DotsPerInch(x, perInch);
+    const unsigned dpiY = DotsPerInch(y, perInch);
+    if (dpiX != 96 && dpiY != 96) {
+        out.resolutionX = dpiX;
+        out.resolutionY = dpiY;
+    }
+}
+
+struct RgbaImageEnd
+{
+    void operator()(TIFFRGBAImage *image) const { TIFFRGBAImageEnd(image); }
+};
+
+} // namespace
+
+CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                      Decoded &out)
+{
+    MemoryFile file;
+    file.data = data.data();
+    file.size = data.size();
+    TiffPtr tiff = Open(file, "rm");
+    if (!tiff)
+        return kBadTiff;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width)
+        || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+        return kBadTiff;
+    MemoryHandle check = nullptr;
+    if (const CodecError sized = AllocatePixels(width, height, options.maxPixels, check))
+        return sized == kBadParam ? kBadTiff : sized;
+    FreeBlock(check);
+
+    char message[1024] = {};
+    TIFFRGBAImage image{};
+    if (!TIFFRGBAImageOK(tiff.get(), message)
+        || !TIFFRGBAImageBegin(&image, tiff.get(), 1, message))
+        return kBadTiff;
+    std::unique_ptr<TIFFRGBAImage, RgbaImageEnd> end(&image);
+    image.req_orientation = ORIENTATION_TOPLEFT;
+
+    const std::size_t count = std::size_t{width} * height;
+    std::unique_ptr<std::uint32_t, void (*)(void *)> raster(
+        static_cast<std::uint32_t *>(std::malloc(count * sizeof(std::uint32_t))), std::free);
+    if (!raster)
+        return kOutOfMemory;
+    if (!TIFFRGBAImageGet(&image, raster.get(), width, height))
+        return kBadTiff;
+    if (const CodecError allocated = AllocatePixels(width, height, 0, out.pixels))
+        return allocated;
+    // The raster holds premultiplied alpha; onto white that is the colour plus the uncovered rest.
+    std::uint8_t *rgb = BlockData(out.pixels);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t abgr = raster.get()[i];
+        const unsigned uncovered = 255 - TIFFGetA(abgr);
+        rgb[i * 3] = static_cast<std::uint8_t>(std::min(255u, TIFFGetR(abgr) + uncovered));
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>(std::min(255u, TIFFGetG(abgr) + uncovered));
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>(std::min(255u, TIFFGetB(abgr) + uncovered));
+    }
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    ReadResolution(tiff.get(), out);
+    return kOk;
+}
+
+CodecError EncodeTiff(const EncodeInput &input, std::vector<std::uint8_t> &out)
+{
+    if (!input.rgb || input.width < 1 || input.height < 1)
+        return kFileWrite;
+    out.clear();
+    MemoryFile file;
+    file.out = &out;
+    TiffPtr tiff = Open(file, "w");
+    if (!tiff)
+        return kFileWrite;
+    TIFF *t = tiff.get();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(input.width));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(input.height));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(input.resolutionX));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(input.resolutionY));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    const std::size_t stride = static_cast<std::size_t>(input.width) * 3;
+    for (int y = 0; y < input.height; ++y) {
+        auto *row = const_cast<std::uint8_t *>(input.rgb + stride * y);
+        if (TIFFWriteScanline(t, row, static_cast<std::uint32_t>(y), 0) != 1) {
+            out.clear();
+            return file.failed ? kOutOfMemory : kFileWrite;
+        }
+    }
+    if (!TIFFWriteDirectory(t) || file.failed) {
+        out.clear();
+        return file.failed ? kOutOfMemory : kFileWrite;
+    }
+    tiff.reset();
+    out.resize(file.size);
+    return kOk;
+}
+
+} // namespace vmk::codec

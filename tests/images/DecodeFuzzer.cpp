@@ -1,0 +1,28 @@
+// Feeds arbitrary bytes to the JPEG, PNG and TIFF decoders and the packed-bitmap reader. The
+// content decides the decoder; bytes no decoder recognises are read as a packed bitmap.
+
+#include "images/CIDImage.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    vmk::CIDImage image;
+    const vmk::ImageFormat format = vmk::FormatFromContent(std::span(data, size));
+    if (format != vmk::ImageFormat::None) {
+        const vmk::CodecError code = image.LoadMemory(data, size, format);
+        if ((code == 0) == image.IsEmpty() && format != vmk::ImageFormat::Wbmp)
+            __builtin_trap();
+    } else {
+        vmk::MemoryHandle dib = vmk::AllocateBlock(size);
+        if (dib && size > 0)
+            std::memcpy(vmk::BlockData(dib), data, size);
+        image.LoadDib(dib);
+        vmk::FreeBlock(dib);
+    }
+    if (!image.IsEmpty() && image.PixelBytes() != std::size_t(image.Width()) * image.Height() * 3)
+        __builtin_trap();
+    return 0;
+}

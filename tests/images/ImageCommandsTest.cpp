@@ -1,0 +1,86 @@
+// vmktool convert and identify.
+
+#include "Command.h"
+#include "PeerTools.h"
+#include "TempDir.h"
+#include "VmkTool.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace vmk {
+namespace {
+
+struct Result
+{
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+Result RunTool(std::vector<std::string> args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = vmktool::Run(args, out, err);
+    return {exitCode, out.str(), err.str()};
+}
+
+TEST(ImageCommandsTest, ConvertFitsAndIdentifyDescribes)
+{
+    test::TempDir dir;
+    CIDImage image;
+    test::FromRgb(test::TestPicture(400, 300), image);
+    image.SetResolution(72, 72);
+    ASSERT_EQ(image.SaveFile(dir / "in.png", ImageFormat::Png, 0), 0u);
+
+    const Result converted =
+        RunTool({"convert", (dir / "in.png").string(), (dir / "out.jpg").string(), "--quality",
+                 "70", "--fit", "150x100", "--hq"});
+    EXPECT_EQ(converted.exitCode, vmktool::kExitOk) << converted.err;
+    EXPECT_EQ(converted.out, (dir / "out.jpg").string() + ": JPEG 133 x 100\n");
+
+    const Result identified = RunTool({"identify", (dir / "out.jpg").string()});
+    EXPECT_EQ(identified.exitCode, vmktool::kExitOk);
+    EXPECT_EQ(identified.out, "format: JPEG\nsize: 133 x 100\nresolution: 72 x 72 dpi\nexif: no\n");
+
+    ASSERT_EQ(RunTool({"convert", (dir / "out.jpg").string(), (dir / "out.tif").string()}).exitCode,
+              vmktool::kExitOk);
+    EXPECT_NE(RunTool({"identify", (dir / "out.tif").string()}).out.find("format: TIFF"),
+              std::string::npos);
+}
+
+TEST(ImageCommandsTest, WrongUsageAndUnreadableFiles)
+{
+    test::TempDir dir;
+    test::WriteBytes(dir / "junk.jpg", {0xFF, 0xD8, 0xFF, 0x00});
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        const char *message;
+    };
+    const std::string junk = (dir / "junk.jpg").string();
+    const std::string out = (dir / "out.png").string();
+    const Case cases[] = {
+        {{"convert", junk}, vmktool::kExitUsage, "expects IN OUT"},
+        {{"convert", junk, out, "--quality", "0"}, vmktool::kExitUsage, "1 to 100"},
+        {{"convert", junk, out, "--fit", "10by10"}, vmktool::kExitUsage, "WIDTHxHEIGHT"},
+        {{"convert", junk, out, "--fit"}, vmktool::kExitUsage, "needs a value"},
+        {{"convert", junk, out, "--sharpen"}, vmktool::kExitUsage, "unknown option"},
+        {{"convert", junk, (dir / "out.gif").string()}, vmktool::kExitUsage, "cannot write"},
+        {{"convert", junk, out}, vmktool::kExitFailed, "bad JPG file"},
+        {{"identify"}, vmktool::kExitUsage, "expects one FILE"},
+        {{"identify", (dir / "missing.png").string()}, vmktool::kExitFailed, "error on file open"},
+    };
+    for (const Case &c : cases) {
+        const Result result = RunTool(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
+} // namespace vmk

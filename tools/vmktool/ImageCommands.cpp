@@ -1,0 +1,126 @@
+#include "ImageCommands.h"
+
+#include "images/CIDImage.h"
+
+#include <charconv>
+#include <optional>
+
+namespace vmktool {
+namespace {
+
+constexpr int kDefaultQuality = 90;
+
+std::optional<int> ParseNumber(std::string_view text, int low, int high)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+struct Box
+{
+    int width;
+    int height;
+};
+
+std::optional<Box> ParseBox(std::string_view text)
+{
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const auto width = ParseNumber(text.substr(0, x), 1, 1'000'000);
+    const auto height = ParseNumber(text.substr(x + 1), 1, 1'000'000);
+    if (!width || !height)
+        return std::nullopt;
+    return Box{*width, *height};
+}
+
+int Usage(const Invocation &invocation, std::string_view command, std::string_view message)
+{
+    invocation.err << "vmktool " << command << ": " << message << '\n';
+    return kExitUsage;
+}
+
+} // namespace
+
+int RunConvert(const Invocation &invocation)
+{
+    const auto &args = invocation.args;
+    std::vector<std::string> files;
+    int quality = kDefaultQuality;
+    std::optional<Box> fit;
+    bool highQuality = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (arg == "--hq") {
+            highQuality = true;
+        } else if (arg == "--quality" || arg == "--fit") {
+            if (i + 1 == args.size())
+                return Usage(invocation, "convert", arg + " needs a value");
+            const std::string &value = args[++i];
+            if (arg == "--quality") {
+                const auto parsed = ParseNumber(value, 1, 100);
+                if (!parsed)
+                    return Usage(invocation, "convert", "the quality must be 1 to 100");
+                quality = *parsed;
+            } else {
+                fit = ParseBox(value);
+                if (!fit)
+                    return Usage(invocation, "convert", "--fit takes WIDTHxHEIGHT, e.g. 800x600");
+            }
+        } else if (arg.starts_with("--")) {
+            return Usage(invocation, "convert", "unknown option " + arg);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 2)
+        return Usage(invocation, "convert", "expects IN OUT [--quality Q] [--fit WxH] [--hq]");
+    const vmk::ImageFormat format = vmk::FormatFromExtension(files[1]);
+    if (format != vmk::ImageFormat::Jpeg && format != vmk::ImageFormat::Png
+        && format != vmk::ImageFormat::Tiff)
+        return Usage(invocation, "convert",
+                     "cannot write \"" + files[1] + "\": name it .jpg, .png or .tif");
+
+    vmk::CIDImage image;
+    const vmk::CodecError loaded = fit
+        ? image.LoadFitted(files[0], fit->width, fit->height, highQuality)
+        : image.LoadFile(files[0]);
+    if (loaded != 0 || image.IsEmpty()) {
+        invocation.err << "vmktool convert: cannot read \"" << files[0]
+                       << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2) << '\n';
+        return kExitFailed;
+    }
+    if (const vmk::CodecError saved = image.SaveFile(files[1], format, quality)) {
+        invocation.err << "vmktool convert: cannot write \"" << files[1]
+                       << "\": " << vmk::ErrorText(saved) << '\n';
+        return kExitFailed;
+    }
+    invocation.out << files[1] << ": " << vmk::FormatName(format) << ' ' << image.Width() << " x "
+                   << image.Height() << '\n';
+    return kExitOk;
+}
+
+int RunIdentify(const Invocation &invocation)
+{
+    if (invocation.args.size() != 1)
+        return Usage(invocation, "identify", "expects one FILE");
+    const std::string &path = invocation.args[0];
+    vmk::CIDImage image;
+    const vmk::CodecError loaded = image.LoadFile(path);
+    if (loaded != 0 || image.IsEmpty()) {
+        invocation.err << "vmktool identify: cannot read \"" << path
+                       << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2) << '\n';
+        return kExitFailed;
+    }
+    invocation.out << "format: " << vmk::FormatName(image.Format()) << '\n'
+                   << "size: " << image.Width() << " x " << image.Height() << '\n'
+                   << "resolution: " << image.ResolutionX() << " x " << image.ResolutionY()
+                   << " dpi\n"
+                   << "exif: " << (image.HasExif() ? "yes" : "no") << '\n';
+    return kExitOk;
+}
+
+} // namespace vmktool
