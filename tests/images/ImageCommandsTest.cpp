@@ -3,29 +3,16 @@
 #include "Command.h"
 #include "PeerTools.h"
 #include "TempDir.h"
-#include "VmkTool.h"
-
-#include <sstream>
+#include "VmkToolRun.h"
 
 #include <gtest/gtest.h>
 
 namespace vmk {
 namespace {
 
-struct Result
-{
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using Result = vmk::test::ToolResult;
 
-Result RunTool(std::vector<std::string> args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int exitCode = vmktool::Run(args, out, err);
-    return {exitCode, out.str(), err.str()};
-}
+using vmk::test::RunVmkTool;
 
 TEST(ImageCommandsTest, ConvertFitsAndIdentifyDescribes)
 {
@@ -36,18 +23,19 @@ TEST(ImageCommandsTest, ConvertFitsAndIdentifyDescribes)
     ASSERT_EQ(image.SaveFile(dir / "in.png", ImageFormat::Png, 0), 0u);
 
     const Result converted =
-        RunTool({"convert", (dir / "in.png").string(), (dir / "out.jpg").string(), "--quality",
-                 "70", "--fit", "150x100", "--hq"});
+        RunVmkTool({"convert", (dir / "in.png").string(), (dir / "out.jpg").string(), "--quality",
+                    "70", "--fit", "150x100", "--hq"});
     EXPECT_EQ(converted.exitCode, vmktool::kExitOk) << converted.err;
     EXPECT_EQ(converted.out, (dir / "out.jpg").string() + ": JPEG 133 x 100\n");
 
-    const Result identified = RunTool({"identify", (dir / "out.jpg").string()});
+    const Result identified = RunVmkTool({"identify", (dir / "out.jpg").string()});
     EXPECT_EQ(identified.exitCode, vmktool::kExitOk);
     EXPECT_EQ(identified.out, "format: JPEG\nsize: 133 x 100\nresolution: 72 x 72 dpi\nexif: no\n");
 
-    ASSERT_EQ(RunTool({"convert", (dir / "out.jpg").string(), (dir / "out.tif").string()}).exitCode,
-              vmktool::kExitOk);
-    EXPECT_NE(RunTool({"identify", (dir / "out.tif").string()}).out.find("format: TIFF"),
+    ASSERT_EQ(
+        RunVmkTool({"convert", (dir / "out.jpg").string(), (dir / "out.tif").string()}).exitCode,
+        vmktool::kExitOk);
+    EXPECT_NE(RunVmkTool({"identify", (dir / "out.tif").string()}).out.find("format: TIFF"),
               std::string::npos);
 }
 
@@ -75,7 +63,7 @@ TEST(ImageCommandsTest, WrongUsageAndUnreadableFiles)
         {{"identify", (dir / "missing.png").string()}, vmktool::kExitFailed, "error on file open"},
     };
     for (const Case &c : cases) {
-        const Result result = RunTool(c.args);
+        const Result result = RunVmkTool(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }

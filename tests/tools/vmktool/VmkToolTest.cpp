@@ -1,33 +1,19 @@
-#include "VmkTool.h"
-
 #include "Command.h"
-
-#include <sstream>
+#include "VmkToolRun.h"
 
 #include <gtest/gtest.h>
 
 namespace vmktool {
 namespace {
 
-struct Result
-{
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using Result = vmk::test::ToolResult;
 
-Result RunTool(std::vector<std::string> args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int exitCode = Run(args, out, err);
-    return {exitCode, out.str(), err.str()};
-}
+using vmk::test::RunVmkTool;
 
 TEST(VmkToolTest, HelpListsEveryCommand)
 {
     for (const char *flag : {"--help", "-h", "help"}) {
-        const Result result = RunTool({flag});
+        const Result result = RunVmkTool({flag});
         EXPECT_EQ(result.exitCode, kExitOk) << flag;
         EXPECT_TRUE(result.out.starts_with("Usage: vmktool COMMAND")) << result.out;
         EXPECT_NE(result.out.find("  help "), std::string::npos);
@@ -39,12 +25,12 @@ TEST(VmkToolTest, HelpListsEveryCommand)
 
 TEST(VmkToolTest, WrongUsageExitsWithTwoAndSaysWhy)
 {
-    const Result none = RunTool({});
+    const Result none = RunVmkTool({});
     EXPECT_EQ(none.exitCode, kExitUsage);
     EXPECT_NE(none.err.find("Usage: vmktool"), std::string::npos);
     EXPECT_TRUE(none.out.empty());
 
-    const Result unknown = RunTool({"frobnicate", "x"});
+    const Result unknown = RunVmkTool({"frobnicate", "x"});
     EXPECT_EQ(unknown.exitCode, kExitUsage);
     EXPECT_EQ(unknown.err, "vmktool: unknown command \"frobnicate\"; see vmktool --help\n");
 }
