@@ -54,19 +54,21 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-// The open file as seen by the chain checks: whole blocks from the store, stored-file block
-// heads from what the scan kept.
+// The file as seen by the chain checks: whole blocks from the disk (never from the store's
+// cache, so verification reports what is really in the file), stored-file block heads from
+// what the scan kept.
 class ScannedFile final : public BlockSource
 {
 public:
-    ScannedFile(BlockFile &file, const std::vector<FileBlockHead> &heads)
-        : m_file(file)
+    ScannedFile(const BlockDevice &device, const std::vector<FileBlockHead> &heads)
+        : m_device(device)
         , m_heads(heads)
     { }
     std::uint64_t blockCount() const override { return m_heads.size(); }
     bool readBlock(std::uint32_t n, Block &block) override
     {
-        return n < m_heads.size() && m_file.VMK_GetBlock(n, block);
+        std::string error;
+        return n < m_heads.size() && m_device.read(n, block.data(), 1, error);
     }
     bool readFileBlockHead(std::uint32_t n, FileBlockHead &head) override
     {
@@ -77,7 +79,7 @@ public:
     }
 
 private:
-    BlockFile &m_file;
+    const BlockDevice &m_device;
     const std::vector<FileBlockHead> &m_heads;
 };
 
@@ -174,13 +176,14 @@ bool BlockFile::verify(MaintenanceProgress &progress, const HeaderCheck &checkHe
     progress.report("Database Verification -> Checking allocation tables");
     bool mismatch = false;
     std::string mismatchText;
+    ScannedFile source(m_device, heads);
     Block block;
     std::uint32_t firstDirectory = 0;
     std::uint64_t k = 0;
     for (std::uint32_t n = kFirstAllocationBlock; n != 0; ++k) {
         if (progress.cancelled())
             return false;
-        if (n >= blocks || !VMK_GetAllocationBlock(n, block))
+        if (!source.readBlock(n, block) || block[2] != 'A')
             return fail(FormatText("GetBlock Error on %d", int(n)));
         if (allocationBlocks == 0)
             return fail("Too many allocation blocks in chain, possible loop\n");
@@ -211,14 +214,13 @@ bool BlockFile::verify(MaintenanceProgress &progress, const HeaderCheck &checkHe
         return fail(mismatchText);
 
     // 3. The directory chain and every record in it.
-    ScannedFile source(*this, heads);
     const std::uint64_t records = m_photos.size() + m_layouts.size();
     std::uint64_t headEntries = 0;
     for (std::uint32_t n = firstDirectory; n != 0;) {
         if (progress.cancelled())
             return false;
         progress.report(FormatText("Database Verification -> Checking directory block %d", int(n)));
-        if (n >= blocks || !VMK_GetBlock(n, block))
+        if (!source.readBlock(n, block))
             return fail(FormatText("GetBlock Error on %d\n", int(n)));
         if (!HasSignature(block.data(), kDirectorySignature))
             return fail(FormatText("Invalid directory block %d (0x%6.0x\n", int(n), unsigned(n)));
@@ -246,7 +248,7 @@ bool BlockFile::verify(MaintenanceProgress &progress, const HeaderCheck &checkHe
     for (std::uint64_t n = 0; n < blocks; ++n) {
         if (!directories.test(n))
             continue;
-        if (!VMK_GetBlock(static_cast<std::uint32_t>(n), block))
+        if (!source.readBlock(static_cast<std::uint32_t>(n), block))
             return fail(FormatText("GetBlock error on %d\n", int(n)));
         orphan = true;
     }
