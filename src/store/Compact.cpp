@@ -210,7 +210,7 @@ bool BlockFile::relink(std::uint32_t block, std::size_t offset, std::uint32_t fr
                        std::uint32_t to)
 {
     Block bytes;
-    if (!inFile(block))
+    if (block >= m_blockCount)
         return fail(FormatText("GetBlock Error on %d", int(block)));
     if (!VMK_GetBlock(block, bytes))
         return false;
@@ -249,8 +249,8 @@ bool BlockFile::moveFileBlock(std::uint32_t n)
         }
         if (changed && !writeBlocks(back, directory.data(), 1))
             return false;
-    } else if (!relink(back, kNextOffset, n, m)) {
-        return false;
+    } else if (back == 0 || !relink(back, kNextOffset, n, m)) {
+        return back == 0 ? fail(kFileInvalid) : false;
     }
     const std::uint32_t next = GetU32(copy.data() + kNextOffset);
     return next == 0 || relink(next, kFileOwnerOrPrevious, n, m);
@@ -264,6 +264,8 @@ bool BlockFile::moveAllocationBlock(std::uint32_t n)
         return false;
     const std::uint32_t previous = GetU32(copy.data() + kAllocPreviousOffset);
     const std::uint32_t next = GetU32(copy.data() + kNextOffset);
+    if (previous == 0)
+        return fail("Allocation block is invalid\nDatabase is corrupted and must be recovered");
     if (!relink(previous, kNextOffset, n, m))
         return false;
     return next == 0 || relink(next, kAllocPreviousOffset, n, m);

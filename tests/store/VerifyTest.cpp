@@ -44,8 +44,8 @@ void BuildClean(const fs::path &path)
         ASSERT_TRUE(file.VMK_PutFile(1, test::StoredForm(test::RandomBytes(size, i)), *photo, 7));
         ASSERT_TRUE(file.VMK_PutFile(4, test::StoredForm(test::RandomBytes(100, i)), *photo, 7));
     }
-    ASSERT_TRUE(file.SetAttribute("$1", test::RandomBytes(400, 99), *file.VMK_FindRecord("P3", false),
-                                  true));
+    ASSERT_TRUE(file.SetAttribute("$1", test::RandomBytes(400, 99),
+                                  *file.VMK_FindRecord("P3", false), true));
     DirectoryInfo *layout = file.VMK_AddRecord("L", true);
     ASSERT_NE(layout, nullptr);
     ASSERT_TRUE(file.VMK_PutFile(4, test::StoredForm(test::RandomBytes(3000, 1)), *layout, 7));
@@ -230,8 +230,8 @@ const DamageCase kDamages[] = {
      [](const fs::path &path, const Facts &f) {
          test::PatchU32(path, 1, kAllocFirstDirectoryOffset, f.photo.slot(1));
          char text[128];
-         std::snprintf(text, sizeof text, "Invalid directory block %u (0x%6.0x\n",
-                       f.photo.slot(1), f.photo.slot(1));
+         std::snprintf(text, sizeof text, "Invalid directory block %u (0x%6.0x\n", f.photo.slot(1),
+                       f.photo.slot(1));
          return std::string(text);
      }},
 };
