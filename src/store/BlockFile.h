@@ -161,9 +161,10 @@ private:
     bool verify(MaintenanceProgress &progress, const HeaderCheck &checkHeader);
     bool compactBlocks(MaintenanceProgress &progress, bool &moved, std::uint64_t &blocks,
                        std::uint64_t &allocated);
+    struct CompactRun;
     bool placeCopy(std::uint32_t n, std::uint32_t &m, store::Block &copy);
     bool relink(std::uint32_t block, std::size_t offset, std::uint32_t from, std::uint32_t to);
-    bool moveFileBlock(std::uint32_t n);
+    bool moveFileBlocks(const std::vector<std::uint32_t> &blocks);
     bool moveAllocationBlock(std::uint32_t n);
     bool moveHeaderBlock(std::uint32_t n);
     bool moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocated);
@@ -208,6 +209,7 @@ private:
     std::vector<std::uint16_t> m_fullBytes;
     std::unordered_map<std::uint32_t, std::unique_ptr<store::Block>> m_cache;
     std::vector<EntryRef> m_reserved; // entries taken by the operation under way
+    CompactRun *m_compactRun = nullptr; // the blocks read ahead by a compaction under way
 };
 
 } // namespace vmk

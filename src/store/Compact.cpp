@@ -10,11 +10,13 @@
 #include "store/FormatText.h"
 #include "store/MaintenanceProgress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -84,7 +86,23 @@ bool CutFile(const std::string &path, std::uint64_t length, std::string &error)
     return cut;
 }
 
+constexpr std::size_t kRunBlocks = 256; // blocks read at once, and freed at once
+
 } // namespace
+
+// The blocks just below the one being moved, read in one piece. Every change compaction makes
+// to a block of the run is made in the run as well, so it always equals the disk.
+struct BlockFile::CompactRun
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+
+    std::uint8_t *block(std::uint64_t n)
+    {
+        return n >= first && n < first + count ? bytes.data() + (n - first) * kBlockBytes : nullptr;
+    }
+};
 
 bool BlockFile::VMK_CompactDatabase(MaintenanceProgress &progress, bool &reopenRequired)
 {
@@ -153,40 +171,74 @@ bool BlockFile::compactBlocks(MaintenanceProgress &progress, bool &moved, std::u
         return fail("Allocation block is invalid\nDatabase is corrupted and must be recovered");
     m_firstDirectoryBlock = firstDirectory;
 
-    // allocated always equals the number of blocks in use: a move allocates one and frees one,
-    // a dropped directory block is only freed. While a block at or beyond it is in use, a
-    // free block lies below it, and allocation takes the lowest free block.
-    Block block;
-    std::uint64_t step = 0;
-    for (std::uint64_t n = blocks; n-- > allocated; ++step) {
+    // allocated always equals the number of blocks in use once the moved blocks are freed: a
+    // move allocates one block and frees one, a dropped directory block is only freed. While a
+    // block at or beyond it is in use, a free block lies below it, and allocation takes the
+    // lowest free block.
+    //
+    // The blocks are taken in runs of up to 256 from the end of the file down. In a run, the
+    // directory, allocation and header blocks move one by one, then all stored-file blocks
+    // together: their copies are written with the links among them already changed, then the
+    // references from outside the run switch to the copies. A change to a file block of the run
+    // is made only in the run's bytes: that block moves before the run ends. The moved blocks
+    // are freed when the run is done, once nothing refers to them; until then the old blocks
+    // stay whole, so a run that stops anywhere leaves every chain readable.
+    CompactRun run;
+    m_compactRun = &run;
+    const auto stop = [&](bool result) {
+        m_compactRun = nullptr;
+        return result;
+    };
+    for (std::uint64_t top = blocks; top > allocated;) {
         if (progress.cancelled())
-            return fail("User canceled CompactDatabase");
-        const auto number = static_cast<std::uint32_t>(n);
-        if (!VMK_GetBlock(number, block))
-            return false;
-        if (step % 8 == 0)
-            progress.report(FormatText("Compact Database\nMoving block Number %d", int(n)));
-        bool ok = true;
-        if (HasSignature(block, kFileSignature)
-            || HasSignature(block, kFileContinuationSignature)) {
-            moved = true;
-            ok = moveFileBlock(number);
-        } else if (HasSignature(block, kAllocationSignature)) {
-            moved = true;
-            ok = moveAllocationBlock(number);
-        } else if (HasSignature(block, kHeaderSignature)) {
-            moved = true;
-            ok = moveHeaderBlock(number);
-        } else if (HasSignature(block, kDirectorySignature)) {
-            moved = true;
-            ok = moveOrDropDirectoryBlock(number, allocated);
-        } else {
-            continue; // a free block
+            return stop(fail("User canceled CompactDatabase"));
+        progress.report(FormatText("Compact Database\nMoving block Number %d", int(top - 1)));
+        run.count = std::min<std::uint64_t>(kRunBlocks, top - allocated);
+        run.first = top - run.count;
+        run.bytes.resize(static_cast<std::size_t>(run.count) * kBlockBytes);
+        if (!m_device.read(run.first, run.bytes.data(), static_cast<std::size_t>(run.count), error))
+            return stop(fail(error));
+        std::vector<std::uint32_t> fileBlocks;
+        std::vector<std::uint32_t> movedOut;
+        for (std::uint64_t n = top; n-- > run.first;) {
+            const auto number = static_cast<std::uint32_t>(n);
+            const std::uint8_t *bytes = run.block(n);
+            const auto is = [&](const char(&signature)[4]) {
+                return std::memcmp(bytes, signature, 4) == 0;
+            };
+            bool ok = true;
+            if (is(kFileSignature) || is(kFileContinuationSignature)) {
+                fileBlocks.push_back(number);
+                continue;
+            } else if (is(kAllocationSignature)) {
+                moved = true;
+                ok = moveAllocationBlock(number);
+            } else if (is(kHeaderSignature)) {
+                moved = true;
+                ok = moveHeaderBlock(number);
+            } else if (is(kDirectorySignature)) {
+                moved = true;
+                ok = moveOrDropDirectoryBlock(number, allocated);
+            } else {
+                continue; // a free block
+            }
+            if (!ok)
+                return stop(false);
+            movedOut.push_back(number);
         }
-        if (!ok || !VMK_FreeBlock(number))
-            return false;
+        if (!fileBlocks.empty()) {
+            moved = true;
+            if (!moveFileBlocks(fileBlocks))
+                return stop(false);
+            movedOut.insert(movedOut.end(), fileBlocks.begin(), fileBlocks.end());
+        }
+        // A dropped directory block lowers the target; the blocks of the run below it that are
+        // now beyond it have been moved as well, so nothing at or beyond it is left in use.
+        if (!movedOut.empty() && !freeBlocks(movedOut))
+            return stop(false);
+        top = run.first;
     }
-    return true;
+    return stop(true);
 }
 
 // Allocates the lowest free block m and writes the current content of block n there.
@@ -209,6 +261,18 @@ bool BlockFile::placeCopy(std::uint32_t n, std::uint32_t &m, Block &copy)
 bool BlockFile::relink(std::uint32_t block, std::size_t offset, std::uint32_t from,
                        std::uint32_t to)
 {
+    if (m_compactRun) {
+        // A stored-file block of the current run moves before the run ends: the change is
+        // made in the run's bytes and goes to the disk with its copy.
+        std::uint8_t *ahead = m_compactRun->block(block);
+        if (ahead
+            && (std::memcmp(ahead, kFileSignature, 4) == 0
+                || std::memcmp(ahead, kFileContinuationSignature, 4) == 0)) {
+            if (GetU32(ahead + offset) == from)
+                PutU32(ahead + offset, to);
+            return true;
+        }
+    }
     Block bytes;
     if (block >= m_blockCount)
         return fail(FormatText("GetBlock Error on %d", int(block)));
@@ -217,43 +281,93 @@ bool BlockFile::relink(std::uint32_t block, std::size_t offset, std::uint32_t fr
     if (GetU32(bytes.data() + offset) != from)
         return true;
     PutU32(bytes.data() + offset, to);
+    if (m_compactRun) {
+        if (std::uint8_t *ahead = m_compactRun->block(block))
+            PutU32(ahead + offset, to);
+    }
     if (HasSignature(bytes, kAllocationSignature))
         return VMK_PutBlock(block, bytes); // also forgets the allocation chain known so far
     return writeBlocks(block, bytes.data(), 1);
 }
 
-bool BlockFile::moveFileBlock(std::uint32_t n)
+// Moves the stored-file blocks of the current run, all at once.
+bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
 {
-    std::uint32_t m = 0;
-    Block copy;
-    if (!placeCopy(n, m, copy))
+    std::vector<std::uint32_t> targets;
+    if (!allocateBlocks(blocks.size(), targets))
         return false;
-    const std::uint32_t back = GetU32(copy.data() + kFileOwnerOrPrevious);
-    if (HasSignature(copy, kFileSignature)) {
-        const unsigned index = copy[kFileEntryIndex];
-        if (!inFile(back) || index >= kEntriesPerBlock)
-            return fail(kFileInvalid);
-        const Block *owner = directoryBlock(back);
-        if (!owner)
-            return false;
-        Block directory = *owner;
-        std::uint8_t *entry = directory.data() + EntryOffset(index);
-        bool changed = false;
-        if (IsHeadStatus(entry[0])) {
-            for (int slot = 1; slot <= kSlotCount; ++slot) {
-                if (GetU32(entry + SlotOffset(slot)) == n) {
-                    PutU32(entry + SlotOffset(slot), m);
-                    changed = true;
+    std::unordered_map<std::uint32_t, std::uint32_t> moving;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        moving.emplace(blocks[i], targets[i]);
+    const auto target = [&](std::uint32_t n) {
+        const auto found = moving.find(n);
+        return found == moving.end() ? n : found->second;
+    };
+    const auto giveBack = [&] {
+        const std::string error = m_lastError;
+        freeBlocks(targets);
+        return fail(error);
+    };
+
+    // The copies, with links among the moved blocks changed, written in contiguous pieces.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order; // target, source
+    for (const std::uint32_t n : blocks)
+        order.emplace_back(moving[n], n);
+    std::sort(order.begin(), order.end());
+    std::vector<std::uint8_t> copies(order.size() * kBlockBytes);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        std::uint8_t *copy = copies.data() + i * kBlockBytes;
+        std::memcpy(copy, m_compactRun->block(order[i].second), kBlockBytes);
+        PutU32(copy + kNextOffset, target(GetU32(copy + kNextOffset)));
+        if (std::memcmp(copy, kFileContinuationSignature, 4) == 0)
+            PutU32(copy + kFileOwnerOrPrevious, target(GetU32(copy + kFileOwnerOrPrevious)));
+    }
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t length = 1;
+        while (i + length < order.size() && order[i + length].first == order[i].first + length)
+            ++length;
+        if (!writeBlocks(order[i].first, copies.data() + i * kBlockBytes, length))
+            return giveBack();
+        i += length;
+    }
+
+    // References from outside the moved blocks: the owning entry of a first block, the
+    // previous block of a continuation and the block after each one.
+    for (const std::uint32_t n : blocks) {
+        const std::uint8_t *bytes = m_compactRun->block(n);
+        const std::uint32_t m = moving[n];
+        const std::uint32_t back = GetU32(bytes + kFileOwnerOrPrevious);
+        const std::uint32_t next = GetU32(bytes + kNextOffset);
+        if (std::memcmp(bytes, kFileSignature, 4) == 0) {
+            const unsigned index = bytes[kFileEntryIndex];
+            if (!inFile(back) || index >= kEntriesPerBlock)
+                return fail(kFileInvalid);
+            const Block *owner = directoryBlock(back);
+            if (!owner)
+                return false;
+            Block directory = *owner;
+            std::uint8_t *entry = directory.data() + EntryOffset(index);
+            bool changed = false;
+            if (IsHeadStatus(entry[0])) {
+                for (int slot = 1; slot <= kSlotCount; ++slot) {
+                    if (GetU32(entry + SlotOffset(slot)) == n) {
+                        PutU32(entry + SlotOffset(slot), m);
+                        changed = true;
+                    }
                 }
             }
+            if (changed && !writeBlocks(back, directory.data(), 1))
+                return false;
+        } else if (!moving.contains(back)) {
+            if (back == 0)
+                return fail(kFileInvalid);
+            if (!relink(back, kNextOffset, n, m))
+                return false;
         }
-        if (changed && !writeBlocks(back, directory.data(), 1))
+        if (next != 0 && !moving.contains(next) && !relink(next, kFileOwnerOrPrevious, n, m))
             return false;
-    } else if (back == 0 || !relink(back, kNextOffset, n, m)) {
-        return back == 0 ? fail(kFileInvalid) : false;
     }
-    const std::uint32_t next = GetU32(copy.data() + kNextOffset);
-    return next == 0 || relink(next, kFileOwnerOrPrevious, n, m);
+    return true;
 }
 
 bool BlockFile::moveAllocationBlock(std::uint32_t n)

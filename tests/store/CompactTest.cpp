@@ -310,7 +310,7 @@ class StoppedCompactTest : public testing::Test
 protected:
     void SetUp() override
     {
-        BuildFragmented(m_base, {.photos = 40});
+        BuildFragmented(m_base, {.photos = 120});
         ScriptedUserPrompt prompt;
         BlockFile file(prompt);
         ASSERT_TRUE(file.VMK_OpenDatabase(m_base.string(), false));
@@ -366,8 +366,7 @@ TEST_F(StoppedCompactTest, FailedWriteAtAnyPointChangesNoRecord)
         RunStopped([&](std::uint64_t) { return ++writes, true; }, progress, true, "full run");
     }
     ASSERT_GT(writes, 100);
-    // Every write up to 400, then every 7th.
-    for (int stop = 0; stop < writes; stop += stop < 400 ? 1 : 7) {
+    for (int stop = 0; stop < writes; ++stop) {
         int count = 0;
         test::RecordingProgress progress;
         RunStopped([&](std::uint64_t) { return count++ < stop; }, progress, false,
@@ -377,6 +376,15 @@ TEST_F(StoppedCompactTest, FailedWriteAtAnyPointChangesNoRecord)
 
 TEST_F(StoppedCompactTest, CancelLeavesAFileThatVerifies)
 {
+    // Cancel is seen between runs of blocks: a larger file has more of them.
+    fs::remove(m_base);
+    BuildFragmented(m_base, {.photos = 300});
+    {
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(m_base.string(), false));
+        m_before = Read(file);
+    }
     test::RecordingProgress full;
     RunStopped({}, full, true, "full run");
     const std::size_t lines = full.lines.size();
