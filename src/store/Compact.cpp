@@ -123,6 +123,7 @@ bool BlockFile::VMK_CompactDatabase(MaintenanceProgress &progress, bool &reopenR
     } catch (const std::exception &error) {
         m_lastError = std::string("System Error during VMK_CompactDatabase()\n") + error.what();
     }
+    m_compactRun = nullptr; // also after an exception
     if (!done) {
         if (moved) {
             // The records in memory may name blocks that moved: they must not be written.
