@@ -67,6 +67,22 @@ bool RelinkEntries(Block &directory, std::uint32_t from, std::uint32_t to)
     return changed;
 }
 
+// Whether an entry of a directory block links to directory block n.
+bool LinksTo(const Block &directory, std::uint32_t n)
+{
+    for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
+        const std::uint8_t *entry = directory.data() + EntryOffset(i);
+        if (entry[0] == kStatusFree)
+            continue;
+        if (GetU32(entry + kEntryContBlock) == n
+            || (IsHeadStatus(entry[0])
+                && (GetU32(entry + kEntryNextBlock) == n
+                    || GetU32(entry + kEntryPreviousBlock) == n)))
+            return true;
+    }
+    return false;
+}
+
 // Cuts the file to length bytes, with the failure texts of the three steps.
 bool CutFile(const std::string &path, std::uint64_t length, std::string &error)
 {
@@ -455,9 +471,11 @@ bool BlockFile::moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocat
         if (!source)
             return false;
         const std::uint32_t following = GetU32(source->data() + kNextOffset);
-        if (at != n && at != m) {
+        // Most blocks hold no link to the moved one: they are only looked at, not copied.
+        if (at != n && at != m && LinksTo(*source, n)) {
             Block changed = *source;
-            if (RelinkEntries(changed, n, m) && !writeBlocks(at, changed.data(), 1))
+            RelinkEntries(changed, n, m);
+            if (!writeBlocks(at, changed.data(), 1))
                 return false;
         }
         at = following;
