@@ -1,6 +1,7 @@
 #include "Command.h"
 #include "ExifCommands.h"
 #include "ImageCommands.h"
+#include "MaintenanceCommands.h"
 #include "StoreCommands.h"
 
 namespace vmktool {
@@ -16,6 +17,10 @@ std::span<const Command> Commands()
         {"get", "FILE NAME SLOT OUT", "write a photo's stored file to OUT", StoreGet},
         {"rm", "FILE NAME", "remove a record with its stored files", StoreRemove},
         {"dump", "FILE", "block map: number, kind, links", StoreDump},
+        {"verify", "FILE", "check every block and chain; exit 0 when the catalogue is sound",
+         VerifyDatabase},
+        {"compact", "FILE", "verify, then move blocks down and cut the file to its used blocks",
+         CompactDatabase},
         {"exif", "[--date | --entries] FILE",
          "Exif tags of a JPEG or TIFF file; --date: the date taken; --entries: raw entries",
          RunExif},
