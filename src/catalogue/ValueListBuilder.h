@@ -1,0 +1,55 @@
+#pragma once
+
+// The background builders of the selection lists: one thread per selection column collects the
+// distinct values of that column. A builder reads only a copy of the values taken on the
+// user-interface thread when it starts, so photos may be added, changed or deleted meanwhile.
+
+#include "catalogue/ColumnDefinition.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace vmk {
+
+class DirectoryInfo;
+
+// The column's values of every photo, in photo order (missing values are left out).
+struct ValueSnapshot
+{
+    bool twoField = false;
+    std::vector<std::vector<std::uint8_t>> values;
+};
+ValueSnapshot TakeValueSnapshot(std::span<const DirectoryInfo *const> photos,
+                                const ColumnDefinition &column);
+
+// Appends the distinct entries of the snapshot to list, in order, until stop is requested.
+void BuildSingleFieldList(const ValueSnapshot &snapshot, SelectionList &list, std::stop_token stop);
+void BuildTwoFieldList(const ValueSnapshot &snapshot, SelectionList &list, std::stop_token stop);
+
+// One running builder. Destroying it asks the thread to stop and joins it.
+class ValueListBuilder
+{
+public:
+    ValueListBuilder(std::uint8_t identifier, std::shared_ptr<SelectionList> list,
+                     ValueSnapshot snapshot);
+    std::uint8_t identifier() const { return m_identifier; }
+    void requestStop() { m_thread.request_stop(); }
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool finished() const;
+
+private:
+    std::uint8_t m_identifier;
+    std::shared_ptr<std::atomic<bool>> m_done = std::make_shared<std::atomic<bool>>(false);
+    std::jthread m_thread;
+};
+
+} // namespace vmk
