@@ -28,12 +28,13 @@ std::string ReadItem(Bytes value, std::size_t &at)
     return text;
 }
 
+// Whether the (up to) count bytes at at are all zero: the end of a list. A value cut short
+// ends the list when what is left of it is zero.
 bool ZerosAt(Bytes value, std::size_t at, std::size_t count)
 {
-    if (at + count > value.size())
-        return true; // a value cut short ends the list
+    const std::size_t end = std::min(value.size(), at + count);
     return std::all_of(value.begin() + static_cast<std::ptrdiff_t>(at),
-                       value.begin() + static_cast<std::ptrdiff_t>(at + count),
+                       value.begin() + static_cast<std::ptrdiff_t>(end),
                        [](std::uint8_t b) { return b == 0; });
 }
 
