@@ -22,14 +22,19 @@ struct Photos
     std::vector<ColumnDefinition> columns;
 };
 
-// Each column draws its values from a few thousand distinct texts, as names, places and events
-// repeat across a collection.
-const Photos &MakePhotos(std::size_t count)
+// Each column draws its values from `distinct` texts (names, places and events repeat across a
+// collection); distinct 0 makes nearly every value new (the worst case for the lists).
+const Photos &MakePhotos(std::size_t count, std::size_t distinct)
 {
     static Photos photos;
-    if (photos.records.size() == count)
+    static std::size_t made = 0;
+    if (photos.records.size() == count && made == distinct)
         return photos;
     photos = {};
+    made = distinct;
+    const auto pick = [&](std::mt19937 &r) {
+        return std::to_string(distinct == 0 ? r() : r() % distinct);
+    };
     std::mt19937 random(1);
     for (int c = 0; c < 15; ++c) {
         ColumnDefinition column;
@@ -44,13 +49,14 @@ const Photos &MakePhotos(std::size_t count)
         for (const ColumnDefinition &column : photos.columns) {
             std::vector<std::uint8_t> value;
             if (column.isTwoField()) {
-                const std::vector<FieldPair> pairs = {{"First" + std::to_string(random() % 3000),
-                                                       "Last" + std::to_string(random() % 500)},
-                                                      {"First" + std::to_string(random() % 3000),
-                                                       "Last" + std::to_string(random() % 500)}};
+                // A person's first and last name go together.
+                const std::string one = pick(random);
+                const std::string two = pick(random);
+                const std::vector<FieldPair> pairs = {{"First" + one, "Last" + one},
+                                                      {"First" + two, "Last" + two}};
                 EncodePairList(pairs, value, error);
             } else {
-                const std::vector<std::string> items = {"Event " + std::to_string(random() % 5000)};
+                const std::vector<std::string> items = {"Event " + pick(random)};
                 EncodeSingleList(items, value, error);
             }
             photo->attributes.push_back({column.attributeName(), std::move(value)});
@@ -63,18 +69,23 @@ const Photos &MakePhotos(std::size_t count)
 
 void BM_BuildAllSelectionLists(benchmark::State &state)
 {
-    const Photos &photos = MakePhotos(static_cast<std::size_t>(state.range(0)));
+    const Photos &photos = MakePhotos(static_cast<std::size_t>(state.range(0)),
+                                      static_cast<std::size_t>(state.range(1)));
     std::size_t entries = 0;
     for (auto _ : state) {
         // As at open: the snapshots on the calling thread, then one builder thread per column,
         // then waiting for all of them.
         std::vector<std::shared_ptr<SelectionList>> lists;
         {
+            std::vector<const ColumnDefinition *> columns;
+            for (const ColumnDefinition &column : photos.columns)
+                columns.push_back(&column);
+            std::vector<ValueSnapshot> snapshots = TakeValueSnapshots(photos.pointers, columns);
             std::vector<std::unique_ptr<ValueListBuilder>> builders;
-            for (const ColumnDefinition &column : photos.columns) {
+            for (std::size_t i = 0; i < columns.size(); ++i) {
                 lists.push_back(std::make_shared<SelectionList>());
                 builders.push_back(std::make_unique<ValueListBuilder>(
-                    column.identifier, lists.back(), TakeValueSnapshot(photos.pointers, column)));
+                    columns[i]->identifier, lists.back(), std::move(snapshots[i])));
             }
             for (auto &builder : builders)
                 builder->join();
@@ -86,6 +97,12 @@ void BM_BuildAllSelectionLists(benchmark::State &state)
     state.counters["entries"] = static_cast<double>(entries);
     state.SetItemsProcessed(state.iterations() * state.range(0) * 15);
 }
-BENCHMARK(BM_BuildAllSelectionLists)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAllSelectionLists)
+    ->Args({10000, 2000})
+    ->Args({100000, 2000})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace

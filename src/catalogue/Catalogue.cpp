@@ -253,31 +253,51 @@ const ColumnDefinition *Catalogue::findColumn(std::string_view name) const
 
 void Catalogue::startBuilders()
 {
+    std::vector<const ColumnDefinition *> selection;
     for (const ColumnDefinition &column : m_columns) {
-        if (column.isSelection())
-            restartBuilder(column);
+        if (column.isSelection()) {
+            stopBuilder(column.identifier);
+            selection.push_back(&column);
+        }
+    }
+    if (selection.empty() || !m_file.isOpen())
+        return;
+    std::vector<ValueSnapshot> snapshots = TakeValueSnapshots(photoPointers(), selection);
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        selection[i]->values->clear();
+        m_builders.push_back(std::make_unique<ValueListBuilder>(
+            selection[i]->identifier, selection[i]->values, std::move(snapshots[i])));
     }
 }
 
-void Catalogue::restartBuilder(const ColumnDefinition &column)
+std::vector<const DirectoryInfo *> Catalogue::photoPointers() const
 {
-    const auto old = std::find_if(m_builders.begin(), m_builders.end(), [&](const auto &b) {
-        return b->identifier() == column.identifier;
-    });
+    std::vector<const DirectoryInfo *> photos;
+    photos.reserve(m_file.photos().size());
+    for (const auto &photo : m_file.photos())
+        photos.push_back(photo.get());
+    return photos;
+}
+
+void Catalogue::stopBuilder(std::uint8_t identifier)
+{
+    const auto old = std::find_if(m_builders.begin(), m_builders.end(),
+                                  [&](const auto &b) { return b->identifier() == identifier; });
     if (old != m_builders.end()) {
         (*old)->requestStop();
         (*old)->join();
         m_builders.erase(old);
     }
+}
+
+void Catalogue::restartBuilder(const ColumnDefinition &column)
+{
+    stopBuilder(column.identifier);
     if (!column.isSelection() || !m_file.isOpen())
         return;
-    std::vector<const DirectoryInfo *> photos;
-    photos.reserve(m_file.photos().size());
-    for (const auto &photo : m_file.photos())
-        photos.push_back(photo.get());
     column.values->clear();
-    m_builders.push_back(std::make_unique<ValueListBuilder>(column.identifier, column.values,
-                                                            TakeValueSnapshot(photos, column)));
+    m_builders.push_back(std::make_unique<ValueListBuilder>(
+        column.identifier, column.values, TakeValueSnapshot(photoPointers(), column)));
 }
 
 void Catalogue::stopBuilders()

@@ -14,6 +14,7 @@
 namespace vmk {
 
 class BlockFile;
+class DirectoryInfo;
 class SettingsStore;
 
 class Catalogue
@@ -84,6 +85,8 @@ private:
     void mirrorInt(std::string_view name, int value);
     void mirrorText(std::string_view name, std::string_view text);
     bool writeNow();
+    void stopBuilder(std::uint8_t identifier);
+    std::vector<const DirectoryInfo *> photoPointers() const;
 
     BlockFile &m_file;
     SettingsStore &m_settings;

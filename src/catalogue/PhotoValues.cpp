@@ -28,16 +28,6 @@ std::string ReadItem(Bytes value, std::size_t &at)
     return text;
 }
 
-// Whether the (up to) count bytes at at are all zero: the end of a list. A value cut short
-// ends the list when what is left of it is zero.
-bool ZerosAt(Bytes value, std::size_t at, std::size_t count)
-{
-    const std::size_t end = std::min(value.size(), at + count);
-    return std::all_of(value.begin() + static_cast<std::ptrdiff_t>(at),
-                       value.begin() + static_cast<std::ptrdiff_t>(end),
-                       [](std::uint8_t b) { return b == 0; });
-}
-
 void Append(std::vector<std::uint8_t> &out, std::string_view text)
 {
     out.insert(out.end(), text.begin(), text.end());
@@ -126,29 +116,18 @@ DateTimeValue DecodeDateTimeValue(Bytes value)
 std::vector<std::string> DecodeSingleList(Bytes value)
 {
     std::vector<std::string> items;
-    std::size_t at = 0;
-    // Every item takes at least one byte, so the loop ends with the value.
-    while (at < value.size() && !ZerosAt(value, at, 2)) {
-        std::string item = ReadItem(value, at);
-        if (!item.empty())
-            items.push_back(std::move(item));
-    }
+    ForEachListItem(value, false, [&](std::string_view item, std::string_view) {
+        items.push_back(DecodeStoredText(item));
+    });
     return items;
 }
 
 std::vector<FieldPair> DecodePairList(Bytes value)
 {
     std::vector<FieldPair> pairs;
-    std::size_t at = 0;
-    while (at < value.size() && !ZerosAt(value, at, 3)) {
-        FieldPair pair;
-        pair.first = ReadItem(value, at);
-        pair.second = at < value.size() ? ReadItem(value, at) : std::string();
-        if (at < value.size())
-            ++at; // the NUL that ends the pair
-        if (!pair.first.empty() || !pair.second.empty())
-            pairs.push_back(std::move(pair));
-    }
+    ForEachListItem(value, true, [&](std::string_view field1, std::string_view field2) {
+        pairs.emplace_back(DecodeStoredText(field1), DecodeStoredText(field2));
+    });
     return pairs;
 }
 
@@ -379,7 +358,7 @@ bool ParseValueText(std::string_view text, const ColumnDefinition &column, int c
             time = ParsePlainTime(timePart);
         }
         if (!date || !time) {
-            error = "\"" + std::string(text) + "\" is not a valid date and time";
+            error = std::string("\"").append(text).append("\" is not a valid date and time");
             return false;
         }
         value = EncodeDateTimeValue({date->year, date->month, date->day, *time});

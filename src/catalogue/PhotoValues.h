@@ -43,6 +43,11 @@ DateTimeValue DecodeDateTimeValue(std::span<const std::uint8_t> value);
 std::vector<std::string> DecodeSingleList(std::span<const std::uint8_t> value);
 std::vector<FieldPair> DecodePairList(std::span<const std::uint8_t> value);
 
+// The raw items of a list value as stored bytes (not yet read as text), in order; empty items
+// and pairs are skipped. The decoders above and the value-list builders read lists this way.
+template<typename Visit>
+void ForEachListItem(std::span<const std::uint8_t> value, bool twoField, Visit visit);
+
 // The photo's value of column as text (empty when it has none).
 std::string FormatColumnValue(const DirectoryInfo &photo, const ColumnDefinition &column);
 std::string FormatValueBytes(std::span<const std::uint8_t> value, const ColumnDefinition &column);
@@ -66,5 +71,48 @@ std::string ComposePhotoCaption(const DirectoryInfo &photo,
 // values separated by ";", a pair as "field 1,field 2"); empty text gives an empty value.
 bool ParseValueText(std::string_view text, const ColumnDefinition &column, int currentYear,
                     std::vector<std::uint8_t> &value, std::string &error);
+
+namespace detail {
+
+inline std::string_view RawItem(std::span<const std::uint8_t> value, std::size_t &at)
+{
+    const char *begin = reinterpret_cast<const char *>(value.data()) + at;
+    std::size_t length = 0;
+    while (at + length < value.size() && begin[length] != 0)
+        ++length;
+    at += length + (at + length < value.size() ? 1 : 0);
+    return {begin, length};
+}
+
+// Whether the (up to) count bytes at at are zero: the end of a list. A value cut short ends the
+// list when what is left of it is zero.
+inline bool ListEndsAt(std::span<const std::uint8_t> value, std::size_t at, std::size_t count)
+{
+    for (std::size_t i = at; i < value.size() && i < at + count; ++i) {
+        if (value[i] != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace detail
+
+template<typename Visit>
+void ForEachListItem(std::span<const std::uint8_t> value, bool twoField, Visit visit)
+{
+    std::size_t at = 0;
+    // Every step takes at least one byte, so the loop ends with the value.
+    while (at < value.size() && !detail::ListEndsAt(value, at, twoField ? 3 : 2)) {
+        const std::string_view first = detail::RawItem(value, at);
+        std::string_view second;
+        if (twoField) {
+            second = detail::RawItem(value, at);
+            if (at < value.size())
+                ++at; // the NUL that ends the pair
+        }
+        if (!first.empty() || !second.empty())
+            visit(first, second);
+    }
+}
 
 } // namespace vmk

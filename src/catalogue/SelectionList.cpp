@@ -4,10 +4,12 @@ namespace vmk {
 
 bool SelectionList::addLocked(std::string_view text)
 {
-    if (!m_known.emplace(text).second)
-        return false;
-    m_entries.emplace_back(text);
-    return true;
+    // One lookup: the entry is stored first and taken back when it was known already.
+    const std::string_view stored = m_entries.emplace_back(text);
+    if (m_known.insert(stored).second)
+        return true;
+    m_entries.pop_back();
+    return false;
 }
 
 bool SelectionList::add(std::string_view text)
@@ -19,19 +21,25 @@ bool SelectionList::add(std::string_view text)
 bool SelectionList::contains(std::string_view text) const
 {
     std::lock_guard lock(m_mutex);
-    return m_known.contains(std::string(text));
+    return m_known.contains(text);
 }
 
 std::vector<std::string> SelectionList::entries() const
 {
     std::lock_guard lock(m_mutex);
-    return m_entries;
+    return {m_entries.begin(), m_entries.end()};
 }
 
 std::size_t SelectionList::size() const
 {
     std::lock_guard lock(m_mutex);
     return m_entries.size();
+}
+
+void SelectionList::reserve(std::size_t count)
+{
+    std::lock_guard lock(m_mutex);
+    m_known.reserve(m_known.size() + count);
 }
 
 void SelectionList::clear()

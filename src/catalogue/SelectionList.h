@@ -4,6 +4,7 @@
 // field 1, a newline, field 2. The list is appended to by its value-list builder while the
 // user-interface thread reads it, so every access takes its lock.
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ public:
     std::vector<std::string> entries() const;
     std::size_t size() const;
     void clear();
+    // Room for about count more entries without rehashing.
+    void reserve(std::size_t count);
 
     // Many appends under one lock (for the builders).
     template<typename Range> void addAll(const Range &texts)
@@ -34,8 +37,8 @@ private:
     bool addLocked(std::string_view text);
 
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_entries;
-    std::unordered_set<std::string> m_known; // beside the ordered list for the equality test
+    std::deque<std::string> m_entries; // a deque keeps its elements in place as it grows
+    std::unordered_set<std::string_view> m_known; // views of m_entries, for the equality test
 };
 
 } // namespace vmk

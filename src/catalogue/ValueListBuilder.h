@@ -12,20 +12,33 @@
 #include <span>
 #include <stop_token>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vmk {
 
 class DirectoryInfo;
 
-// The column's values of every photo, in photo order (missing values are left out).
+// The column's values of every photo, in photo order (missing values are left out), copied
+// into one buffer.
 struct ValueSnapshot
 {
     bool twoField = false;
-    std::vector<std::vector<std::uint8_t>> values;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> values; // offset and length in bytes
+    const DirectoryInfo *lastPhoto = nullptr; // while taking it: the photo added last
+
+    void add(std::span<const std::uint8_t> value);
+    std::span<const std::uint8_t> value(std::size_t i) const
+    {
+        return std::span(bytes).subspan(values[i].first, values[i].second);
+    }
 };
 ValueSnapshot TakeValueSnapshot(std::span<const DirectoryInfo *const> photos,
                                 const ColumnDefinition &column);
+// The snapshots of several columns in one pass over the photos (index as in columns).
+std::vector<ValueSnapshot> TakeValueSnapshots(std::span<const DirectoryInfo *const> photos,
+                                              std::span<const ColumnDefinition *const> columns);
 
 // Appends the distinct entries of the snapshot to list, in order, until stop is requested.
 void BuildSingleFieldList(const ValueSnapshot &snapshot, SelectionList &list, std::stop_token stop);

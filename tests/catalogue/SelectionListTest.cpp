@@ -41,14 +41,18 @@ TEST(SelectionListTest, EntriesAreDistinctAndInOrder)
 
 TEST(SelectionListTest, BuildersCollectTheDistinctValues)
 {
-    ValueSnapshot pairs{true,
-                        {Pairs({{"John", "Smith"}}), Pairs({{"Jane", ""}, {"John", "Smith"}}),
-                         Pairs({{"", "Smith"}})}};
+    ValueSnapshot pairs;
+    pairs.twoField = true;
+    for (const auto &value : {Pairs({{"John", "Smith"}}), Pairs({{"Jane", ""}, {"John", "Smith"}}),
+                              Pairs({{"", "Smith"}})})
+        pairs.add(value);
     SelectionList persons;
     BuildTwoFieldList(pairs, persons, {});
     EXPECT_EQ(persons.entries(), (std::vector<std::string>{"John\nSmith", "Jane\n", "\nSmith"}));
 
-    ValueSnapshot items{false, {Items({"Party", "Beach"}), Items({"Beach"}), Items({"Zoo"})}};
+    ValueSnapshot items;
+    for (const auto &value : {Items({"Party", "Beach"}), Items({"Beach"}), Items({"Zoo"})})
+        items.add(value);
     SelectionList events;
     BuildSingleFieldList(items, events, {});
     EXPECT_EQ(events.entries(), (std::vector<std::string>{"Party", "Beach", "Zoo"}));
