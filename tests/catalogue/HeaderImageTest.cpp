@@ -225,6 +225,17 @@ TEST(HeaderImageTest, MalformedImagesAreRejectedWithTheirText)
         EXPECT_FALSE(ParseHeaderImage(image, columns, options, error)) << c.what;
         EXPECT_EQ(error, c.text) << c.what;
         EXPECT_TRUE(columns.empty() && options.all().empty()) << c.what;
+
+        // The same image in a file: opening fails with the text and leaves the file closed.
+        CatalogueFixture f;
+        ASSERT_TRUE(f.file.VMK_OpenDatabase(f.path, true));
+        store::PutU16(image.data() + 12, static_cast<std::uint16_t>(image.size()));
+        ASSERT_TRUE(f.file.VMK_WriteHeader(image));
+        f.file.VMK_CloseDatabase();
+        EXPECT_FALSE(f.catalogue.open(f.path)) << c.what;
+        EXPECT_EQ(f.catalogue.lastError(), c.text) << c.what;
+        EXPECT_FALSE(f.file.isOpen()) << c.what;
+        EXPECT_TRUE(f.catalogue.columns().empty() && f.catalogue.options().all().empty());
     }
 }
 
