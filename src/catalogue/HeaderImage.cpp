@@ -117,7 +117,8 @@ bool ValidateHeader(const ColumnList &columns, const DatabaseOptions &options, s
                 + " is invalid";
             return false;
         }
-        if (c.type >= kTwoFieldEither && !inRange(c.field2, 1, 15)) {
+        // Field 2 of other types is empty when set by the program, but must still fit.
+        if (!inRange(c.field2, c.type >= kTwoFieldEither ? 1 : 0, 15)) {
             error = "Field name 2\"" + c.field2 + "\" for column " + c.name + " is invalid";
             return false;
         }

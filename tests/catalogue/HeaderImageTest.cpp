@@ -272,6 +272,11 @@ TEST(HeaderImageTest, ValidationTexts)
          "Display Format String\"\" for column Persons is invalid"},
         {[](auto &c) { c.field2 = ""; }, "Field name 2\"\" for column Persons is invalid"},
         {[](auto &c) { c.type = 8; }, "Column Type for column Persons is invalid"},
+        {[](auto &c) {
+             c.type = 0;
+             c.field2 = std::string(16, 'f');
+         },
+         "Field name 2\"" + std::string(16, 'f') + "\" for column Persons is invalid"},
         {[](auto &c) { c.identifier = 1; }, std::string(kInvalidColumnInformation)},
     };
     for (const Case &c : cases) {
