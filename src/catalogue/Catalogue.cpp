@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include "catalogue/Defaults.h"
+#include "catalogue/FieldText.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 #include "store/BlockFile.h"
@@ -194,7 +195,10 @@ namespace {
 
 std::string OptionName(std::string_view name)
 {
-    return std::string(CutToByteLimit(name.substr(0, name.find('\0')), kOptionNameBytes));
+    const std::string_view whole = name.substr(0, name.find('\0'));
+    return catalogue::StoredFieldLength(whole, kOptionNameBytes) <= kOptionNameBytes
+        ? std::string(whole)
+        : std::string(CutToByteLimit(whole, kOptionNameBytes));
 }
 
 } // namespace
@@ -237,8 +241,11 @@ bool Catalogue::SetTextOption(std::string_view name, std::string_view text, bool
     DatabaseOption option;
     option.kind = OptionKind::Text;
     option.name = OptionName(name);
-    option.text =
-        std::string(CutToByteLimit(text.substr(0, text.find('\0')), kOptionTextBytes - 1));
+    // At most 79 bytes as stored; a longer text is cut (at a character boundary).
+    const std::string_view whole = text.substr(0, text.find('\0'));
+    option.text = catalogue::StoredFieldLength(whole, kOptionTextBytes - 1) < kOptionTextBytes
+        ? std::string(whole)
+        : std::string(CutToByteLimit(whole, kOptionTextBytes - 1));
     mirrorText(option.name, option.text);
     m_options.set(std::move(option));
     return !write || VMK_WriteHeader();

@@ -114,10 +114,11 @@ std::size_t DecodeOption(std::span<const std::uint8_t> bytes, DatabaseOption &op
                 static_cast<std::int16_t>(store::GetU16(bytes.data() + kValueAt + 2 * i));
         break;
     case OptionKind::Text:
-        // A shorter record holds a shorter text field; a text without NUL ends with the record.
-        catalogue::GetFieldText(bytes.subspan(kValueAt, size - kValueAt), option.text, true);
-        if (option.text.size() > kOptionTextBytes - 1)
-            option.text = std::string(CutToByteLimit(option.text, kOptionTextBytes - 1));
+        // A shorter record holds a shorter text field; a text without NUL ends with the record
+        // or at 79 bytes.
+        catalogue::GetFieldText(
+            bytes.subspan(kValueAt, std::min(size - kValueAt, kOptionTextBytes - 1)), option.text,
+            true);
         break;
     }
     return size;

@@ -1,5 +1,6 @@
 #include "catalogue/HeaderImage.h"
 
+#include "catalogue/FieldText.h"
 #include "store/StoreFormat.h"
 
 #include <cstring>
@@ -94,8 +95,10 @@ bool ParseHeaderImage(std::span<const std::uint8_t> image, ColumnList &columns,
 
 bool ValidateHeader(const ColumnList &columns, const DatabaseOptions &options, std::string &error)
 {
+    // Lengths are those of the stored form (see StoredFieldForm).
     const auto inRange = [](const std::string &text, std::size_t low, std::size_t high) {
-        return text.size() >= low && text.size() <= high && text.find('\0') == std::string::npos;
+        const std::size_t length = catalogue::StoredFieldLength(text, high);
+        return length >= low && length <= high && text.find('\0') == std::string::npos;
     };
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ColumnDefinition &c = columns[i];
@@ -144,9 +147,10 @@ bool ValidateHeader(const ColumnList &columns, const DatabaseOptions &options, s
         return false;
     }
     for (const DatabaseOption &o : options.all()) {
-        if (o.name.size() > kOptionNameBytes || o.name.find('\0') != std::string::npos
-            || o.text.size() >= kOptionTextBytes || o.size() > 108
-            || static_cast<int>(o.kind) > 2) {
+        if (catalogue::StoredFieldLength(o.name, kOptionNameBytes) > kOptionNameBytes
+            || o.name.find('\0') != std::string::npos
+            || catalogue::StoredFieldLength(o.text, kOptionTextBytes - 1) >= kOptionTextBytes
+            || o.size() > 108 || static_cast<int>(o.kind) > 2) {
             error = kOptionsCorrupted;
             return false;
         }

@@ -120,6 +120,37 @@ TEST(HeaderImageTest, ParseOfBuildGivesTheSameColumnsAndOptions)
     }
 }
 
+TEST(HeaderImageTest, WindowsTextsAreWrittenBackAsLongAsTheyWereRead)
+{
+    // A column name of 15 accented letters and an option text of 79, as an older catalogue
+    // holds them (one byte each), are longer than their fields in UTF-8.
+    std::vector<std::uint8_t> image = BuildHeaderImage(DefaultColumns(MemorySettingsStore()), {});
+    std::memset(&image[104 + 4], 0xC9, 15); // "É" x 15
+    image.resize(image.size() - 4);
+    image.insert(image.end(), {1, 0, 0, 0, 2, 108});
+    const std::string name = "HTML_PrimaryTitle";
+    image.insert(image.end(), name.begin(), name.end());
+    image.insert(image.end(), 26 - name.size(), 0);
+    image.insert(image.end(), 79, 0xE9); // "é" x 79
+    image.push_back(0);
+    store::PutU16(&image[12], static_cast<std::uint16_t>(image.size()));
+    ColumnList columns;
+    DatabaseOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseHeaderImage(image, columns, options, error)) << error;
+    std::string accented;
+    for (int i = 0; i < 15; ++i)
+        accented += "\xC3\x89";
+    EXPECT_EQ(columns[0].name, accented);
+    ASSERT_TRUE(ValidateHeader(columns, options, error)) << error;
+    EXPECT_EQ(BuildHeaderImage(columns, options), image);
+
+    // A text with a character outside Windows-1252 has only its UTF-8 form.
+    columns[0].name = "\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5";
+    EXPECT_FALSE(ValidateHeader(columns, options, error));
+    EXPECT_EQ(error, "Column name #0 is invalid");
+}
+
 TEST(HeaderImageTest, OptionsFirstOrderIsRead)
 {
     // Offset 8 = 0: the option count at 104, options, then the columns.
