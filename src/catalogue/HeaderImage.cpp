@@ -179,4 +179,14 @@ std::vector<std::uint8_t> BuildHeaderImage(const ColumnList &columns,
     return image;
 }
 
+bool CheckHeaderImage(std::span<const std::uint8_t> image, std::string &error)
+{
+    if (image.empty())
+        return true;
+    ColumnList columns;
+    DatabaseOptions options;
+    return ParseHeaderImage(image, columns, options, error)
+        && ValidateHeader(columns, options, error);
+}
+
 } // namespace vmk

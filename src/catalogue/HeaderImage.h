@@ -29,6 +29,10 @@ bool ParseHeaderImage(std::span<const std::uint8_t> image, ColumnList &columns,
 // The checks made before every write; error receives the text of the first fault.
 bool ValidateHeader(const ColumnList &columns, const DatabaseOptions &options, std::string &error);
 
+// Verification's look at a header image as stored: its columns and options must parse and pass
+// ValidateHeader. An empty image (a file with no header record yet) has nothing to check.
+bool CheckHeaderImage(std::span<const std::uint8_t> image, std::string &error);
+
 // The image as written: the header fields, the columns, the option count and the options.
 std::vector<std::uint8_t> BuildHeaderImage(const ColumnList &columns,
                                            const DatabaseOptions &options);

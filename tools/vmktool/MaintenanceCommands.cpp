@@ -2,6 +2,7 @@
 
 #include "MaintenanceCommands.h"
 
+#include "catalogue/HeaderImage.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 #include "store/MaintenanceProgress.h"
@@ -48,7 +49,10 @@ int VerifyDatabase(const Invocation &invocation)
         return invocation.args.size() != 1 ? kExitUsage : kExitFailed;
     vmk::SilentProgress progress;
     // A failure has been shown through the prompt, with its reason.
-    if (!open.file.VMK_VerifyDatabase(progress))
+    const auto checkHeader = [&open](std::string &error) {
+        return vmk::CheckHeaderImage(open.file.headerImage(), error);
+    };
+    if (!open.file.VMK_VerifyDatabase(progress, checkHeader))
         return kExitFailed;
     invocation.out << "Database Verification successful\n";
     return kExitOk;
@@ -66,7 +70,10 @@ int CompactDatabase(const Invocation &invocation)
     }
     // As the menu command does: only a sound file is compacted.
     vmk::SilentProgress progress;
-    if (!file.VMK_VerifyDatabase(progress))
+    const auto checkHeader = [&file](std::string &error) {
+        return vmk::CheckHeaderImage(file.headerImage(), error);
+    };
+    if (!file.VMK_VerifyDatabase(progress, checkHeader))
         return kExitFailed;
     bool reopenRequired = false;
     if (!file.VMK_CompactDatabase(progress, reopenRequired)) {
