@@ -1,7 +1,12 @@
 // Albumeer: the photo catalogue program.
 
+#include "platform/QtSettingsStore.h"
 #include "platform/TerminationSignals.h"
 #include "shell/MainFrame.h"
+#include "shell/ProgramStart.h"
+
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -12,12 +17,28 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("VMK"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vellumark"));
     QApplication::setDesktopFileName(QStringLiteral("vellumark-albumeer"));
+    QApplication::setApplicationVersion(QStringLiteral("4.0"));
 
-    vmk::MainFrame frame;
     // A request to end from the system leaves through the window's own close path.
     vmk::TerminationSignals termination;
-    QObject::connect(&termination, &vmk::TerminationSignals::terminationRequested, &frame,
-                     &QWidget::close);
-    frame.show();
-    return QApplication::exec();
+
+    vmk::QtSettingsStore settings;
+    std::vector<std::string> arguments;
+    const QStringList qtArguments = QApplication::arguments();
+    for (qsizetype i = 1; i < qtArguments.size(); ++i)
+        arguments.push_back(qtArguments[i].toStdString());
+
+    int status = 0;
+    {
+        vmk::ProgramStart run({.settings = &settings});
+        if (!run.start(arguments))
+            return 1;
+        QObject::connect(&termination, &vmk::TerminationSignals::terminationRequested, run.frame(),
+                         [&run] {
+                             if (run.frame()->close())
+                                 QApplication::quit();
+                         });
+        status = QApplication::exec();
+    } // the run ends here: catalogue closed, clean-shutdown flag written
+    return status;
 }
