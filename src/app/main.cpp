@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vellumark"));
     QApplication::setApplicationName(QStringLiteral("VMK"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vellumark"));
+    // No display name: the system would add it to the window title, whose text is fixed.
     QApplication::setDesktopFileName(QStringLiteral("vellumark-albumeer"));
     QApplication::setApplicationVersion(QStringLiteral("4.0"));
 

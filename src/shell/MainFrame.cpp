@@ -318,8 +318,24 @@ void MainFrame::buildToolbar()
     bar->setObjectName(QStringLiteral("MainToolbar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_actions[kNewDatabase]->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    m_actions[kOpenDatabase]->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    // Short button texts; the menus keep the full ones.
+    const std::pair<int, const char *> buttonTexts[] = {{kNewDatabase, "New"},
+                                                        {kOpenDatabase, "Open"},
+                                                        {kCopy, "Copy"},
+                                                        {kPrintLayout, "Layout"},
+                                                        {kImportPhotoFiles, "Import"},
+                                                        {kAcquire, "Acquire"},
+                                                        {kEditCurrentPhoto, "Edit"},
+                                                        {kToolbarFilter, "Filter"},
+                                                        {kUndoFilters, "Undo filters"},
+                                                        {kEmail, "E-mail"},
+                                                        {kSlideShow, "Slide show"},
+                                                        {kPlaySound, "Play"},
+                                                        {kHelp, "Help"}};
+    for (const auto &[id, text] : buttonTexts) {
+        m_actions.at(id)->setIconText(QString::fromLatin1(text));
+        m_actions.at(id)->setToolTip(m_actions.at(id)->text().remove(u'&'));
+    }
     const auto add = [this, bar](std::initializer_list<int> ids) {
         for (int id : ids) {
             if (id == 0)
