@@ -9,6 +9,7 @@
 #include "store/StoreFormat.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <span>
@@ -21,6 +22,7 @@
 
 namespace vmk {
 
+class MaintenanceProgress;
 class UserPrompt;
 
 using RecordList = std::list<std::unique_ptr<DirectoryInfo>>;
@@ -85,6 +87,19 @@ public:
     // The byte count of a stored file without reading it (0 for an empty slot).
     bool storedFileLength(int slot, const DirectoryInfo &record, std::uint32_t &count);
 
+    // --- Maintenance (Verify.cpp, Compact.cpp) ---
+    // The catalogue's check of its columns and options; false with the reason in error.
+    using HeaderCheck = std::function<bool(std::string &error)>;
+    // Reads every block and cross-checks allocation, directory and chains; changes nothing.
+    // On failure shows the failure message and leaves the reason in lastError(); a Cancel
+    // ends it with false and an empty lastError().
+    bool VMK_VerifyDatabase(MaintenanceProgress &progress, const HeaderCheck &checkHeader = {});
+    // Moves every block beyond the allocated count below it and cuts the file to exactly the
+    // allocated blocks. On success lastError() holds the result line. reopenRequired is set
+    // when the run moved blocks or cut the file, finished or not: the database is then closed,
+    // every record pointer is gone and the program opens the file again.
+    bool VMK_CompactDatabase(MaintenanceProgress &progress, bool &reopenRequired);
+
     // --- State ---
     bool isOpen() const { return m_open; }
     bool readOnly() const { return m_readOnly; }
@@ -142,6 +157,18 @@ private:
     void indexRecord(DirectoryInfo *record);
     void unindexRecord(DirectoryInfo *record);
 
+    // Maintenance.
+    bool verify(MaintenanceProgress &progress, const HeaderCheck &checkHeader);
+    bool compactBlocks(MaintenanceProgress &progress, bool &moved, std::uint64_t &blocks,
+                       std::uint64_t &allocated);
+    struct CompactRun;
+    bool placeCopy(std::uint32_t n, std::uint32_t &m, store::Block &copy);
+    bool relink(std::uint32_t block, std::size_t offset, std::uint32_t from, std::uint32_t to);
+    bool moveFileBlocks(const std::vector<std::uint32_t> &blocks);
+    bool moveAllocationBlock(std::uint32_t n);
+    bool moveHeaderBlock(std::uint32_t n);
+    bool moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocated);
+
     // Stored files.
     bool collectFileChain(std::uint32_t first, std::vector<std::uint32_t> &blocks);
     bool storeFile(int slot, std::span<const std::uint8_t> memory, DirectoryInfo &record,
@@ -182,6 +209,7 @@ private:
     std::vector<std::uint16_t> m_fullBytes;
     std::unordered_map<std::uint32_t, std::unique_ptr<store::Block>> m_cache;
     std::vector<EntryRef> m_reserved; // entries taken by the operation under way
+    CompactRun *m_compactRun = nullptr; // the blocks read ahead by a compaction under way
 };
 
 } // namespace vmk

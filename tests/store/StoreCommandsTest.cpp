@@ -35,7 +35,8 @@ TEST_F(StoreCommandsTest, CreatePutGetListInfoRemove)
 
     EXPECT_EQ(RunVmkTool({"list", m_file}).out, "photo\t1\tBeach 1\t10000\t-\t-\t10000\t-\n");
     EXPECT_EQ(RunVmkTool({"info", m_file}).out,
-              "blocks: 9\nallocated blocks: 9\nphotos: 1\nlayouts: 0\nlast serial: 1\n");
+              "blocks: 9\nallocated blocks: 9\nphotos: 1\nlayouts: 0\nlast serial: 1\n"
+              "columns: 0\noptions: 0\n");
     const Result dump = RunVmkTool({"dump", m_file});
     EXPECT_NE(dump.out.find("0\theader\tnext=0\n"), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("2\tdirectory\tnext=0 previous=0 entries=1\n"), std::string::npos);

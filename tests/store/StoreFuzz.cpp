@@ -1,9 +1,10 @@
-// Fuzz target: any bytes as a catalogue file. Opening, loading every record, reading every stored
-// file and a small add / store / delete must end in a clear result, never a crash, hang or huge
-// allocation.
+// Fuzz target: any bytes as a catalogue file. Opening, loading every record, verifying, reading
+// every stored file, a small add / store / delete and compaction must end in a clear result,
+// never a crash, hang or huge allocation.
 
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
+#include "store/MaintenanceProgress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     vmk::ScriptedUserPrompt prompt;
     vmk::BlockFile file(prompt);
+    vmk::SilentProgress progress;
     if (file.VMK_OpenDatabase(path, false)) {
+        file.VMK_VerifyDatabase(progress);
         std::vector<std::uint8_t> memory;
         for (const vmk::RecordList *list : {&file.photos(), &file.layouts()}) {
             for (const auto &record : *list) {
@@ -55,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         if (!file.photos().empty())
             file.VMK_DeleteRecord(file.photos().front().get());
+        file.VMK_CloseDatabase();
+    }
+    // Compaction of whatever is left, sound or not, and a check of its result.
+    if (file.VMK_OpenDatabase(path, false)) {
+        bool reopenRequired = false;
+        file.VMK_CompactDatabase(progress, reopenRequired);
+        file.VMK_CloseDatabase();
+        if (file.VMK_OpenDatabase(path, false))
+            file.VMK_VerifyDatabase(progress);
         file.VMK_CloseDatabase();
     }
     std::remove(path.c_str());

@@ -1,6 +1,8 @@
+#include "CatalogueCommands.h"
 #include "Command.h"
 #include "ExifCommands.h"
 #include "ImageCommands.h"
+#include "MaintenanceCommands.h"
 #include "StoreCommands.h"
 
 namespace vmktool {
@@ -10,12 +12,26 @@ std::span<const Command> Commands()
     // Commands appear in the help in this order.
     static constexpr Command kCommands[] = {
         {"create", "FILE", "create a new, empty catalogue file", StoreCreate},
-        {"info", "FILE", "block count, allocated blocks, photos, layouts, last serial", StoreInfo},
+        {"new", "FILE", "create a catalogue file with the default columns and options",
+         CatalogueNew},
+        {"info", "FILE",
+         "block count, allocated blocks, photos, layouts, last serial, columns and options",
+         StoreInfo},
         {"list", "FILE", "one line per record: kind, serial, name, bytes in slots 1-5", StoreList},
         {"put", "FILE NAME SLOT PATH", "store a file in a photo's slot (adds the photo)", StorePut},
         {"get", "FILE NAME SLOT OUT", "write a photo's stored file to OUT", StoreGet},
         {"rm", "FILE NAME", "remove a record with its stored files", StoreRemove},
         {"dump", "FILE", "block map: number, kind, links", StoreDump},
+        {"set", "FILE NAME COLUMN VALUE",
+         "set a photo's value in a column from display text (dates as 3/07/2001 4:22 PM, list "
+         "items separated by \";\", two fields by \"|\", empty text removes the value)",
+         CatalogueSet},
+        {"show", "FILE NAME", "every column of a photo as display text, and its caption",
+         CatalogueShow},
+        {"verify", "FILE", "check every block and chain; exit 0 when the catalogue is sound",
+         VerifyDatabase},
+        {"compact", "FILE", "verify, then move blocks down and cut the file to its used blocks",
+         CompactDatabase},
         {"exif", "[--date | --entries] FILE",
          "Exif tags of a JPEG or TIFF file; --date: the date taken; --entries: raw entries",
          RunExif},

@@ -2,6 +2,7 @@
 
 #include "StoreCommands.h"
 
+#include "CatalogueCommands.h"
 #include "platform/BlockDevice.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
@@ -87,7 +88,7 @@ int StoreInfo(const Invocation &invocation)
                    << "photos: " << file.photos().size() << '\n'
                    << "layouts: " << file.layouts().size() << '\n'
                    << "last serial: " << file.lastSerial() << '\n';
-    return kExitOk;
+    return PrintColumnsAndOptions(invocation, file.headerImage()) ? kExitOk : kExitFailed;
 }
 
 int StoreList(const Invocation &invocation)

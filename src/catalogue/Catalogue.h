@@ -1,0 +1,103 @@
+#pragma once
+
+// The open catalogue: the database file with its columns and options read from the header
+// record, and the value-list builders of its selection columns.
+
+#include "catalogue/HeaderImage.h"
+#include "catalogue/ValueListBuilder.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vmk {
+
+class BlockFile;
+class DirectoryInfo;
+class SettingsStore;
+
+class Catalogue
+{
+public:
+    // mirrorSettings: this is the database open in the program, so its known integer and text
+    // options are copied into the settings (not for databases opened for exchange).
+    Catalogue(BlockFile &file, SettingsStore &settings, bool mirrorSettings = true);
+    ~Catalogue();
+    Catalogue(const Catalogue &) = delete;
+    Catalogue &operator=(const Catalogue &) = delete;
+
+    // Opens the file, reads columns and options and starts the value-list builders. On failure
+    // the file is closed and lastError() tells why.
+    bool open(const std::string &path);
+    // Creates a file with the default columns and options (seeded from the settings).
+    bool create(const std::string &path);
+    // Stops and joins the builders first, then writes a pending header and closes the file.
+    void close();
+
+    bool VMK_ReadHeader();
+    // Validates, builds and stores the header image; nothing happens for a closed or read-only
+    // database. Inside an OptionWriteBurst the write waits for the end of the burst.
+    bool VMK_WriteHeader();
+
+    void AddDefaultColumns();
+    bool AddDefaultOptions();
+
+    std::int16_t GetIntOption(std::string_view name, std::int16_t defaultValue) const;
+    // An absent array option is created with all 24 values = defaultValue (not written).
+    OptionArray GetArrayOption(std::string_view name, std::int16_t defaultValue);
+    std::string GetTextOption(std::string_view name, std::string_view defaultValue) const;
+    bool SetIntOption(std::string_view name, std::int16_t value, bool write);
+    bool SetArrayOption(std::string_view name, const OptionArray &values, bool write);
+    bool SetTextOption(std::string_view name, std::string_view text, bool write);
+
+    // Header writes asked for while one of these lives are made once when the last one ends
+    // (column widths while dragging, many options set together).
+    class OptionWriteBurst
+    {
+    public:
+        explicit OptionWriteBurst(Catalogue &catalogue);
+        ~OptionWriteBurst();
+        OptionWriteBurst(const OptionWriteBurst &) = delete;
+        OptionWriteBurst &operator=(const OptionWriteBurst &) = delete;
+
+    private:
+        Catalogue &m_catalogue;
+    };
+
+    // --- Value lists ---
+    void startBuilders();
+    // (Re)starts the builder of one column: the old one is stopped and joined first.
+    void restartBuilder(const ColumnDefinition &column);
+    void stopBuilders();
+    bool buildersFinished() const;
+
+    ColumnList &columns() { return m_columns; }
+    const ColumnList &columns() const { return m_columns; }
+    const ColumnDefinition *findColumn(std::string_view name) const;
+    const DatabaseOptions &options() const { return m_options; }
+    BlockFile &file() { return m_file; }
+    const std::string &lastError() const { return m_lastError; }
+    std::size_t headerWrites() const { return m_headerWrites; }
+
+private:
+    bool fail(std::string text);
+    void mirrorInt(std::string_view name, int value);
+    void mirrorText(std::string_view name, std::string_view text);
+    bool writeNow();
+    void stopBuilder(std::uint8_t identifier);
+    std::vector<const DirectoryInfo *> photoPointers() const;
+
+    BlockFile &m_file;
+    SettingsStore &m_settings;
+    bool m_mirrorSettings;
+    ColumnList m_columns;
+    DatabaseOptions m_options;
+    std::vector<std::unique_ptr<ValueListBuilder>> m_builders;
+    int m_burstDepth = 0;
+    bool m_headerPending = false;
+    std::size_t m_headerWrites = 0;
+    std::string m_lastError;
+};
+
+} // namespace vmk

@@ -1,0 +1,265 @@
+// Verification: every block is read once in file order, then the allocation chain, the
+// directory chain and every record's chains are checked against what the scan saw.
+
+#include "platform/UserPrompt.h"
+#include "store/BlockFile.h"
+#include "store/ChainChecks.h"
+#include "store/FormatText.h"
+#include "store/MaintenanceProgress.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace vmk {
+
+using namespace store;
+
+namespace {
+
+constexpr std::size_t kScanRun = 256; // blocks read at once in the scan (1 MB)
+constexpr const char *kLoopText =
+    "Count of directories in chain higher than expected, possible loop\n";
+
+bool HasSignature(const std::uint8_t *block, const char (&signature)[4])
+{
+    return std::memcmp(block, signature, 4) == 0;
+}
+
+// The leading text of a foreign block for the failure message: its first four bytes up to a
+// NUL, anything unprintable shown as '?'.
+std::string LeadingText(const std::uint8_t *block)
+{
+    std::string text;
+    for (std::size_t i = 0; i < 4 && block[i] != 0; ++i)
+        text += block[i] >= 0x20 && block[i] < 0x7F ? static_cast<char>(block[i]) : '?';
+    return text;
+}
+
+class Bitmap
+{
+public:
+    explicit Bitmap(std::uint64_t blocks)
+        : m_bytes(static_cast<std::size_t>(blocks / 8 + 1), 0)
+    { }
+    void set(std::uint64_t n) { m_bytes[n / 8] |= static_cast<std::uint8_t>(1u << (n % 8)); }
+    void clear(std::uint64_t n) { m_bytes[n / 8] &= static_cast<std::uint8_t>(~(1u << (n % 8))); }
+    bool test(std::uint64_t n) const { return (m_bytes[n / 8] >> (n % 8)) & 1u; }
+    std::uint8_t byte(std::size_t i) const { return m_bytes[i]; }
+    std::size_t size() const { return m_bytes.size(); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+// The file as seen by the chain checks: whole blocks from the disk (never from the store's
+// cache, so verification reports what is really in the file), stored-file block heads from
+// what the scan kept.
+class ScannedFile final : public BlockSource
+{
+public:
+    ScannedFile(const BlockDevice &device, const std::vector<FileBlockHead> &heads)
+        : m_device(device)
+        , m_heads(heads)
+    { }
+    std::uint64_t blockCount() const override { return m_heads.size(); }
+    bool readBlock(std::uint32_t n, Block &block) override
+    {
+        std::string error;
+        return n < m_heads.size() && m_device.read(n, block.data(), 1, error);
+    }
+    bool readFileBlockHead(std::uint32_t n, FileBlockHead &head) override
+    {
+        if (n >= m_heads.size())
+            return false;
+        head = m_heads[n];
+        return true;
+    }
+
+private:
+    const BlockDevice &m_device;
+    const std::vector<FileBlockHead> &m_heads;
+};
+
+} // namespace
+
+bool BlockFile::VMK_VerifyDatabase(MaintenanceProgress &progress, const HeaderCheck &checkHeader)
+{
+    m_lastError.clear();
+    std::string exceptionText;
+    bool sound = false;
+    try {
+        sound = verify(progress, checkHeader);
+    } catch (const std::bad_alloc &) {
+        m_lastError = "Out of Memory";
+    } catch (const std::exception &error) {
+        exceptionText = error.what();
+    }
+    if (sound)
+        return true;
+    // A Cancel ends the run without a text and without the failure message.
+    if (m_lastError.empty() && exceptionText.empty() && progress.cancelled())
+        return false;
+    if (!exceptionText.empty())
+        m_lastError += "\n" + exceptionText;
+    m_prompt.tell("Database verification failed.\nPlease report this problem to VMK support.\n"
+                  "Try and export database to new database before doing anything else\n"
+                  "Error Message = "
+                      + m_lastError,
+                  PromptIcon::Error);
+    return false;
+}
+
+bool BlockFile::verify(MaintenanceProgress &progress, const HeaderCheck &checkHeader)
+{
+    m_allocationHint = 0;
+    if (!m_open)
+        return fail("GetBlock called when file closed");
+    if (checkHeader) {
+        std::string error;
+        if (!checkHeader(error))
+            return fail(error);
+    }
+    std::uint64_t length = 0;
+    std::string error;
+    if (!m_device.length(length, error))
+        return fail("Seek error during VMK_GetDBLength()");
+    // Block numbers are 32-bit: anything past them cannot be part of the catalogue.
+    const std::uint64_t blocks = std::min<std::uint64_t>(length / kBlockBytes, 0xFFFFFFFFu);
+
+    Bitmap used(blocks);
+    Bitmap directories(blocks);
+    std::vector<FileBlockHead> heads(static_cast<std::size_t>(blocks));
+    std::uint64_t allocationBlocks = 0;
+
+    // 1. Every block once, in runs.
+    std::vector<std::uint8_t> run(kScanRun * kBlockBytes);
+    for (std::uint64_t first = 0; first < blocks; first += kScanRun) {
+        if (progress.cancelled())
+            return false;
+        progress.report(FormatText("Database Verification -> Checking block %d", int(first)));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kScanRun, blocks - first));
+        if (!m_device.read(first, run.data(), count, error)) {
+            // Find the block that cannot be read.
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!m_device.read(first + i, run.data(), 1, error))
+                    return fail(FormatText("GetBlock Error on %d", int(first + i)));
+            }
+            return fail(FormatText("GetBlock Error on %d", int(first)));
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t n = first + i;
+            const std::uint8_t *block = run.data() + i * kBlockBytes;
+            if (HasSignature(block, kFileSignature)
+                || HasSignature(block, kFileContinuationSignature)
+                || HasSignature(block, kHeaderSignature)) {
+                used.set(n);
+            } else if (HasSignature(block, kAllocationSignature)) {
+                used.set(n);
+                ++allocationBlocks;
+            } else if (HasSignature(block, kDirectorySignature)) {
+                used.set(n);
+                directories.set(n);
+            } else if (block[0] != 0 || block[1] != 0) {
+                return fail(FormatText("Found non-File System block #%d, Header=%s\n", int(n),
+                                       LeadingText(block).c_str()));
+            }
+            if (block[1] == 'S')
+                heads[static_cast<std::size_t>(n)] = ReadFileBlockHead(block);
+        }
+    }
+
+    // 2. The allocation chain against the blocks in use.
+    progress.report("Database Verification -> Checking allocation tables");
+    bool mismatch = false;
+    std::string mismatchText;
+    ScannedFile source(m_device, heads);
+    Block block;
+    std::uint32_t firstDirectory = 0;
+    std::uint64_t k = 0;
+    for (std::uint32_t n = kFirstAllocationBlock; n != 0; ++k) {
+        if (progress.cancelled())
+            return false;
+        if (!source.readBlock(n, block) || block[2] != 'A')
+            return fail(FormatText("GetBlock Error on %d", int(n)));
+        if (allocationBlocks == 0)
+            return fail("Too many allocation blocks in chain, possible loop\n");
+        --allocationBlocks;
+        if (k == 0)
+            firstDirectory = GetU32(block.data() + kAllocFirstDirectoryOffset);
+        const std::uint64_t base = std::uint64_t{kBlocksPerAllocationBlock} * k;
+        for (std::size_t i = 0; i < kBitmapBytes && base + 8 * i < blocks; ++i) {
+            const std::uint64_t at = base + 8 * i; // a multiple of 8
+            std::uint8_t differs = static_cast<std::uint8_t>(
+                block[kBitmapOffset + i] ^ used.byte(static_cast<std::size_t>(at / 8)));
+            if (blocks - at < 8)
+                differs &= static_cast<std::uint8_t>((1u << (blocks - at)) - 1);
+            if (differs == 0)
+                continue;
+            const int j = 7 - std::countl_zero(differs); // the last differing block wins
+            const std::uint64_t b = at + static_cast<unsigned>(j);
+            mismatch = true;
+            mismatchText =
+                FormatText("Mismatch between actual(%d) and allocated array(%d) for block %d\n",
+                           int(used.test(b)), int((block[kBitmapOffset + i] >> j) & 1u), int(b));
+        }
+        n = GetU32(block.data() + kNextOffset);
+    }
+    if (allocationBlocks != 0)
+        return fail("Allocation blocks in DB does not match Allocation blocks in chain");
+    if (mismatch)
+        return fail(mismatchText);
+
+    // 3. The directory chain and every record in it.
+    const std::uint64_t records = m_photos.size() + m_layouts.size();
+    std::uint64_t headEntries = 0;
+    for (std::uint32_t n = firstDirectory; n != 0;) {
+        if (progress.cancelled())
+            return false;
+        progress.report(FormatText("Database Verification -> Checking directory block %d", int(n)));
+        if (!source.readBlock(n, block))
+            return fail(FormatText("GetBlock Error on %d\n", int(n)));
+        if (!HasSignature(block.data(), kDirectorySignature))
+            return fail(FormatText("Invalid directory block %d (0x%6.0x\n", int(n), unsigned(n)));
+        // A directory block met twice: the chain loops, with or without records in it.
+        if (!directories.test(n))
+            return fail(kLoopText);
+        directories.clear(n);
+        for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
+            const std::uint8_t status = block[EntryOffset(i)];
+            if (status != kStatusPhoto && status != kStatusLayout)
+                continue;
+            ++headEntries;
+            std::string text;
+            if (!CheckHeadEntry(source, block, n, i, text))
+                return fail(text);
+        }
+        if (headEntries > records)
+            return fail(kLoopText);
+        n = GetU32(block.data() + kNextOffset);
+    }
+
+    // 4. Directory blocks outside the chain, then the count of records.
+    progress.report("Database Verification -> Verifying directory allocation");
+    bool orphan = false;
+    for (std::uint64_t n = 0; n < blocks; ++n) {
+        if (!directories.test(n))
+            continue;
+        if (!source.readBlock(static_cast<std::uint32_t>(n), block))
+            return fail(FormatText("GetBlock error on %d\n", int(n)));
+        orphan = true;
+    }
+    if (orphan)
+        return fail("Directory block count does not match actual allocated directory blocks\n");
+    if (headEntries != records)
+        return fail(
+            FormatText("Directory chain count(%d) does not match actual allocated directory "
+                       "entries(%d)\n",
+                       int(headEntries), int(records)));
+    return true;
+}
+
+} // namespace vmk

@@ -1,0 +1,336 @@
+// Verification of a clean generated catalogue and of copies with one targeted damage each: every
+// damage gives its own text, the clean file passes.
+
+#include "MaintenanceSupport.h"
+#include "StoreTestSupport.h"
+#include "TempDir.h"
+#include "platform/UserPrompt.h"
+#include "store/BlockFile.h"
+
+#include <cstdio>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace vmk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace store;
+
+// Where things lie in the clean catalogue, read from the open file.
+struct Facts
+{
+    std::uint32_t blocks = 0;
+    std::uint32_t freeBlock = 0; // a zero block between blocks in use
+    std::uint32_t firstDirectory = 0;
+    std::uint32_t emptyDirectory = 0; // the last directory block, without entries
+    DirectoryInfo photo; // "P7": slot 1 holds two or more blocks
+    DirectoryInfo longPhoto; // "P3": has continuation entries
+    std::uint32_t records = 0;
+};
+
+// 35 photos with stored files of 2 to 4 blocks and a thumbnail, one with continuation entries,
+// a layout, a directory block left empty at the end of the chain and free blocks in between.
+void BuildClean(const fs::path &path)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), true));
+    for (int i = 0; i < 35; ++i) {
+        DirectoryInfo *photo = file.VMK_AddRecord("P" + std::to_string(i), false);
+        ASSERT_NE(photo, nullptr);
+        const auto size = static_cast<std::size_t>(5000 + 300 * i);
+        ASSERT_TRUE(file.VMK_PutFile(1, test::StoredForm(test::RandomBytes(size, i)), *photo, 7));
+        ASSERT_TRUE(file.VMK_PutFile(4, test::StoredForm(test::RandomBytes(100, i)), *photo, 7));
+    }
+    ASSERT_TRUE(file.SetAttribute("$1", test::RandomBytes(400, 99),
+                                  *file.VMK_FindRecord("P3", false), true));
+    DirectoryInfo *layout = file.VMK_AddRecord("L", true);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(file.VMK_PutFile(4, test::StoredForm(test::RandomBytes(3000, 1)), *layout, 7));
+    // Fill the second directory block; the record that opens a third is deleted again.
+    const std::uint32_t lastBlock = layout->block;
+    for (int i = 0;; ++i) {
+        DirectoryInfo *filler = file.VMK_AddRecord("F" + std::to_string(i), false);
+        ASSERT_NE(filler, nullptr);
+        if (filler->block != lastBlock && filler->block != file.firstDirectoryBlock()) {
+            ASSERT_TRUE(file.VMK_DeleteRecord(filler));
+            break;
+        }
+    }
+    ASSERT_TRUE(file.VMK_DeleteRecord(file.VMK_FindRecord("P5", false)));
+}
+
+Facts GatherFacts(BlockFile &file, const fs::path &path)
+{
+    Facts facts;
+    facts.blocks = static_cast<std::uint32_t>(test::BlockCountOf(path));
+    facts.photo = *file.VMK_FindRecord("P7", false);
+    facts.longPhoto = *file.VMK_FindRecord("P3", false);
+    facts.firstDirectory = file.firstDirectoryBlock();
+    facts.records = static_cast<std::uint32_t>(file.photos().size() + file.layouts().size());
+    for (std::uint32_t n = facts.firstDirectory; n != 0;) {
+        const Block block = test::RawBlock(path, n);
+        facts.emptyDirectory = n;
+        n = GetU32(block.data() + kNextOffset);
+    }
+    for (std::uint32_t n = 3; n < facts.blocks && facts.freeBlock == 0; ++n) {
+        const Block block = test::RawBlock(path, n);
+        if (std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0; }))
+            facts.freeBlock = n;
+    }
+    return facts;
+}
+
+// The format with its %d placeholders filled in order.
+std::string Text(const char *format, long a, long b = 0, long c = 0)
+{
+    std::string out;
+    const long values[3] = {a, b, c};
+    int used = 0;
+    for (const char *p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 'd') {
+            out += std::to_string(values[used++]);
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+struct DamageCase
+{
+    const char *name;
+    // Damages the file and returns the text verification must give.
+    std::function<std::string(const fs::path &, const Facts &)> damage;
+};
+
+std::uint32_t SecondBlock(const fs::path &path, std::uint32_t first)
+{
+    return GetU32(test::RawBlock(path, first).data() + kNextOffset);
+}
+
+const DamageCase kDamages[] = {
+    {"AllocationBitClearedForUsedBlock",
+     [](const fs::path &path, const Facts &f) {
+         test::SetAllocationBit(path, f.photo.slot(1), false);
+         return Text("Mismatch between actual(1) and allocated array(0) for block %d\n",
+                     f.photo.slot(1));
+     }},
+    {"AllocationBitSetForFreeBlock",
+     [](const fs::path &path, const Facts &f) {
+         test::SetAllocationBit(path, f.freeBlock, true);
+         return Text("Mismatch between actual(0) and allocated array(1) for block %d\n",
+                     f.freeBlock);
+     }},
+    {"ForeignSignatureInFreeBlock",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, f.freeBlock, 0, 0x005A5958); // "XYZ" + NUL
+         return Text("Found non-File System block #%d, Header=XYZ\n", f.freeBlock);
+     }},
+    {"BrokenBackLink",
+     [](const fs::path &path, const Facts &f) {
+         const std::uint32_t second = SecondBlock(path, f.photo.slot(1));
+         test::PatchU32(path, second, kFileOwnerOrPrevious, f.photo.slot(4));
+         return Text("file directory entry (%d block/%d index) has invalid back chain\n",
+                     f.photo.block, f.photo.index);
+     }},
+    {"FirstBlockNamesAnotherEntry",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchByte(path, f.photo.slot(1), kFileEntryIndex, f.photo.index + 1);
+         return Text("file directory entry (%d block/%d index) has invalid back chain\n",
+                     f.photo.block, f.photo.index);
+     }},
+    {"SwappedFirstAndContinuationBlocks",
+     [](const fs::path &path, const Facts &f) {
+         const std::uint32_t second = SecondBlock(path, f.photo.slot(1));
+         test::PatchByte(path, f.photo.slot(1), 2, '+');
+         test::PatchByte(path, second, 2, ' ');
+         return Text("file directory entry (%d block/%d index) has invalid sequence\n",
+                     f.photo.block, f.photo.index);
+     }},
+    {"StoredFileChainLoops",
+     [](const fs::path &path, const Facts &f) {
+         const std::uint32_t second = SecondBlock(path, f.photo.slot(1));
+         test::PatchU32(path, second, kNextOffset, f.photo.slot(1));
+         return Text("file directory entry (%d block/%d index) has invalid sequence\n",
+                     f.photo.block, f.photo.index);
+     }},
+    {"StoredFilePastTheEnd",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, f.photo.block, EntryOffset(f.photo.index) + SlotOffset(4),
+                        f.blocks + 1);
+         return Text("file directory entry (%d block/%d index) is invalid\n", f.photo.block,
+                     f.photo.index);
+     }},
+    {"LoopingDirectoryChain",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, f.emptyDirectory, kNextOffset, f.firstDirectory);
+         return std::string("Count of directories in chain higher than expected, possible loop\n");
+     }},
+    {"EmptyDirectoryBlockLinkedToItself",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, f.emptyDirectory, kNextOffset, f.emptyDirectory);
+         return std::string("Count of directories in chain higher than expected, possible loop\n");
+     }},
+    {"OrphanDirectoryBlock",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, f.freeBlock, 0, 0x00726944); // "Dir" + NUL
+         test::SetAllocationBit(path, f.freeBlock, true);
+         return std::string(
+             "Directory block count does not match actual allocated directory blocks\n");
+     }},
+    {"ContinuationEntryIndex29",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchByte(path, f.longPhoto.block, EntryOffset(f.longPhoto.index) + kEntryContIndex,
+                         29);
+         return Text("directory entry (%d block/%d index) is invalid\n", f.longPhoto.block,
+                     f.longPhoto.index);
+     }},
+    {"ContinuationBlockPastTheEnd",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, f.longPhoto.block, EntryOffset(f.longPhoto.index) + kEntryContBlock,
+                        f.blocks + 5);
+         return Text("directory entry (%d block/%d index) is invalid\n", f.longPhoto.block,
+                     f.longPhoto.index);
+     }},
+    {"ContinuationInAFileBlock",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, f.longPhoto.block, EntryOffset(f.longPhoto.index) + kEntryContBlock,
+                        f.photo.slot(1));
+         return Text("directory entry (%d block/%d index) is invalid\n", f.longPhoto.block,
+                     f.longPhoto.index);
+     }},
+    {"HeadEntryCleared",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchByte(path, f.photo.block, EntryOffset(f.photo.index), 0);
+         return Text("Directory chain count(%d) does not match actual allocated directory "
+                     "entries(%d)\n",
+                     f.records - 1, f.records);
+     }},
+    {"AllocationChainLoops",
+     [](const fs::path &path, const Facts &) {
+         test::PatchU32(path, 1, kNextOffset, 1);
+         return std::string("Too many allocation blocks in chain, possible loop\n");
+     }},
+    {"AllocationBlockOutsideTheChain",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, f.freeBlock, 0, 0x00414D56); // "VMA" + NUL
+         test::SetAllocationBit(path, f.freeBlock, true);
+         return std::string("Allocation blocks in DB does not match Allocation blocks in chain");
+     }},
+    {"FirstDirectoryPastTheEnd",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, 1, kAllocFirstDirectoryOffset, f.blocks + 3);
+         return Text("GetBlock Error on %d\n", f.blocks + 3);
+     }},
+    {"FirstDirectoryIsAFileBlock",
+     [](const fs::path &path, const Facts &f) {
+         test::PatchU32(path, 1, kAllocFirstDirectoryOffset, f.photo.slot(1));
+         char text[128];
+         std::snprintf(text, sizeof text, "Invalid directory block %u (0x%6.0x\n", f.photo.slot(1),
+                       f.photo.slot(1));
+         return std::string(text);
+     }},
+};
+
+class VerifyTest : public testing::Test
+{
+protected:
+    void SetUp() override { BuildClean(m_clean); }
+
+    test::TempDir m_dir;
+    fs::path m_clean = m_dir / "clean.vmk";
+};
+
+TEST_F(VerifyTest, CleanCataloguesPass)
+{
+    for (const fs::path &path : {m_clean, m_dir / "new.vmk"}) {
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), !fs::exists(path)));
+        test::RecordingProgress progress;
+        EXPECT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
+        EXPECT_TRUE(prompt.shown().empty());
+        EXPECT_EQ(progress.lines.front(), "Database Verification -> Checking block 0");
+    }
+    // The clean file does hold a free block between blocks in use.
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(m_clean.string(), false));
+    EXPECT_NE(GatherFacts(file, m_clean).freeBlock, 0u);
+}
+
+TEST_F(VerifyTest, EachDamageGivesItsText)
+{
+    for (const DamageCase &damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        const fs::path path = m_dir / (std::string(damage.name) + ".vmk");
+        fs::copy_file(m_clean, path);
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false));
+        const Facts facts = GatherFacts(file, path);
+        // Damaged behind the open file's back: verification reads what is on the disk.
+        const std::string expected = damage.damage(path, facts);
+        test::RecordingProgress progress;
+        EXPECT_FALSE(file.VMK_VerifyDatabase(progress));
+        EXPECT_EQ(file.lastError(), expected);
+        ASSERT_EQ(prompt.shown().size(), 1u);
+        EXPECT_EQ(prompt.shown()[0].text,
+                  "Database verification failed.\nPlease report this problem to VMK support.\n"
+                  "Try and export database to new database before doing anything else\n"
+                  "Error Message = "
+                      + expected);
+    }
+}
+
+TEST_F(VerifyTest, HeaderCheckFailureEndsVerification)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(m_clean.string(), false));
+    test::RecordingProgress progress;
+    EXPECT_FALSE(file.VMK_VerifyDatabase(progress, [](std::string &error) {
+        error = "Column 3 has no name";
+        return false;
+    }));
+    EXPECT_EQ(file.lastError(), "Column 3 has no name");
+    EXPECT_TRUE(progress.lines.empty());
+}
+
+TEST_F(VerifyTest, CancelEndsWithoutMessage)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(m_clean.string(), false));
+    test::RecordingProgress progress(1);
+    EXPECT_FALSE(file.VMK_VerifyDatabase(progress));
+    EXPECT_EQ(file.lastError(), "");
+    EXPECT_TRUE(prompt.shown().empty());
+    // The run stopped at the next check: no directory block was looked at.
+    for (const std::string &line : progress.lines)
+        EXPECT_EQ(line.find("directory"), std::string::npos) << line;
+}
+
+TEST_F(VerifyTest, ReportsEveryStep)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(m_clean.string(), false));
+    test::RecordingProgress progress;
+    ASSERT_TRUE(file.VMK_VerifyDatabase(progress));
+    const auto has = [&](const std::string &line) {
+        return std::find(progress.lines.begin(), progress.lines.end(), line)
+            != progress.lines.end();
+    };
+    EXPECT_TRUE(has("Database Verification -> Checking allocation tables"));
+    EXPECT_TRUE(has("Database Verification -> Checking directory block "
+                    + std::to_string(file.firstDirectoryBlock())));
+    EXPECT_TRUE(has("Database Verification -> Verifying directory allocation"));
+}
+
+} // namespace
+} // namespace vmk
