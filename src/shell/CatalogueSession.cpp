@@ -24,9 +24,10 @@ bool IsPdb(const std::string &path)
 
 } // namespace
 
-CatalogueSession::CatalogueSession(UserPrompt &prompt)
+CatalogueSession::CatalogueSession(UserPrompt &prompt, SettingsStore &settings)
     : m_prompt(prompt)
     , m_file(prompt)
+    , m_catalogue(m_file, settings)
 { }
 
 CatalogueSession::~CatalogueSession()
@@ -70,7 +71,7 @@ void CatalogueSession::closeCurrent()
         return;
     if (m_hooks.closing)
         m_hooks.closing();
-    m_file.VMK_CloseDatabase();
+    m_catalogue.close();
     m_path.clear();
 }
 
@@ -84,13 +85,13 @@ bool CatalogueSession::openPath(const std::string &path)
     const std::string previous = m_file.isOpen() ? m_path : std::string();
     closeCurrent();
 
-    if (m_file.VMK_OpenDatabase(path, false)) {
+    if (m_catalogue.open(path)) {
         afterOpen(path);
         return true;
     }
 
     // The failure routine.
-    const std::string error = m_file.lastError();
+    const std::string error = m_catalogue.lastError();
     if (IsPdb(path) && error == kNotValid && m_hooks.convert) {
         const PromptAnswer answer = m_prompt.ask(
             "Database is not a Version 4 format database.\nDo you wish to convert it at this "
@@ -98,7 +99,7 @@ bool CatalogueSession::openPath(const std::string &path)
             PromptButtons::YesNo);
         if (answer == PromptAnswer::Yes) {
             if (const auto converted = m_hooks.convert(path)) {
-                if (m_file.isOpen() || m_file.VMK_OpenDatabase(*converted, false)) {
+                if (m_file.isOpen() || m_catalogue.open(*converted)) {
                     afterOpen(*converted);
                     return true;
                 }
@@ -109,7 +110,7 @@ bool CatalogueSession::openPath(const std::string &path)
     }
 
     // Nothing new is open: the previous catalogue comes back with freshly read records.
-    if (!previous.empty() && m_file.VMK_OpenDatabase(previous, false)) {
+    if (!previous.empty() && m_catalogue.open(previous)) {
         afterOpen(previous);
         return false;
     }
@@ -129,18 +130,15 @@ bool CatalogueSession::createNew(const std::string &path)
     }
     const std::string previous = m_file.isOpen() ? m_path : std::string();
     closeCurrent();
-    bool created = m_file.VMK_OpenDatabase(path, true);
-    if (created && m_hooks.initialiseNew)
-        created = m_hooks.initialiseNew(m_file);
-    if (created) {
+    if (m_catalogue.create(path)) {
         afterOpen(path);
         return true;
     }
-    const std::string error = m_file.lastError();
-    m_file.VMK_CloseDatabase();
+    const std::string error = m_catalogue.lastError();
+    m_catalogue.close();
     fs::remove(path, ec); // no partial catalogue stays behind
     m_prompt.tell("Unable to create " + path + "\nError message = " + error, PromptIcon::Warning);
-    if (!previous.empty() && m_file.VMK_OpenDatabase(previous, false)) {
+    if (!previous.empty() && m_catalogue.open(previous)) {
         afterOpen(previous);
         return false;
     }

@@ -2,7 +2,9 @@
 
 // The one open catalogue and its lifecycle: open by name, open a chosen file, create a new one.
 // Opening another catalogue closes the current one first; when the new one fails, the previous
-// one is opened again. Whether a catalogue is open is the BlockFile's own state.
+// one is opened again. Whether a catalogue is open is the BlockFile's own state. Opening reads the
+// columns and options (mirrored into the settings) and starts the value-list builders; closing
+// waits for them.
 
 // The store names a member "slots", which Qt headers define as a macro: keep it out while the
 // store's headers are read, whatever was included before.
@@ -11,6 +13,7 @@
 #undef slots
 #define VMK_SHELL_RESTORE_SLOTS
 #endif
+#include "catalogue/Catalogue.h"
 #include "store/BlockFile.h"
 #ifdef VMK_SHELL_RESTORE_SLOTS
 #pragma pop_macro("slots")
@@ -23,6 +26,7 @@
 
 namespace vmk {
 
+class SettingsStore;
 class UserPrompt;
 
 class CatalogueSession
@@ -39,11 +43,9 @@ public:
         // Turns a version-3 ".pdb" catalogue into a new catalogue and gives its path; absent
         // until the conversion exists, and then the offer to convert is not made.
         std::function<std::optional<std::string>(const std::string &pdbPath)> convert;
-        // Writes the header of a newly created catalogue (default columns and options).
-        std::function<bool(BlockFile &)> initialiseNew;
     };
 
-    explicit CatalogueSession(UserPrompt &prompt);
+    CatalogueSession(UserPrompt &prompt, SettingsStore &settings);
     ~CatalogueSession();
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
@@ -53,8 +55,8 @@ public:
     bool openByName(const std::string &path);
     // A file chosen in the open dialog: no existence test, no rebuilding.
     bool openChosen(const std::string &path);
-    // Creates a new catalogue and makes it the open one. An existing file is refused; a failed
-    // create leaves no file behind.
+    // Creates a new catalogue with the default columns and options and makes it the open one.
+    // An existing file is refused; a failed create leaves no file behind.
     bool createNew(const std::string &path);
     // Exit: closes the open catalogue.
     void close();
@@ -63,6 +65,8 @@ public:
     bool readOnly() const { return m_file.readOnly(); }
     BlockFile &file() { return m_file; }
     const BlockFile &file() const { return m_file; }
+    Catalogue &catalogue() { return m_catalogue; }
+    const Catalogue &catalogue() const { return m_catalogue; }
     const std::string &path() const { return m_path; }
     // Set when no catalogue could be opened or reopened; cleared by every successful open.
     bool noDatabase() const { return m_noDatabase; }
@@ -80,6 +84,7 @@ private:
 
     UserPrompt &m_prompt;
     BlockFile m_file;
+    Catalogue m_catalogue;
     Hooks m_hooks;
     std::string m_path;
     std::string m_lastDirectory;

@@ -84,7 +84,7 @@ MainFrame::MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *paren
     : QMainWindow(parent)
     , m_settings(settings)
     , m_prompt(prompt)
-    , m_session(prompt)
+    , m_session(prompt, settings)
     , m_recent(settings)
 {
     setObjectName(QStringLiteral("VellumarkMainFrame"));
@@ -98,7 +98,6 @@ MainFrame::MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *paren
         .opened = [this](const std::string &path) { catalogueOpened(path); },
         .nothingOpen = [this] { nothingOpen(); },
         .convert = {},
-        .initialiseNew = {},
     });
 
     buildActions();
@@ -536,7 +535,10 @@ void MainFrame::catalogueOpened(const std::string &path)
     m_recent.add(path);
     rebuildRecentMenu();
     refreshPanes();
-    rebuildColumnEntries();
+    std::vector<ColumnEntry> columns;
+    for (const ColumnDefinition &column : m_session.catalogue().columns())
+        columns.push_back({column.name, column.type});
+    setColumns(std::move(columns));
     updateCommandStates();
     emit catalogueChanged();
 }

@@ -23,15 +23,15 @@ protected:
         m_session.setHooks({.closing = [this] { ++m_closings; },
                             .opened = [this](const std::string &path) { m_opened.push_back(path); },
                             .nothingOpen = [this] { ++m_nothing; },
-                            .convert = {},
-                            .initialiseNew = {}});
+                            .convert = {}});
     }
 
     std::string path(const char *name) const { return (m_dir / name).string(); }
 
     test::TempDir m_dir;
     ScriptedUserPrompt m_prompt;
-    CatalogueSession m_session{m_prompt};
+    MemorySettingsStore m_settings;
+    CatalogueSession m_session{m_prompt, m_settings};
     std::vector<std::string> m_opened;
     int m_closings = 0;
     int m_nothing = 0;
@@ -71,7 +71,7 @@ TEST_F(CatalogueSessionTest, MissingFileChangesNothing)
 
 TEST_F(CatalogueSessionTest, NonCatalogueKeepsThePreviousOneOpenWithFreshRecords)
 {
-    test::MakeTextFile(m_dir / "notes.vmk", std::string(9000, 'x'));
+    test::MakeNonCatalogue(m_dir / "notes.vmk");
     ASSERT_TRUE(m_session.openByName(path("Trips.vmk")));
     const DirectoryInfo *before = m_session.file().photos().front().get();
     EXPECT_NE(before, nullptr);
@@ -93,7 +93,7 @@ TEST_F(CatalogueSessionTest, NonCatalogueKeepsThePreviousOneOpenWithFreshRecords
 
 TEST_F(CatalogueSessionTest, FailureWithNothingBeforeLeavesNothingOpen)
 {
-    test::MakeTextFile(m_dir / "old.pdb", std::string(9000, 'x'));
+    test::MakeNonCatalogue(m_dir / "old.pdb");
     // Without the conversion the version-3 file gets the plain failure message, no offer.
     EXPECT_FALSE(m_session.openByName(path("old.pdb")));
     ASSERT_EQ(m_prompt.shown().size(), 1u);
@@ -105,7 +105,7 @@ TEST_F(CatalogueSessionTest, FailureWithNothingBeforeLeavesNothingOpen)
 
 TEST_F(CatalogueSessionTest, VersionThreeFileIsOfferedForConversion)
 {
-    test::MakeTextFile(m_dir / "old.PDB", std::string(9000, 'x'));
+    test::MakeNonCatalogue(m_dir / "old.PDB");
     std::string converted;
     m_session.setHooks({.closing = {},
                         .opened = [this](const std::string &p) { m_opened.push_back(p); },
@@ -113,8 +113,7 @@ TEST_F(CatalogueSessionTest, VersionThreeFileIsOfferedForConversion)
                         .convert = [&](const std::string &pdb) -> std::optional<std::string> {
                             converted = pdb;
                             return path("Empty.vmk");
-                        },
-                        .initialiseNew = {}});
+                        }});
     m_prompt.queue(PromptAnswer::Yes);
     EXPECT_TRUE(m_session.openByName(path("old.PDB")));
     ASSERT_EQ(m_prompt.shown().size(), 1u);
@@ -142,21 +141,34 @@ TEST_F(CatalogueSessionTest, CreateMakesAnOpenEmptyCatalogueAndRefusesExistingNa
 TEST_F(CatalogueSessionTest, FailedCreateLeavesNoFileAndReopensThePrevious)
 {
     ASSERT_TRUE(m_session.openByName(path("Trips.vmk")));
-    m_session.setHooks({.closing = {},
-                        .opened = {},
-                        .nothingOpen = {},
-                        .convert = {},
-                        .initialiseNew = [](BlockFile &) {
-                            return false;
-                        }});
+    // The disk fails after the first block of the new file.
+    int writes = 0;
+    m_session.file().setWriteHook([&](std::uint64_t) { return ++writes <= 1; });
     EXPECT_FALSE(m_session.createNew(path("Broken.vmk")));
+    m_session.file().setWriteHook({});
+    EXPECT_GT(writes, 1);
     EXPECT_FALSE(fs::exists(path("Broken.vmk")));
+    ASSERT_FALSE(m_prompt.shown().empty());
+    EXPECT_EQ(m_prompt.shown().back().text.rfind("Unable to create " + path("Broken.vmk"), 0), 0u);
     EXPECT_EQ(m_session.path(), path("Trips.vmk"));
     EXPECT_EQ(m_session.file().photos().size(), 3u);
 
     // A folder that does not exist: nothing is created anywhere.
     EXPECT_FALSE(m_session.createNew(path("no/such/folder/x.vmk")));
     EXPECT_TRUE(m_session.isOpen());
+}
+
+TEST_F(CatalogueSessionTest, NewCatalogueHasTheDefaultColumnsAndReopens)
+{
+    ASSERT_TRUE(m_session.createNew(path("Fresh.vmk")));
+    std::vector<std::string> names;
+    for (const ColumnDefinition &column : m_session.catalogue().columns())
+        names.push_back(column.name);
+    EXPECT_EQ(names.size(), 5u);
+    m_session.close();
+    EXPECT_FALSE(m_session.isOpen());
+    ASSERT_TRUE(m_session.openByName(path("Fresh.vmk")));
+    EXPECT_EQ(m_session.catalogue().columns().size(), 5u);
 }
 
 TEST_F(CatalogueSessionTest, ReadOnlyFileOpensReadOnly)

@@ -144,7 +144,7 @@ TEST_F(MainFrameTest, TitleCountAndPanesFollowTheOpenCatalogue)
 
 TEST_F(MainFrameTest, NonCatalogueKeepsThePreviousCatalogueOpenAndShown)
 {
-    test::MakeTextFile(m_dir / "notes.txt", std::string(5000, 'x'));
+    test::MakeNonCatalogue(m_dir / "notes.txt");
     ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
     EXPECT_FALSE(m_frame.openByName(path("notes.txt")));
     EXPECT_EQ(m_frame.windowTitle().toStdString(), "VMK - " + path("Trips.vmk"));
@@ -202,6 +202,25 @@ TEST_F(MainFrameTest, ColumnEntriesFollowTheColumns)
     EXPECT_EQ(m_frame.action(147), nullptr);
     EXPECT_EQ(m_frame.action(162)->text(), "Edit Persons");
     EXPECT_EQ(m_frame.action(164), nullptr);
+}
+
+TEST_F(MainFrameTest, OpeningReadsTheCataloguesColumnsIntoTheMenus)
+{
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    const auto &columns = m_frame.session().catalogue().columns();
+    ASSERT_FALSE(columns.empty());
+    int position = 0;
+    for (const ColumnDefinition &column : columns) {
+        const QString name = QString::fromStdString(column.name);
+        EXPECT_EQ(m_frame.action(kFilterFirst + position)->text(), "Filter by " + name);
+        const QAction *edit = m_frame.action(kEditColumnFirst + position);
+        EXPECT_EQ(edit != nullptr, column.isSelection()) << column.name;
+        if (edit != nullptr) {
+            EXPECT_EQ(edit->text(), "Edit " + name);
+        }
+        ++position;
+    }
+    EXPECT_EQ(m_frame.action(kFilterFirst + position)->text(), "Filter by Filename");
 }
 
 TEST_F(MainFrameTest, F6MovesBetweenThePanes)
