@@ -2,7 +2,7 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
-#include "shell/DataFolder.h"
+#include "shell/HelpPages.h"
 #include "shell/TitleText.h"
 
 #include <QAction>
@@ -614,9 +614,11 @@ void MainFrame::printSetup()
 
 void MainFrame::showHelp()
 {
-    const QString page = DataFolder() + QStringLiteral("/help/index.html");
-    if (!QFile::exists(page)) {
-        m_prompt.tell("The help pages are missing:\n" + page.toStdString(), PromptIcon::Warning);
+    QString error;
+    const QString page = WriteHelpPages(&error);
+    if (page.isEmpty()) {
+        m_prompt.tell("Unable to show the help pages:\n" + error.toStdString(),
+                      PromptIcon::Warning);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
@@ -625,18 +627,12 @@ void MainFrame::showHelp()
 
 void MainFrame::showLicence()
 {
-    const QString path = DataFolder() + QStringLiteral("/License.txt");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_prompt.tell("The licence text is missing:\n" + path.toStdString(), PromptIcon::Warning);
-        return;
-    }
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("LicenceDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("End User License Agreement"));
     auto *layout = new QVBoxLayout(dialog);
-    auto *text = new QPlainTextEdit(QString::fromUtf8(file.read(1 << 20)), dialog);
+    auto *text = new QPlainTextEdit(LicenceText(), dialog);
     text->setReadOnly(true);
     layout->addWidget(text);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);

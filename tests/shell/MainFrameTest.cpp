@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -246,7 +247,10 @@ TEST_F(MainFrameTest, AboutLicenceAndHelpAreShown)
     EXPECT_NE(m_frame.findChild<QDialog *>(QStringLiteral("AboutDialog")), nullptr);
     EXPECT_TRUE(m_frame.dispatch(kLicence));
     EXPECT_TRUE(m_prompt.shown().empty()) << m_prompt.shown().front().text;
-    EXPECT_NE(m_frame.findChild<QDialog *>(QStringLiteral("LicenceDialog")), nullptr);
+    const auto *licence = m_frame.findChild<QDialog *>(QStringLiteral("LicenceDialog"));
+    ASSERT_NE(licence, nullptr);
+    EXPECT_TRUE(licence->findChild<QPlainTextEdit *>()->toPlainText().contains(
+        QStringLiteral("END USER LICENSE AGREEMENT")));
 
     test::UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
@@ -255,6 +259,8 @@ TEST_F(MainFrameTest, AboutLicenceAndHelpAreShown)
     EXPECT_TRUE(catcher.url.isLocalFile());
     EXPECT_TRUE(catcher.url.toLocalFile().endsWith(QStringLiteral("/help/index.html")));
     EXPECT_TRUE(fs::exists(catcher.url.toLocalFile().toStdString()));
+    EXPECT_TRUE(fs::exists(fs::path(catcher.url.toLocalFile().toStdString()).parent_path()
+                           / "window.html"));
 }
 
 TEST_F(MainFrameTest, CloseRecordsTheWindowAndClosesTheCatalogue)
