@@ -31,13 +31,25 @@ int main(int argc, char *argv[])
     int status = 0;
     {
         vmk::ProgramStart run({.settings = &settings});
+        // A request to end can arrive while the start still runs (the splash and start-up
+        // messages pump events): it is remembered and carried out once the window exists.
+        bool starting = true;
+        bool endRequested = false;
+        const auto end = [&run] {
+            if (run.frame()->close())
+                QApplication::quit();
+        };
+        QObject::connect(&termination, &vmk::TerminationSignals::terminationRequested, &app, [&] {
+            if (starting)
+                endRequested = true;
+            else
+                end();
+        });
         if (!run.start(arguments))
             return 1;
-        QObject::connect(&termination, &vmk::TerminationSignals::terminationRequested, run.frame(),
-                         [&run] {
-                             if (run.frame()->close())
-                                 QApplication::quit();
-                         });
+        starting = false;
+        if (endRequested && run.frame()->close())
+            return 0; // the run ends here: catalogue closed, clean-shutdown flag written
         status = QApplication::exec();
     } // the run ends here: catalogue closed, clean-shutdown flag written
     return status;

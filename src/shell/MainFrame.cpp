@@ -716,7 +716,9 @@ void MainFrame::saveWindowState()
     const QList<int> sizes = m_outer->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (m_splitterPlaced && total > 0)
-        m_settings.setInt(settings::kMain, kPreviewPercentKey, sizes.value(0) * 100 / total);
+        // Rounded to the nearest percent, so that the width does not creep from run to run.
+        m_settings.setInt(settings::kMain, kPreviewPercentKey,
+                          (sizes.value(0) * 100 + total / 2) / total);
     const QByteArray geometry = saveGeometry();
     m_settings.setBytes(settings::kMain, kGeometryKey, ByteArray(geometry.begin(), geometry.end()));
     const QByteArray rows = m_inner->saveState();
