@@ -1,7 +1,12 @@
 // Albumeer: the photo catalogue program.
 
+#include "platform/QtSettingsStore.h"
 #include "platform/TerminationSignals.h"
 #include "shell/MainFrame.h"
+#include "shell/ProgramStart.h"
+
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -10,14 +15,42 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vellumark"));
     QApplication::setApplicationName(QStringLiteral("VMK"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vellumark"));
+    // No display name: the system would add it to the window title, whose text is fixed.
     QApplication::setDesktopFileName(QStringLiteral("vellumark-albumeer"));
+    QApplication::setApplicationVersion(QStringLiteral("4.0"));
 
-    vmk::MainFrame frame;
     // A request to end from the system leaves through the window's own close path.
     vmk::TerminationSignals termination;
-    QObject::connect(&termination, &vmk::TerminationSignals::terminationRequested, &frame,
-                     &QWidget::close);
-    frame.show();
-    return QApplication::exec();
+
+    vmk::QtSettingsStore settings;
+    std::vector<std::string> arguments;
+    const QStringList qtArguments = QApplication::arguments();
+    for (qsizetype i = 1; i < qtArguments.size(); ++i)
+        arguments.push_back(qtArguments[i].toStdString());
+
+    int status = 0;
+    {
+        vmk::ProgramStart run({.settings = &settings});
+        // A request to end can arrive while the start still runs (the splash and start-up
+        // messages pump events): it is remembered and carried out once the window exists.
+        bool starting = true;
+        bool endRequested = false;
+        const auto end = [&run] {
+            if (run.frame()->close())
+                QApplication::quit();
+        };
+        QObject::connect(&termination, &vmk::TerminationSignals::terminationRequested, &app, [&] {
+            if (starting)
+                endRequested = true;
+            else
+                end();
+        });
+        if (!run.start(arguments))
+            return 1;
+        starting = false;
+        if (endRequested && run.frame()->close())
+            return 0; // the run ends here: catalogue closed, clean-shutdown flag written
+        status = QApplication::exec();
+    } // the run ends here: catalogue closed, clean-shutdown flag written
+    return status;
 }

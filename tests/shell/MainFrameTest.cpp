@@ -1,22 +1,289 @@
 #include "shell/MainFrame.h"
 
-#include <QStatusBar>
+#include "CatalogueFiles.h"
+#include "TempDir.h"
+#include "UrlCatcher.h"
+#include "platform/SettingsStore.h"
+#include "shell/CommandTable.h"
+
+#include <filesystem>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace vmk {
 namespace {
 
-TEST(MainFrameTest, OpensTitledVmkAndClosesCleanly)
+namespace fs = std::filesystem;
+using namespace cmd;
+
+QList<QKeySequence> KeysOf(const CommandEntry &entry)
 {
-    MainFrame frame;
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    EXPECT_EQ(frame.windowTitle(), "VMK");
-    EXPECT_NE(frame.statusBar(), nullptr);
-    EXPECT_TRUE(frame.close());
-    EXPECT_FALSE(frame.isVisible());
+    QList<QKeySequence> keys;
+    for (const QString &key :
+         QString::fromUtf8(entry.keys.data(), entry.keys.size()).split(u';', Qt::SkipEmptyParts))
+        keys.push_back(QKeySequence(key, QKeySequence::PortableText));
+    return keys;
+}
+
+class MainFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::MakeCatalogue(m_dir / "Trips.vmk", {"Beach 1", "Beach 2", "Harbour"});
+        test::MakeCatalogue(m_dir / "Empty.vmk", {});
+    }
+
+    std::string path(const char *name) const { return (m_dir / name).string(); }
+
+    void showActive()
+    {
+        m_frame.show();
+        m_frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_frame));
+    }
+
+    test::TempDir m_dir;
+    MemorySettingsStore m_settings;
+    ScriptedUserPrompt m_prompt;
+    MainFrame m_frame{m_settings, m_prompt};
+};
+
+TEST_F(MainFrameTest, EveryCommandHasExactlyOneActionWithItsTextAndKey)
+{
+    for (const CommandEntry &entry : CommandTable()) {
+        if (entry.id != entry.lastId)
+            continue; // the dynamic entries are checked with the columns and recent files
+        const auto found =
+            m_frame.findChildren<QAction *>(QStringLiteral("command-%1").arg(entry.id));
+        if (entry.text.empty()) {
+            EXPECT_TRUE(found.isEmpty()) << entry.id << " has no menu entry";
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1) << "command " << entry.id;
+        const QAction *action = found.front();
+        EXPECT_EQ(action, m_frame.action(entry.id));
+        EXPECT_EQ(action->text().toStdString(), MenuLabel(entry));
+        EXPECT_EQ(action->shortcuts(), KeysOf(entry)) << "command " << entry.id;
+        EXPECT_FALSE(action->associatedObjects().isEmpty());
+    }
+    EXPECT_EQ(m_frame.action(kCopy)->shortcuts().size(), 2); // Ctrl+C and Ctrl+Insert
+}
+
+TEST_F(MainFrameTest, WithNothingOpenOnlyTheBasicCommandsAreEnabled)
+{
+    EXPECT_EQ(m_frame.windowTitle(), "VMK");
+    const std::set<int> enabled = {kNewDatabase, kOpenDatabase, kExit,    kToolbar,
+                                   kStatusBar,   kHelp,         kLicence, kAbout};
+    for (const CommandEntry &entry : CommandTable()) {
+        if (const QAction *action = m_frame.action(entry.id)) {
+            EXPECT_EQ(action->isEnabled(), enabled.count(entry.id) == 1) << "command " << entry.id;
+        }
+    }
+    // Built later, so visible and greyed even where the rule allows them.
+    EXPECT_FALSE(m_frame.action(kOptions)->isEnabled());
+    EXPECT_FALSE(m_frame.action(kRecover)->isEnabled());
+    EXPECT_EQ(m_frame.findChild<QLabel *>(QStringLiteral("PreviewPane"))->text().toStdString(),
+              "No database is open\n\nSelect \"File-->New Database\" or \"File-->Open "
+              "Existing\" to start");
+}
+
+TEST_F(MainFrameTest, DisabledCommandFromAKeyDoesNothing)
+{
+    int deletes = 0;
+    m_frame.setHandler(kDelete, [&] { ++deletes; });
+    showActive();
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    m_frame.setSelectionState(true, false);
+    QTest::keyClick(&m_frame, Qt::Key_Delete);
+    EXPECT_EQ(deletes, 1);
+
+    fs::permissions(path("Empty.vmk"), fs::perms::owner_read, fs::perm_options::replace);
+    test::MakeCatalogue(m_dir / "Locked.vmk", {"One"});
+    fs::permissions(path("Locked.vmk"), fs::perms::owner_read, fs::perm_options::replace);
+    ASSERT_TRUE(m_frame.openByName(path("Locked.vmk")));
+    m_frame.setSelectionState(true, false);
+    EXPECT_FALSE(m_frame.action(kDelete)->isEnabled());
+    QTest::keyClick(&m_frame, Qt::Key_Delete);
+    EXPECT_EQ(deletes, 1);
+    // Even an entry left enabled by mistake runs nothing: the dispatcher asks the rule again.
+    m_frame.action(kDelete)->setEnabled(true);
+    m_frame.action(kDelete)->trigger();
+    EXPECT_FALSE(m_frame.dispatch(kDelete));
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(MainFrameTest, TitleCountAndPanesFollowTheOpenCatalogue)
+{
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    EXPECT_EQ(m_frame.windowTitle().toStdString(), "VMK - " + path("Trips.vmk"));
+    EXPECT_EQ(m_frame.photoCountText(), " 3 of 3 ");
+    EXPECT_EQ(m_frame.findChild<QLabel *>(QStringLiteral("PhotoCount"))->text(), " 3 of 3 ");
+    EXPECT_EQ(m_frame.previewText(), "No photo selected");
+    EXPECT_TRUE(m_frame.action(kSlideShow)->shortcuts().contains(QKeySequence("+")));
+
+    ASSERT_TRUE(m_frame.openByName(path("Empty.vmk")));
+    EXPECT_EQ(m_frame.photoCountText(), " 0 of 0 ");
+    EXPECT_EQ(m_frame.previewText().toStdString(),
+              "New empty database\n\nSelect \"File-->Import\" to add photos to your database");
+
+    fs::permissions(path("Trips.vmk"), fs::perms::owner_read, fs::perm_options::replace);
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    EXPECT_EQ(m_frame.windowTitle().toStdString(), "VMK - " + path("Trips.vmk") + " (Read Only)");
+}
+
+TEST_F(MainFrameTest, NonCatalogueKeepsThePreviousCatalogueOpenAndShown)
+{
+    test::MakeNonCatalogue(m_dir / "notes.txt");
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    EXPECT_FALSE(m_frame.openByName(path("notes.txt")));
+    EXPECT_EQ(m_frame.windowTitle().toStdString(), "VMK - " + path("Trips.vmk"));
+    EXPECT_EQ(m_frame.photoCountText(), " 3 of 3 ");
+    EXPECT_EQ(test::PhotoNames(m_frame.session().file()).size(), 3u);
+    EXPECT_TRUE(m_frame.isEnabled(kOpenDatabase));
+
+    // Nothing open before: the frame shows that nothing is open.
+    MainFrame other(m_settings, m_prompt);
+    EXPECT_FALSE(other.openByName(path("notes.txt")));
+    EXPECT_EQ(other.windowTitle(), "VMK");
+    EXPECT_TRUE(other.previewText().startsWith("No database is open"));
+    EXPECT_EQ(other.photoCountText(), "");
+}
+
+TEST_F(MainFrameTest, RecentCataloguesAreRememberedAndReopened)
+{
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    ASSERT_TRUE(m_frame.openByName(path("Empty.vmk")));
+    EXPECT_EQ(m_settings.getText(settings::kRecentFiles, "File1"), path("Empty.vmk"));
+    EXPECT_EQ(m_settings.getText(settings::kRecentFiles, "File2"), path("Trips.vmk"));
+    ASSERT_NE(m_frame.action(kRecentFirst + 1), nullptr);
+    EXPECT_TRUE(m_frame.action(kRecentFirst + 1)
+                    ->text()
+                    .endsWith(QString::fromStdString(path("Trips.vmk"))));
+    EXPECT_EQ(m_frame.action(kRecentFirst + 2), nullptr);
+    m_frame.action(kRecentFirst + 1)->trigger();
+    EXPECT_EQ(m_frame.session().path(), path("Trips.vmk"));
+    EXPECT_EQ(m_settings.getText(settings::kRecentFiles, "File1"), path("Trips.vmk"));
+}
+
+TEST_F(MainFrameTest, ColumnEntriesFollowTheColumns)
+{
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    m_frame.setColumns(
+        {{"Date", 2}, {"Persons", 3}, {"Events", 4}, {"Locations", 5}, {"Notes", 1}});
+    const std::vector<std::pair<int, QString>> expected = {
+        {145, "Filter by Date"},      {146, "Filter by Persons"}, {147, "Filter by Events"},
+        {148, "Filter by Locations"}, {149, "Filter by Notes"},   {150, "Filter by Filename"},
+        {163, "Edit Persons"},        {164, "Edit Events"},       {165, "Edit Locations"}};
+    for (const auto &[id, text] : expected) {
+        ASSERT_NE(m_frame.action(id), nullptr) << id;
+        EXPECT_EQ(m_frame.action(id)->text(), text);
+    }
+    EXPECT_EQ(m_frame.action(162), nullptr); // Date is no selection column
+    EXPECT_EQ(m_frame.action(166), nullptr);
+    EXPECT_EQ(m_frame.action(151), nullptr);
+    const auto *chooser = m_frame.findChild<QComboBox *>(QStringLiteral("FilterColumn"));
+    ASSERT_EQ(chooser->count(), 6);
+    EXPECT_EQ(chooser->itemText(5), "Filter by Filename");
+    EXPECT_EQ(chooser->currentIndex(), 0);
+
+    m_frame.setColumns({{"Persons", 3}});
+    EXPECT_EQ(m_frame.action(146)->text(), "Filter by Filename");
+    EXPECT_EQ(m_frame.action(147), nullptr);
+    EXPECT_EQ(m_frame.action(162)->text(), "Edit Persons");
+    EXPECT_EQ(m_frame.action(164), nullptr);
+}
+
+TEST_F(MainFrameTest, OpeningReadsTheCataloguesColumnsIntoTheMenus)
+{
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    const auto &columns = m_frame.session().catalogue().columns();
+    ASSERT_FALSE(columns.empty());
+    int position = 0;
+    for (const ColumnDefinition &column : columns) {
+        const QString name = QString::fromStdString(column.name);
+        EXPECT_EQ(m_frame.action(kFilterFirst + position)->text(), "Filter by " + name);
+        const QAction *edit = m_frame.action(kEditColumnFirst + position);
+        EXPECT_EQ(edit != nullptr, column.isSelection()) << column.name;
+        if (edit != nullptr) {
+            EXPECT_EQ(edit->text(), "Edit " + name);
+        }
+        ++position;
+    }
+    EXPECT_EQ(m_frame.action(kFilterFirst + position)->text(), "Filter by Filename");
+}
+
+TEST_F(MainFrameTest, F6MovesBetweenThePanes)
+{
+    showActive();
+    auto *preview = m_frame.findChild<QWidget *>(QStringLiteral("PreviewPane"));
+    auto *list = m_frame.findChild<QWidget *>(QStringLiteral("PhotoListPane"));
+    auto *thumbnails = m_frame.findChild<QWidget *>(QStringLiteral("ThumbnailPane"));
+    preview->setFocus();
+    QTest::keyClick(&m_frame, Qt::Key_F6);
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(&m_frame, Qt::Key_F6);
+    EXPECT_TRUE(thumbnails->hasFocus());
+    QTest::keyClick(&m_frame, Qt::Key_F6);
+    EXPECT_TRUE(preview->hasFocus());
+    QTest::keyClick(&m_frame, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(thumbnails->hasFocus());
+}
+
+TEST_F(MainFrameTest, AboutLicenceAndHelpAreShown)
+{
+    EXPECT_TRUE(m_frame.dispatch(kAbout));
+    EXPECT_NE(m_frame.findChild<QDialog *>(QStringLiteral("AboutDialog")), nullptr);
+    EXPECT_TRUE(m_frame.dispatch(kLicence));
+    EXPECT_TRUE(m_prompt.shown().empty()) << m_prompt.shown().front().text;
+    const auto *licence = m_frame.findChild<QDialog *>(QStringLiteral("LicenceDialog"));
+    ASSERT_NE(licence, nullptr);
+    EXPECT_TRUE(licence->findChild<QPlainTextEdit *>()->toPlainText().contains(
+        QStringLiteral("END USER LICENSE AGREEMENT")));
+
+    test::UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    EXPECT_TRUE(m_frame.dispatch(kHelp));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(catcher.url.isLocalFile());
+    EXPECT_TRUE(catcher.url.toLocalFile().endsWith(QStringLiteral("/help/index.html")));
+    EXPECT_TRUE(fs::exists(catcher.url.toLocalFile().toStdString()));
+    EXPECT_TRUE(fs::exists(fs::path(catcher.url.toLocalFile().toStdString()).parent_path()
+                           / "window.html"));
+}
+
+TEST_F(MainFrameTest, CloseRecordsTheWindowAndClosesTheCatalogue)
+{
+    showActive();
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    m_frame.setLongOperationRunning(true);
+    EXPECT_FALSE(m_frame.close()); // remembered, not waited for
+    EXPECT_TRUE(m_frame.session().isOpen());
+    m_frame.setLongOperationRunning(false);
+    EXPECT_FALSE(m_frame.isVisible());
+    EXPECT_FALSE(m_frame.session().isOpen());
+    const int show = m_settings.getInt(settings::kMain, "CuratorStartupLastUsedWindowMaxNormal", 0);
+    EXPECT_TRUE(show == 1 || show == 3);
+    EXPECT_TRUE(m_settings.contains(settings::kMain, "CuratorStartupLastUsedWindowPV-PLSize"));
+}
+
+TEST_F(MainFrameTest, ContextMenuSharesTheActions)
+{
+    std::unique_ptr<QMenu> menu(m_frame.createContextMenu(nullptr));
+    ASSERT_EQ(menu->actions().size(), 11);
+    EXPECT_EQ(menu->actions().front(), m_frame.action(kCopy));
+    EXPECT_FALSE(menu->actions().front()->isEnabled());
 }
 
 } // namespace
