@@ -135,7 +135,8 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
         Block block0;
         if (!VMK_GetBlock(0, block0))
             return fail(kNotValid);
-        if (std::strncmp(reinterpret_cast<const char *>(block0.data()), "VMK", 4) != 0)
+        // The signature is the three letters and their terminating zero.
+        if (std::memcmp(block0.data(), "VMK", 4) != 0)
             return fail(kNotValid);
         if (!loadRecordList())
             return false;

@@ -70,12 +70,15 @@ TEST_F(BlockFileTest, OpenFailuresGiveTheirTextsAndLeaveNothingOpen)
     std::vector<std::uint8_t> notVmk(12288, 0);
     std::memcpy(notVmk.data(), "VMX", 4);
     std::vector<std::uint8_t> shortFile = {'V', 'M', 'K', 0};
+    // A text file: no zero byte anywhere in its first block.
+    const std::vector<std::uint8_t> text(8192, 'V');
     const auto golden = test::ReadAll(std::filesystem::path(VMK_TEST_DATA_DIR) / "store/new.vmk");
     const Case cases[] = {
         {"missing", {}, false, "Database does not exist"},
         {"exists", golden, true, "Database already exist, cannot create new database!"},
         {"bad signature", notVmk, false, "File is not a valid VMK database."},
         {"shorter than a block", shortFile, false, "File is not a valid VMK database."},
+        {"text without a zero byte", text, false, "File is not a valid VMK database."},
     };
     for (const Case &c : cases) {
         std::filesystem::remove(m_path);
