@@ -309,8 +309,12 @@ CodecError CIDImage::DecodeBytes(std::span<const std::uint8_t> data, ImageFormat
         result = codec::DecodeWbmp(data, decodeOptions, decoded);
         break;
     case ImageFormat::Wmf:
+        // Played straight from memory: no temporary file is ever written.
+        result = codec::DecodeWmf(data, decodeOptions, decoded);
+        break;
     case ImageFormat::Emf:
-        return codec::kBadMetafile; // this build has no metafile player
+        result = codec::DecodeEmf(data, decodeOptions, decoded);
+        break;
     default:
         return codec::kBadParam;
     }
@@ -388,6 +392,10 @@ CodecError CIDImage::Encode(ImageFormat format, int quality, std::vector<std::ui
         return codec::EncodeTga(input, out);
     case ImageFormat::Psd:
         return codec::EncodePsd(input, out);
+    case ImageFormat::Wmf:
+        return codec::EncodeWmf(input, out);
+    case ImageFormat::Emf:
+        return codec::EncodeEmf(input, out);
     default:
         // The other formats have no writer in this build.
         return codec::kFileWrite;

@@ -75,6 +75,11 @@ CodecError DecodeGif(std::span<const std::uint8_t> data, const DecodeOptions &op
                      Decoded &out);
 CodecError DecodeWbmp(std::span<const std::uint8_t> data, const DecodeOptions &options,
                       Decoded &out);
+// Metafiles are played onto a grey canvas; 27 for anything the player cannot draw.
+CodecError DecodeWmf(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
 // The size fields of a WBMP header; false when the bytes cannot start one.
 bool ParseWbmpHeader(std::span<const std::uint8_t> data, std::uint32_t &width,
                      std::uint32_t &height, std::size_t &headerSize);
@@ -89,6 +94,8 @@ CodecError EncodeBmp(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePcx(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodeTga(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePsd(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodeWmf(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodeEmf(const EncodeInput &input, std::vector<std::uint8_t> &out);
 
 // Dots per inch from a density in another unit, rounded; 96 when the value is unusable.
 unsigned DotsPerInch(double value, double unitsPerInch);

@@ -81,11 +81,10 @@ int RunConvert(const Invocation &invocation)
     const vmk::ImageFormat format = vmk::FormatFromExtension(files[1]);
     // GIF is never written, and there is no one here to agree to PNG instead.
     if (format == vmk::ImageFormat::None || format == vmk::ImageFormat::Gif
-        || format == vmk::ImageFormat::Wbmp || format == vmk::ImageFormat::Wmf
-        || format == vmk::ImageFormat::Emf)
+        || format == vmk::ImageFormat::Wbmp)
         return Usage(invocation, "convert",
                      "cannot write \"" + files[1]
-                         + "\": name it .jpg, .png, .tif, .bmp, .pcx, .tga or .psd");
+                         + "\": name it .jpg, .png, .tif, .bmp, .pcx, .tga, .psd, .wmf or .emf");
 
     vmk::CIDImage image;
     const vmk::CodecError loaded = fit

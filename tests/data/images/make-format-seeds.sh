@@ -31,3 +31,20 @@ offset = 14 + len(header) + len(palette)
 with open(sys.argv[1], 'wb') as f:
     f.write(b'BM' + struct.pack('<IHHI', offset + len(data), 0, 0, offset) + header + palette + data)
 PY
+# A Windows metafile of shapes: window, brushes, pens, rectangle, ellipse, polygon, line.
+/usr/bin/python3 - "$out/shapes.wmf" <<'PY'
+import struct, sys
+records = [(0x020B, [0, 0]), (0x020C, [30, 40]), (0x02FC, [0, 0x00FF, 0, 0]), (0x02FA, [5, 0, 0, 0, 0]),
+           (0x012D, [0]), (0x012D, [1]), (0x041B, [20, 20, 2, 2]), (0x0418, [28, 38, 10, 22]),
+           (0x0324, [3, 5, 25, 15, 25, 10, 29]), (0x02FA, [0, 2, 0, 0, 0]), (0x012D, [2]),
+           (0x0214, [1, 0]), (0x0213, [29, 39]), (0x0000, [])]
+body = b''.join(struct.pack('<IH', 3 + len(w), f) + struct.pack('<%dh' % len(w), *w) for f, w in records)
+header = struct.pack('<HHHIHIH', 1, 9, 0x300, 9 + len(body) // 2, 3, 10, 0)
+open(sys.argv[1], 'wb').write(header + body)
+PY
+# The writers' own metafiles, when vmktool is given (VMKTOOL=build/dev/bin/vmktool).
+if [ -n "${VMKTOOL:-}" ]; then
+    convert "$tmp/src.ppm" -crop 6x4+0+0 +repage "$tmp/small.png"
+    "$VMKTOOL" convert "$tmp/small.png" "$out/own.wmf" >/dev/null
+    "$VMKTOOL" convert "$tmp/small.png" "$out/own.emf" >/dev/null
+fi
