@@ -22,6 +22,13 @@ constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 constexpr double kMaxPlayDpi = 300;
 constexpr double kMaxSide = 4000; // the longest side a metafile is ever played at
 constexpr Rgb8 kBackground{128, 128, 128};
+// Filling costs rows x edges; a file asking for more than this in all is not drawn.
+constexpr double kFillBudget = 4e8;
+
+bool Finite(const PointF &p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 Rgb8 FromColorRef(std::uint32_t c)
 {
@@ -125,19 +132,28 @@ public:
     {
         const PointF a = Map(0, 0);
         const PointF b = Map(state.pen.width, 0);
-        return std::max(1.0, std::hypot(b.x - a.x, b.y - a.y));
+        // Wider than any canvas makes no difference; the cap keeps the geometry finite.
+        return std::clamp(std::hypot(b.x - a.x, b.y - a.y), 1.0, 2 * kMaxSide);
     }
 
     // Fills (brush) and outlines (pen) a closed shape given in logical units.
     bool Shape(const std::vector<std::vector<PointF>> &logical, bool closed, bool fill)
     {
         std::vector<std::vector<PointF>> mapped;
+        double edges = 0;
         for (const auto &polygon : logical) {
             std::vector<PointF> points;
-            for (const PointF &p : polygon)
+            for (const PointF &p : polygon) {
                 points.push_back(Map(p.x, p.y));
+                if (!Finite(points.back()))
+                    return false;
+            }
+            edges += static_cast<double>(points.size()) * 2;
             mapped.push_back(std::move(points));
         }
+        m_work += edges * (canvasHeight + 1);
+        if (m_work > kFillBudget)
+            return false;
         if (fill && !state.brush.null) {
             if (!state.brush.drawable)
                 return false;
@@ -145,6 +161,8 @@ public:
         }
         if (!state.pen.null) {
             const double width = PenWidth();
+            if (!std::isfinite(width))
+                return false;
             for (const auto &points : mapped) {
                 for (std::size_t i = 0; i + 1 < points.size(); ++i)
                     m_raster.Line(points[i], points[i + 1], width, state.pen.colour);
@@ -173,9 +191,16 @@ public:
 
     bool LineTo(double x, double y)
     {
+        const PointF from = Map(state.position.x, state.position.y);
+        const PointF to = Map(x, y);
+        const double width = PenWidth();
+        if (!Finite(from) || !Finite(to) || !std::isfinite(width))
+            return false;
+        m_work += 4 * (canvasHeight + 1);
+        if (m_work > kFillBudget)
+            return false;
         if (!state.pen.null)
-            m_raster.Line(Map(state.position.x, state.position.y), Map(x, y), PenWidth(),
-                          state.pen.colour);
+            m_raster.Line(from, to, width, state.pen.colour);
         state.position = {x, y};
         return true;
     }
@@ -194,6 +219,12 @@ public:
             return false;
         const PointF a = Map(dx, dy);
         const PointF b = Map(dx + dw, dy + dh);
+        if (!Finite(a) || !Finite(b) || std::abs(sx) > 1e6 || std::abs(sy) > 1e6
+            || std::abs(sw) > 1e6 || std::abs(sh) > 1e6)
+            return false;
+        m_work += canvasWidth * canvasHeight;
+        if (m_work > kFillBudget)
+            return false;
         // Source rows are counted from the bottom of a bitmap.
         const double top = dib.height - sy - sh;
         m_raster.Blit(BlockData(dib.pixels), dib.width, dib.height, static_cast<int>(sx),
@@ -262,6 +293,7 @@ public:
 private:
     Raster m_raster;
     bool m_enhanced;
+    double m_work = 0;
 };
 
 Brush MakeBrush(std::uint32_t style, std::uint32_t colour)

@@ -4,6 +4,20 @@
 #include <cmath>
 
 namespace vmk::codec {
+namespace {
+
+// A coordinate as an index clamped to [low, high]; NaN gives low. Converting an out-of-range
+// double straight to int is undefined.
+int Clamped(double value, int low, int high)
+{
+    if (!(value >= low))
+        return low;
+    if (value > high)
+        return high;
+    return static_cast<int>(value);
+}
+
+} // namespace
 
 void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8 colour,
                           bool winding)
@@ -16,8 +30,8 @@ void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8
             bottom = std::max(bottom, p.y);
         }
     }
-    const int first = std::max(0, static_cast<int>(std::floor(top)));
-    const int last = std::min(m_height - 1, static_cast<int>(std::ceil(bottom)));
+    const int first = Clamped(std::floor(top), 0, m_height);
+    const int last = Clamped(std::ceil(bottom), -1, m_height - 1);
     struct Crossing
     {
         double x;
@@ -45,8 +59,8 @@ void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8
             const bool inside = winding ? count != 0 : count % 2 == 1;
             if (!inside)
                 continue;
-            const int from = std::max(0, static_cast<int>(std::ceil(crossings[i].x - 0.5)));
-            const int to = std::min(m_width, static_cast<int>(std::ceil(crossings[i + 1].x - 0.5)));
+            const int from = Clamped(std::ceil(crossings[i].x - 0.5), 0, m_width);
+            const int to = Clamped(std::ceil(crossings[i + 1].x - 0.5), 0, m_width);
             for (int x = from; x < to; ++x) {
                 std::uint8_t *o = m_pixels + (static_cast<std::size_t>(y) * m_width + x) * 3;
                 o[0] = colour.r;
@@ -87,18 +101,18 @@ void Raster::Blit(const std::uint8_t *source, int sourceWidth, int sourceHeight,
     const double right = std::max(dx, dx + dw);
     const double top = std::min(dy, dy + dh);
     const double bottom = std::max(dy, dy + dh);
-    const int x0 = std::max(0, static_cast<int>(std::lround(left)));
-    const int x1 = std::min(m_width, static_cast<int>(std::lround(right)));
-    const int y0 = std::max(0, static_cast<int>(std::lround(top)));
-    const int y1 = std::min(m_height, static_cast<int>(std::lround(bottom)));
+    const int x0 = Clamped(std::round(left), 0, m_width);
+    const int x1 = Clamped(std::round(right), 0, m_width);
+    const int y0 = Clamped(std::round(top), 0, m_height);
+    const int y1 = Clamped(std::round(bottom), 0, m_height);
     for (int y = y0; y < y1; ++y) {
         const double v = (y + 0.5 - dy) / dh; // 0..1 across the target, mirrored when dh < 0
-        const long row = static_cast<long>(std::floor(sy + v * sh));
+        const int row = Clamped(std::floor(sy + v * sh), -1, sourceHeight);
         if (row < 0 || row >= sourceHeight)
             continue;
         for (int x = x0; x < x1; ++x) {
             const double u = (x + 0.5 - dx) / dw;
-            const long column = static_cast<long>(std::floor(sx + u * sw));
+            const int column = Clamped(std::floor(sx + u * sw), -1, sourceWidth);
             if (column < 0 || column >= sourceWidth)
                 continue;
             const std::uint8_t *in =
