@@ -11,6 +11,19 @@ namespace vmk {
 namespace {
 
 std::atomic<std::uint64_t> g_pixelLimit{kDefaultPixelLimit};
+SaveQuestion g_saveQuestion;
+
+// GIF is never written: the user may take PNG instead. With no one to ask the answer is No.
+// False when nothing is to be written; otherwise format names what to write.
+bool SettleGif(ImageFormat &format)
+{
+    if (format != ImageFormat::Gif)
+        return true;
+    if (!g_saveQuestion || !g_saveQuestion(std::string(kGifSaveQuestion)))
+        return false;
+    format = ImageFormat::Png;
+    return true;
+}
 
 // Files larger than this are not pictures this program can hold.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{4} << 30;
@@ -54,6 +67,11 @@ void SetPixelLimit(std::uint64_t pixels)
 std::uint64_t PixelLimit()
 {
     return g_pixelLimit;
+}
+
+void SetSaveQuestion(SaveQuestion question)
+{
+    g_saveQuestion = std::move(question);
 }
 
 CIDImage::CIDImage() = default;
@@ -272,11 +290,32 @@ CodecError CIDImage::DecodeBytes(std::span<const std::uint8_t> data, ImageFormat
     case ImageFormat::Tiff:
         result = codec::DecodeTiff(data, decodeOptions, decoded);
         break;
+    case ImageFormat::Bmp:
+        result = codec::DecodeBmp(data, decodeOptions, decoded);
+        break;
+    case ImageFormat::Pcx:
+        result = codec::DecodePcx(data, decodeOptions, decoded);
+        break;
+    case ImageFormat::Gif:
+        result = codec::DecodeGif(data, decodeOptions, decoded);
+        break;
+    case ImageFormat::Tga:
+        result = codec::DecodeTga(data, decodeOptions, decoded);
+        break;
+    case ImageFormat::Psd:
+        result = codec::DecodePsd(data, decodeOptions, decoded);
+        break;
     case ImageFormat::Wbmp:
-        // Listed for the import dialogs, but there is no WBMP reader: empty image, no error.
-        return codec::kOk;
+        result = codec::DecodeWbmp(data, decodeOptions, decoded);
+        break;
+    case ImageFormat::Wmf:
+        // Played straight from memory: no temporary file is ever written.
+        result = codec::DecodeWmf(data, decodeOptions, decoded);
+        break;
+    case ImageFormat::Emf:
+        result = codec::DecodeEmf(data, decodeOptions, decoded);
+        break;
     default:
-        // BMP, PCX, GIF, TGA, PSD and the metafiles have no reader in this build.
         return codec::kBadParam;
     }
     if (result != codec::kOk)
@@ -345,6 +384,18 @@ CodecError CIDImage::Encode(ImageFormat format, int quality, std::vector<std::ui
         return codec::EncodePng(input, out);
     case ImageFormat::Tiff:
         return codec::EncodeTiff(input, out);
+    case ImageFormat::Bmp:
+        return codec::EncodeBmp(input, out);
+    case ImageFormat::Pcx:
+        return codec::EncodePcx(input, out);
+    case ImageFormat::Tga:
+        return codec::EncodeTga(input, out);
+    case ImageFormat::Psd:
+        return codec::EncodePsd(input, out);
+    case ImageFormat::Wmf:
+        return codec::EncodeWmf(input, out);
+    case ImageFormat::Emf:
+        return codec::EncodeEmf(input, out);
     default:
         // The other formats have no writer in this build.
         return codec::kFileWrite;
@@ -353,6 +404,8 @@ CodecError CIDImage::Encode(ImageFormat format, int quality, std::vector<std::ui
 
 CodecError CIDImage::SaveFile(const std::filesystem::path &path, ImageFormat format, int quality)
 {
+    if (!IsEmpty() && !SettleGif(format))
+        return codec::kAborted;
     std::vector<std::uint8_t> bytes;
     if (Encode(format, quality, bytes) != codec::kOk)
         return codec::kFileWrite;
@@ -378,7 +431,8 @@ std::size_t CIDImage::SaveMemory(std::uint8_t *buffer, std::size_t capacity, Ima
                                  int quality)
 {
     std::vector<std::uint8_t> bytes;
-    if (!buffer || Encode(format, quality, bytes) != codec::kOk || bytes.size() > capacity)
+    if (!buffer || IsEmpty() || !SettleGif(format) || Encode(format, quality, bytes) != codec::kOk
+        || bytes.size() > capacity)
         return 0;
     std::memcpy(buffer, bytes.data(), bytes.size());
     m_format = format;
@@ -388,6 +442,8 @@ std::size_t CIDImage::SaveMemory(std::uint8_t *buffer, std::size_t capacity, Ima
 CodecError CIDImage::SaveMemory(std::vector<std::uint8_t> &out, ImageFormat format, int quality)
 {
     out.clear();
+    if (!IsEmpty() && !SettleGif(format))
+        return codec::kAborted;
     if (const CodecError result = Encode(format, quality, out))
         return result;
     m_format = format;

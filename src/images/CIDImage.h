@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ namespace vmk {
 inline constexpr std::uint64_t kDefaultPixelLimit = 200'000'000;
 VMK_IMAGES_EXPORT void SetPixelLimit(std::uint64_t pixels);
 VMK_IMAGES_EXPORT std::uint64_t PixelLimit();
+
+// GIF is never written. Saving as GIF asks this question; Yes writes PNG under the requested name,
+// No (also when no question is set) writes nothing: SaveFile gives 14, SaveMemory 0 bytes.
+inline constexpr std::string_view kGifSaveQuestion =
+    "Saving GIF files not supported because of licensing issues.\n Save as PNG file?";
+using SaveQuestion = std::function<bool(const std::string &question)>;
+// Set by the program's windows; an empty question means no one is there to answer.
+VMK_IMAGES_EXPORT void SetSaveQuestion(SaveQuestion question);
 
 struct LoadOptions
 {

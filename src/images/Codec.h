@@ -45,6 +45,9 @@ struct EncodeInput
     int quality; // 1..100, JPEG only
 };
 
+// Damaged data of a format whose own code the result table lacks (GIF, PSD, WBMP).
+inline constexpr CodecError kBadData = kFileRead;
+
 // A zeroed pixel block of width x height after checking the size against the limit in 64 bits:
 // kBadParam for a size below 1, kOutOfMemory when it is over the limit or cannot be had.
 CodecError AllocatePixels(std::int64_t width, std::int64_t height, std::uint64_t maxPixels,
@@ -56,6 +59,30 @@ CodecError DecodePng(std::span<const std::uint8_t> data, const DecodeOptions &op
                      Decoded &out);
 CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &options,
                       Decoded &out);
+CodecError DecodeBmp(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+// A bitmap header at dibStart; the pixels at pixelOffset, or right after the header, masks and
+// palette when pixelOffset is 0 (packed bitmaps).
+CodecError DecodeDib(std::span<const std::uint8_t> data, std::size_t dibStart,
+                     std::uint64_t pixelOffset, const DecodeOptions &options, Decoded &out);
+CodecError DecodePcx(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+CodecError DecodeTga(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+CodecError DecodePsd(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+CodecError DecodeGif(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+CodecError DecodeWbmp(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                      Decoded &out);
+// Metafiles are played onto a grey canvas; 27 for anything the player cannot draw.
+CodecError DecodeWmf(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                     Decoded &out);
+// The size fields of a WBMP header; false when the bytes cannot start one.
+bool ParseWbmpHeader(std::span<const std::uint8_t> data, std::uint32_t &width,
+                     std::uint32_t &height, std::size_t &headerSize);
 
 // The size of a JPEG from its header, without decoding it.
 CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width, int &height);
@@ -63,6 +90,12 @@ CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width, int &hei
 CodecError EncodeJpeg(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePng(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodeTiff(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodeBmp(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodePcx(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodeTga(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodePsd(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodeWmf(const EncodeInput &input, std::vector<std::uint8_t> &out);
+CodecError EncodeEmf(const EncodeInput &input, std::vector<std::uint8_t> &out);
 
 // Dots per inch from a density in another unit, rounded; 96 when the value is unusable.
 unsigned DotsPerInch(double value, double unitsPerInch);

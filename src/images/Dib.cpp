@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 40;
 constexpr std::uint32_t kRgb = 0;
-constexpr std::uint32_t kBitFields = 3;
 
 void PutLe16(std::uint8_t *at, std::uint16_t value)
 {
@@ -23,16 +22,6 @@ void PutLe32(std::uint8_t *at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t Le32(const std::uint8_t *at)
-{
-    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
-std::uint16_t Le16(const std::uint8_t *at)
-{
-    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
 }
 
 std::uint32_t PelsPerMetre(unsigned dotsPerInch)
@@ -76,63 +65,22 @@ MemoryHandle CIDImage::CreateDib() const
     return dib;
 }
 
-// Reads 24-bit and 32-bit packed bitmaps, bottom-up or top-down; the 32-bit form may carry the
-// usual blue-green-red masks. Every length is checked against the block.
+// Reads packed bitmaps of every depth and header version the bitmap reader knows; every length
+// is checked against the block.
 int CIDImage::LoadDib(const MemoryBlock *dib)
 {
     Clear();
-    const std::size_t size = BlockSize(dib);
-    const std::uint8_t *bytes = BlockData(dib);
-    if (size < kHeaderSize)
+    if (!dib)
         return 0;
-    const std::uint32_t headerSize = Le32(bytes);
-    const auto width = static_cast<std::int32_t>(Le32(bytes + 4));
-    const auto rawHeight = static_cast<std::int32_t>(Le32(bytes + 8));
-    const std::uint16_t bits = Le16(bytes + 14);
-    const std::uint32_t compression = Le32(bytes + 16);
-    if (headerSize < kHeaderSize || headerSize > size || width < 1 || rawHeight == 0
-        || rawHeight == INT32_MIN || Le16(bytes + 12) != 1 || (bits != 24 && bits != 32))
+    codec::DecodeOptions options;
+    options.maxPixels = PixelLimit();
+    codec::Decoded decoded;
+    if (codec::DecodeDib({BlockData(dib), BlockSize(dib)}, 0, 0, options, decoded) != codec::kOk)
         return 0;
-    std::size_t offset = headerSize;
-    if (compression == kBitFields && bits == 32) {
-        // The masks follow a 40-byte header and sit inside the larger ones.
-        if (headerSize == kHeaderSize)
-            offset += 12;
-        if (offset > size || kHeaderSize + 12 > size)
-            return 0;
-        if (Le32(bytes + 40) != 0x00FF0000 || Le32(bytes + 44) != 0x0000FF00
-            || Le32(bytes + 48) != 0x000000FF)
-            return 0;
-    } else if (compression != kRgb) {
-        return 0;
-    }
-    const bool bottomUp = rawHeight > 0;
-    const std::int64_t height = bottomUp ? rawHeight : -static_cast<std::int64_t>(rawHeight);
-    const std::size_t bytesPerPixel = bits / 8;
-    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
-    if (stride * static_cast<std::uint64_t>(height) > size - offset)
-        return 0;
-    MemoryHandle pixels = nullptr;
-    if (codec::AllocatePixels(width, height, PixelLimit(), pixels) != codec::kOk)
-        return 0;
-    std::uint8_t *out = BlockData(pixels);
-    for (std::int64_t y = 0; y < height; ++y) {
-        const std::int64_t row = bottomUp ? height - 1 - y : y;
-        const std::uint8_t *in = bytes + offset + stride * static_cast<std::uint64_t>(row);
-        std::uint8_t *target = out + static_cast<std::size_t>(y) * width * 3;
-        for (std::int32_t x = 0; x < width; ++x) {
-            target[x * 3] = in[x * bytesPerPixel + 2];
-            target[x * 3 + 1] = in[x * bytesPerPixel + 1];
-            target[x * 3 + 2] = in[x * bytesPerPixel];
-        }
-    }
-    ReplacePixels(pixels, width, static_cast<int>(height));
-    const std::uint32_t pelsX = Le32(bytes + 24);
-    const std::uint32_t pelsY = Le32(bytes + 28);
-    const unsigned dpiX = codec::DotsPerInch(pelsX, 0.0254);
-    const unsigned dpiY = codec::DotsPerInch(pelsY, 0.0254);
-    m_resolutionX = dpiX == 96 || dpiY == 96 ? 96 : dpiX;
-    m_resolutionY = dpiX == 96 || dpiY == 96 ? 96 : dpiY;
+    ReplacePixels(decoded.pixels, decoded.width, decoded.height);
+    decoded.pixels = nullptr;
+    m_resolutionX = decoded.resolutionX;
+    m_resolutionY = decoded.resolutionY;
     return 1;
 }
 

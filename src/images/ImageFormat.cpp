@@ -1,5 +1,7 @@
 #include "images/ImageFormat.h"
 
+#include "images/Codec.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -64,6 +66,20 @@ bool LooksLikeTga(std::span<const std::uint8_t> head)
         && (head[17] & 0xC0) == 0;
 }
 
+// A WBMP header has no magic number either: two zero bytes, then the size. The file must be
+// exactly as long as that size asks.
+bool LooksLikeWbmp(std::span<const std::uint8_t> head, std::uint64_t totalSize)
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::size_t headerSize = 0;
+    if (!codec::ParseWbmpHeader(head, width, height, headerSize))
+        return false;
+    return headerSize + (std::uint64_t{width} + 7) / 8 * height == totalSize;
+}
+
+int SniffCodeOfSize(std::span<const std::uint8_t> head, std::uint64_t totalSize);
+
 } // namespace
 
 std::string_view FormatName(ImageFormat format)
@@ -105,6 +121,13 @@ ImageFormat FormatFromStoredExtension(std::string_view extension)
 
 int SniffCode(std::span<const std::uint8_t> head)
 {
+    return SniffCodeOfSize(head, head.size());
+}
+
+namespace {
+
+int SniffCodeOfSize(std::span<const std::uint8_t> head, std::uint64_t totalSize)
+{
     if (StartsWith(head, "\xFF\xD8\xFF"))
         return 3;
     if (StartsWith(head, "\x89PNG\r\n\x1A\n"))
@@ -118,8 +141,8 @@ int SniffCode(std::span<const std::uint8_t> head)
         return 10;
     if (StartsWith(head, "BM") && head.size() >= 18) {
         const std::uint32_t headerSize = Le32(head, 14);
-        if (headerSize == 12 || headerSize == 40 || headerSize == 52 || headerSize == 56
-            || headerSize == 64 || headerSize == 108 || headerSize == 124)
+        if (headerSize == 12 || headerSize == 16 || headerSize == 40 || headerSize == 52
+            || headerSize == 56 || headerSize == 64 || headerSize == 108 || headerSize == 124)
             return 1;
     }
     if (StartsWith(head, "\xD7\xCD\xC6\x9A")
@@ -133,8 +156,12 @@ int SniffCode(std::span<const std::uint8_t> head)
         return 5;
     if (LooksLikeTga(head))
         return 14;
+    if (LooksLikeWbmp(head, totalSize))
+        return 13;
     return 0;
 }
+
+} // namespace
 
 ImageFormat FormatFromSniffCode(int code)
 {
@@ -149,7 +176,8 @@ ImageFormat FormatFromSniffCode(int code)
 
 ImageFormat FormatFromContent(std::span<const std::uint8_t> data)
 {
-    return FormatFromSniffCode(SniffCode(data.first(std::min<std::size_t>(data.size(), 256))));
+    return FormatFromSniffCode(
+        SniffCodeOfSize(data.first(std::min<std::size_t>(data.size(), 256)), data.size()));
 }
 
 ImageFormat FormatFromContent(const std::filesystem::path &path)
@@ -160,7 +188,10 @@ ImageFormat FormatFromContent(const std::filesystem::path &path)
     std::array<std::uint8_t, 256> head{};
     file.read(reinterpret_cast<char *>(head.data()), head.size());
     const auto got = static_cast<std::size_t>(file.gcount());
-    return FormatFromContent(std::span<const std::uint8_t>(head.data(), got));
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return FormatFromSniffCode(
+        SniffCodeOfSize(std::span<const std::uint8_t>(head.data(), got), error ? got : size));
 }
 
 } // namespace vmk

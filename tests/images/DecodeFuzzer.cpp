@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the JPEG, PNG and TIFF decoders and the packed-bitmap reader. The
-// content decides the decoder; bytes no decoder recognises are read as a packed bitmap.
+// Feeds arbitrary bytes to every decoder (JPEG, PNG, TIFF, BMP, PCX, GIF, TGA, PSD, WBMP) and the
+// packed-bitmap reader. The content decides the decoder; bytes no decoder recognises are read as
+// a packed bitmap.
 
 #include "images/CIDImage.h"
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const vmk::ImageFormat format = vmk::FormatFromContent(std::span(data, size));
     if (format != vmk::ImageFormat::None) {
         const vmk::CodecError code = image.LoadMemory(data, size, format);
-        if ((code == 0) == image.IsEmpty() && format != vmk::ImageFormat::Wbmp)
+        if ((code == 0) == image.IsEmpty())
             __builtin_trap();
     } else {
         vmk::MemoryHandle dib = vmk::AllocateBlock(size);

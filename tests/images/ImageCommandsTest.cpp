@@ -39,6 +39,29 @@ TEST(ImageCommandsTest, ConvertFitsAndIdentifyDescribes)
               std::string::npos);
 }
 
+TEST(ImageCommandsTest, ConvertPassesThroughEveryWritableFormat)
+{
+    test::TempDir dir;
+    CIDImage image;
+    const test::Rgb picture = test::TestPicture(21, 9);
+    test::FromRgb(picture, image);
+    ASSERT_EQ(image.SaveFile(dir / "in.png", ImageFormat::Png, 0), 0u);
+    std::string previous = (dir / "in.png").string();
+    for (const char *name : {"a.bmp", "b.pcx", "c.tga", "d.psd", "e.tif", "f.png"}) {
+        const std::string next = (dir / name).string();
+        const Result converted = RunTool({"convert", previous, next});
+        ASSERT_EQ(converted.exitCode, vmktool::kExitOk) << name << converted.err;
+        const Result identified = RunTool({"identify", next});
+        EXPECT_NE(identified.out.find("size: 21 x 9"), std::string::npos) << identified.out;
+        previous = next;
+    }
+    EXPECT_NE(RunTool({"identify", (dir / "c.tga").string()}).out.find("format: TGA"),
+              std::string::npos);
+    CIDImage back;
+    ASSERT_EQ(back.LoadFile(previous), 0u);
+    EXPECT_EQ(test::MaxDifference(test::ToRgb(back), picture), 0);
+}
+
 TEST(ImageCommandsTest, WrongUsageAndUnreadableFiles)
 {
     test::TempDir dir;

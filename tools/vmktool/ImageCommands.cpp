@@ -79,10 +79,12 @@ int RunConvert(const Invocation &invocation)
     if (files.size() != 2)
         return Usage(invocation, "convert", "expects IN OUT [--quality Q] [--fit WxH] [--hq]");
     const vmk::ImageFormat format = vmk::FormatFromExtension(files[1]);
-    if (format != vmk::ImageFormat::Jpeg && format != vmk::ImageFormat::Png
-        && format != vmk::ImageFormat::Tiff)
+    // GIF is never written, and there is no one here to agree to PNG instead.
+    if (format == vmk::ImageFormat::None || format == vmk::ImageFormat::Gif
+        || format == vmk::ImageFormat::Wbmp)
         return Usage(invocation, "convert",
-                     "cannot write \"" + files[1] + "\": name it .jpg, .png or .tif");
+                     "cannot write \"" + files[1]
+                         + "\": name it .jpg, .png, .tif, .bmp, .pcx, .tga, .psd, .wmf or .emf");
 
     vmk::CIDImage image;
     const vmk::CodecError loaded = fit

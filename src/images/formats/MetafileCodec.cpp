@@ -1,0 +1,1093 @@
+// Windows metafiles (WMF, with or without the placeable header) and enhanced metafiles (EMF):
+// writers that wrap the picture in one stretched-bitmap record, and a player for the records
+// real metafiles use (window/viewport mapping, pens and brushes, lines, rectangles, ellipses,
+// polygons, bitmaps) onto a grey canvas. Whatever it cannot draw (text, paths, curves, raster
+// operations other than a plain copy, patterned brushes) makes the whole file fail with 27,
+// rather than showing an incomplete picture.
+
+#include "images/Codec.h"
+#include "images/formats/Bytes.h"
+#include "images/formats/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace vmk::codec {
+namespace {
+
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr std::uint32_t kSrcCopy = 0x00CC0020;
+constexpr double kMaxPlayDpi = 300;
+constexpr double kMaxSide = 4000; // the longest side a metafile is ever played at
+constexpr Rgb8 kBackground{128, 128, 128};
+// Filling costs rows x edges; a file asking for more than this in all is not drawn.
+constexpr double kFillBudget = 4e8;
+
+bool Finite(const PointF &p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+Rgb8 FromColorRef(std::uint32_t c)
+{
+    return {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+            static_cast<std::uint8_t>(c >> 16)};
+}
+
+struct Pen
+{
+    bool null = false;
+    double width = 0;
+    Rgb8 colour{0, 0, 0};
+};
+
+struct Brush
+{
+    bool null = false;
+    bool drawable = true;
+    Rgb8 colour{255, 255, 255};
+};
+
+struct Object
+{
+    enum Kind { Empty, PenObject, BrushObject, Other } kind = Empty;
+    Pen pen;
+    Brush brush;
+};
+
+struct DcState
+{
+    Pen pen;
+    Brush brush;
+    bool winding = false;
+    PointF position;
+    int mapMode = 1;
+    PointF windowOrg{0, 0}, windowExt{1, 1}, viewportOrg{0, 0}, viewportExt{1, 1};
+    double xform[6] = {1, 0, 0, 1, 0, 0}; // eM11, eM12, eM21, eM22, eDx, eDy
+};
+
+class Player
+{
+public:
+    Player(std::uint8_t *pixels, int width, int height, bool enhanced)
+        : m_raster(pixels, width, height)
+        , m_enhanced(enhanced)
+    { }
+
+    DcState state;
+    std::vector<DcState> saved;
+    std::vector<Object> objects;
+    // Enhanced metafiles: device units to canvas pixels. Windows metafiles: window to canvas.
+    double deviceLeft = 0, deviceTop = 0, deviceScaleX = 1, deviceScaleY = 1;
+    double pixelsPerMm = 96 / 25.4;
+    double canvasWidth = 1, canvasHeight = 1;
+
+    PointF Map(double x, double y) const
+    {
+        if (!m_enhanced) {
+            return {(x - state.windowOrg.x) * canvasWidth / state.windowExt.x,
+                    (y - state.windowOrg.y) * canvasHeight / state.windowExt.y};
+        }
+        const double *m = state.xform;
+        const double px = x * m[0] + y * m[2] + m[4];
+        const double py = x * m[1] + y * m[3] + m[5];
+        double dx, dy;
+        if (state.mapMode == 7 || state.mapMode == 8) {
+            dx = (px - state.windowOrg.x) * state.viewportExt.x / state.windowExt.x
+                + state.viewportOrg.x;
+            dy = (py - state.windowOrg.y) * state.viewportExt.y / state.windowExt.y
+                + state.viewportOrg.y;
+        } else {
+            double millimetres = 0; // size of one logical unit; 0 for device units
+            switch (state.mapMode) {
+            case 2:
+                millimetres = 0.1;
+                break;
+            case 3:
+                millimetres = 0.01;
+                break;
+            case 4:
+                millimetres = 0.254;
+                break;
+            case 5:
+                millimetres = 0.0254;
+                break;
+            case 6:
+                millimetres = 25.4 / 1440;
+                break;
+            default:
+                break;
+            }
+            const double f = millimetres > 0 ? millimetres * pixelsPerMm : 1;
+            const double flip = millimetres > 0 ? -1 : 1;
+            dx = (px - state.windowOrg.x) * f + state.viewportOrg.x;
+            dy = flip * (py - state.windowOrg.y) * f + state.viewportOrg.y;
+        }
+        return {(dx - deviceLeft) * deviceScaleX, (dy - deviceTop) * deviceScaleY};
+    }
+
+    double PenWidth() const
+    {
+        const PointF a = Map(0, 0);
+        const PointF b = Map(state.pen.width, 0);
+        // Wider than any canvas makes no difference; the cap keeps the geometry finite.
+        return std::clamp(std::hypot(b.x - a.x, b.y - a.y), 1.0, 2 * kMaxSide);
+    }
+
+    // Fills (brush) and outlines (pen) a closed shape given in logical units.
+    bool Shape(const std::vector<std::vector<PointF>> &logical, bool closed, bool fill)
+    {
+        std::vector<std::vector<PointF>> mapped;
+        double edges = 0;
+        for (const auto &polygon : logical) {
+            std::vector<PointF> points;
+            for (const PointF &p : polygon) {
+                points.push_back(Map(p.x, p.y));
+                if (!Finite(points.back()))
+                    return false;
+            }
+            edges += static_cast<double>(points.size()) * 2;
+            mapped.push_back(std::move(points));
+        }
+        m_work += edges * (canvasHeight + 1);
+        if (m_work > kFillBudget)
+            return false;
+        if (fill && !state.brush.null) {
+            if (!state.brush.drawable)
+                return false;
+            m_raster.FillPolygons(mapped, state.brush.colour, state.winding);
+        }
+        if (!state.pen.null) {
+            const double width = PenWidth();
+            if (!std::isfinite(width))
+                return false;
+            for (const auto &points : mapped) {
+                for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                    m_raster.Line(points[i], points[i + 1], width, state.pen.colour);
+                if (closed && points.size() > 2)
+                    m_raster.Line(points.back(), points.front(), width, state.pen.colour);
+            }
+        }
+        return true;
+    }
+
+    bool Rectangle(double l, double t, double r, double b)
+    {
+        return Shape({{{l, t}, {r, t}, {r, b}, {l, b}}}, true, true);
+    }
+
+    bool Ellipse(double l, double t, double r, double b)
+    {
+        std::vector<PointF> points;
+        const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+        for (int i = 0; i < 96; ++i) {
+            const double a = i * 2 * std::numbers::pi / 96;
+            points.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+        }
+        return Shape({points}, true, true);
+    }
+
+    bool LineTo(double x, double y)
+    {
+        const PointF from = Map(state.position.x, state.position.y);
+        const PointF to = Map(x, y);
+        const double width = PenWidth();
+        if (!Finite(from) || !Finite(to) || !std::isfinite(width))
+            return false;
+        m_work += 4 * (canvasHeight + 1);
+        if (m_work > kFillBudget)
+            return false;
+        if (!state.pen.null)
+            m_raster.Line(from, to, width, state.pen.colour);
+        state.position = {x, y};
+        return true;
+    }
+
+    // A packed bitmap drawn into a logical rectangle; only a plain copy is drawn.
+    bool Bitmap(std::span<const std::uint8_t> data, std::size_t dibStart, std::uint64_t bitsAt,
+                std::uint32_t rop, double sx, double sy, double sw, double sh, double dx, double dy,
+                double dw, double dh)
+    {
+        if (rop != kSrcCopy)
+            return false;
+        DecodeOptions options;
+        options.maxPixels = std::uint64_t{4096} * 4096;
+        Decoded dib;
+        if (DecodeDib(data, dibStart, bitsAt, options, dib) != kOk)
+            return false;
+        const PointF a = Map(dx, dy);
+        const PointF b = Map(dx + dw, dy + dh);
+        if (!Finite(a) || !Finite(b) || std::abs(sx) > 1e6 || std::abs(sy) > 1e6
+            || std::abs(sw) > 1e6 || std::abs(sh) > 1e6)
+            return false;
+        m_work += canvasWidth * canvasHeight;
+        if (m_work > kFillBudget)
+            return false;
+        // Source rows are counted from the bottom of a bitmap.
+        const double top = dib.height - sy - sh;
+        m_raster.Blit(BlockData(dib.pixels), dib.width, dib.height, static_cast<int>(sx),
+                      static_cast<int>(top), static_cast<int>(sw), static_cast<int>(sh), a.x, a.y,
+                      b.x - a.x, b.y - a.y);
+        return true;
+    }
+
+    bool Select(std::uint32_t index)
+    {
+        if (m_enhanced && (index & 0x80000000u)) {
+            switch (index & 0x7FFFFFFF) {
+            case 0:
+                state.brush = {false, true, {255, 255, 255}};
+                break;
+            case 1:
+                state.brush = {false, true, {192, 192, 192}};
+                break;
+            case 2:
+                state.brush = {false, true, {128, 128, 128}};
+                break;
+            case 3:
+                state.brush = {false, true, {64, 64, 64}};
+                break;
+            case 4:
+                state.brush = {false, true, {0, 0, 0}};
+                break;
+            case 5:
+                state.brush = {true, true, {}};
+                break;
+            case 6:
+                state.pen = {false, 0, {255, 255, 255}};
+                break;
+            case 7:
+                state.pen = {false, 0, {0, 0, 0}};
+                break;
+            case 8:
+                state.pen = {true, 0, {}};
+                break;
+            default:
+                break; // fonts and the palette
+            }
+            return true;
+        }
+        if (index >= objects.size())
+            return false;
+        const Object &object = objects[index];
+        if (object.kind == Object::PenObject)
+            state.pen = object.pen;
+        else if (object.kind == Object::BrushObject)
+            state.brush = object.brush;
+        return object.kind != Object::Empty;
+    }
+
+    void Restore(std::int32_t which)
+    {
+        // Negative: relative to the newest saved state; positive: an absolute level.
+        std::int64_t level =
+            which < 0 ? static_cast<std::int64_t>(saved.size()) + which : std::int64_t{which} - 1;
+        if (level < 0 || level >= static_cast<std::int64_t>(saved.size()))
+            return;
+        state = saved[static_cast<std::size_t>(level)];
+        saved.resize(static_cast<std::size_t>(level));
+    }
+
+private:
+    Raster m_raster;
+    bool m_enhanced;
+    double m_work = 0;
+};
+
+Brush MakeBrush(std::uint32_t style, std::uint32_t colour)
+{
+    Brush brush;
+    brush.null = style == 1;
+    brush.drawable = style == 0 || style == 1;
+    brush.colour = FromColorRef(colour);
+    return brush;
+}
+
+Pen MakePen(std::uint32_t style, double width, std::uint32_t colour)
+{
+    return {(style & 0x0F) == 5, width, FromColorRef(colour)};
+}
+
+// Chooses the canvas: at most kMaxPlayDpi and kMaxSide, at least one pixel.
+CodecError Canvas(double widthInches, double heightInches, double dpi, const DecodeOptions &options,
+                  Decoded &out)
+{
+    if (!std::isfinite(widthInches) || !std::isfinite(heightInches) || !std::isfinite(dpi)
+        || widthInches <= 0 || heightInches <= 0 || dpi <= 0)
+        return kBadMetafile;
+    dpi = std::min(dpi, kMaxPlayDpi);
+    const double longest = std::max(widthInches, heightInches) * dpi;
+    if (longest > kMaxSide)
+        dpi *= kMaxSide / longest;
+    const auto width = std::max<std::int64_t>(1, std::llround(widthInches * dpi));
+    const auto height = std::max<std::int64_t>(1, std::llround(heightInches * dpi));
+    MemoryHandle block = nullptr;
+    if (const CodecError result = AllocatePixels(width, height, options.maxPixels, block))
+        return result;
+    out.pixels = block;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.resolutionX = out.resolutionY = static_cast<unsigned>(std::lround(dpi));
+    std::uint8_t *p = BlockData(block);
+    for (std::size_t i = 0; i < BlockSize(block); i += 3) {
+        p[i] = kBackground.r;
+        p[i + 1] = kBackground.g;
+        p[i + 2] = kBackground.b;
+    }
+    return kOk;
+}
+
+std::int16_t S16(ByteReader &in)
+{
+    return static_cast<std::int16_t>(in.Le16());
+}
+
+std::int32_t S32(ByteReader &in)
+{
+    return static_cast<std::int32_t>(in.Le32());
+}
+
+// One WMF record; false when it cannot be drawn or is damaged.
+bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size_t start,
+                   std::size_t size, unsigned function)
+{
+    ByteReader in(data.first(start + size), start + 6);
+    DcState &s = player.state;
+    auto newObject = [&](Object object) {
+        for (Object &slot : player.objects) {
+            if (slot.kind == Object::Empty) {
+                slot = object;
+                return true;
+            }
+        }
+        if (player.objects.size() >= 65535)
+            return false;
+        player.objects.push_back(object);
+        return true;
+    };
+    switch (function) {
+    case 0x020B: { // SetWindowOrg
+        const double y = S16(in);
+        s.windowOrg = {static_cast<double>(S16(in)), y};
+        break;
+    }
+    case 0x020C: { // SetWindowExt
+        const double y = S16(in);
+        const double x = S16(in);
+        if (x == 0 || y == 0)
+            return false;
+        s.windowExt = {x, y};
+        break;
+    }
+    case 0x0214: { // MoveTo
+        const double y = S16(in);
+        s.position = {static_cast<double>(S16(in)), y};
+        break;
+    }
+    case 0x0213: { // LineTo
+        const double y = S16(in);
+        const double x = S16(in);
+        if (!in.Ok())
+            return false;
+        return player.LineTo(x, y);
+    }
+    case 0x041B: // Rectangle
+    case 0x0418: // Ellipse
+    case 0x061C: { // RoundRect, drawn square-cornered
+        if (function == 0x061C)
+            in.Skip(4);
+        const double b = S16(in), r = S16(in), t = S16(in), l = S16(in);
+        if (!in.Ok())
+            return false;
+        return function == 0x0418 ? player.Ellipse(l, t, r, b) : player.Rectangle(l, t, r, b);
+    }
+    case 0x0324: // Polygon
+    case 0x0325: // Polyline
+    case 0x0538: { // PolyPolygon
+        std::vector<unsigned> counts;
+        if (function == 0x0538) {
+            const unsigned polygons = in.Le16();
+            for (unsigned i = 0; i < polygons && in.Ok(); ++i)
+                counts.push_back(in.Le16());
+        } else {
+            counts.push_back(in.Le16());
+        }
+        std::vector<std::vector<PointF>> shapes;
+        for (unsigned count : counts) {
+            std::vector<PointF> points;
+            for (unsigned i = 0; i < count && in.Ok(); ++i) {
+                const double x = S16(in);
+                points.push_back({x, static_cast<double>(S16(in))});
+            }
+            shapes.push_back(std::move(points));
+        }
+        if (!in.Ok())
+            return false;
+        return player.Shape(shapes, function != 0x0325, function != 0x0325);
+    }
+    case 0x0F43: { // StretchDIB
+        const std::uint32_t rop = in.Le32();
+        in.Skip(2); // colour usage
+        const double sh = S16(in), sw = S16(in), sy = S16(in), sx = S16(in);
+        const double dh = S16(in), dw = S16(in), dy = S16(in), dx = S16(in);
+        if (!in.Ok())
+            return false;
+        return player.Bitmap(data.first(start + size), in.Position(), 0, rop, sx, sy, sw, sh, dx,
+                             dy, dw, dh);
+    }
+    case 0x0B41: // DIBStretchBlt
+    case 0x0940: { // DIBBitBlt
+        const std::uint32_t rop = in.Le32();
+        double sh = 0, sw = 0;
+        if (function == 0x0B41) {
+            sh = S16(in);
+            sw = S16(in);
+        }
+        const double sy = S16(in), sx = S16(in);
+        const double dh = S16(in), dw = S16(in), dy = S16(in), dx = S16(in);
+        if (function == 0x0940) {
+            sh = dh;
+            sw = dw;
+        }
+        if (!in.Ok() || in.Remaining() < 40)
+            return false; // the form without a bitmap paints with the brush's pattern
+        return player.Bitmap(data.first(start + size), in.Position(), 0, rop, sx, sy, sw, sh, dx,
+                             dy, dw, dh);
+    }
+    case 0x02FA: { // CreatePenIndirect
+        const unsigned style = in.Le16();
+        const double width = S16(in);
+        in.Skip(2);
+        const std::uint32_t colour = in.Le32();
+        if (!in.Ok())
+            return false;
+        Object object;
+        object.kind = Object::PenObject;
+        object.pen = MakePen(style, width, colour);
+        return newObject(object);
+    }
+    case 0x02FC: { // CreateBrushIndirect
+        const unsigned style = in.Le16();
+        const std::uint32_t colour = in.Le32();
+        if (!in.Ok())
+            return false;
+        Object object;
+        object.kind = Object::BrushObject;
+        object.brush = MakeBrush(style, colour);
+        return newObject(object);
+    }
+    case 0x0142: // DIBCreatePatternBrush
+    case 0x01F9: { // CreatePatternBrush
+        Object object;
+        object.kind = Object::BrushObject;
+        object.brush.drawable = false;
+        return newObject(object);
+    }
+    case 0x02FB: // CreateFontIndirect
+    case 0x00F7: // CreatePalette
+    case 0x06FF: { // CreateRegion
+        Object object;
+        object.kind = Object::Other;
+        return newObject(object);
+    }
+    case 0x012D: // SelectObject
+        return player.Select(in.Le16()) && in.Ok();
+    case 0x01F0: { // DeleteObject
+        const unsigned index = in.Le16();
+        if (!in.Ok() || index >= player.objects.size())
+            return false;
+        player.objects[index] = {};
+        break;
+    }
+    case 0x0106: // SetPolyFillMode
+        s.winding = in.Le16() == 2;
+        break;
+    case 0x001E: // SaveDC
+        if (player.saved.size() >= 1000)
+            return false;
+        player.saved.push_back(s);
+        break;
+    case 0x0127: // RestoreDC
+        player.Restore(S16(in));
+        break;
+    // Records that change nothing this player draws.
+    case 0x020D: // SetViewportOrg: the canvas is the viewport
+    case 0x020E: // SetViewportExt
+    case 0x0103: // SetMapMode: the window is always mapped onto the canvas
+    case 0x0102: // SetBkMode
+    case 0x0201: // SetBkColor
+    case 0x0209: // SetTextColor
+    case 0x0104: // SetROP2
+    case 0x0107: // SetStretchBltMode
+    case 0x012E: // SetTextAlign
+    case 0x0105: // SetRelAbs
+    case 0x0231: // SetMapperFlags
+    case 0x0626: // Escape
+    case 0x0108: // SetTextCharExtra
+    case 0x020A: // SetTextJustification
+    case 0x0035: // RealizePalette
+    case 0x0234: // SelectPalette
+    case 0x012C: // SelectClipRegion
+    case 0x0416: // IntersectClipRect
+    case 0x0415: // ExcludeClipRect
+    case 0x0220: // OffsetClipRgn
+        break;
+    default:
+        return false; // text, arcs, flood fills, palettes animations, ...
+    }
+    return in.Ok();
+}
+
+} // namespace
+
+CodecError DecodeWmf(std::span<const std::uint8_t> data, const DecodeOptions &options, Decoded &out)
+{
+    ByteReader in(data);
+    std::size_t headerAt = 0;
+    bool placeable = false;
+    double left = 0, top = 0, right = 0, bottom = 0, inch = 0;
+    if (in.Le32() == kPlaceableKey) {
+        placeable = true;
+        in.Skip(2);
+        left = S16(in);
+        top = S16(in);
+        right = S16(in);
+        bottom = S16(in);
+        inch = in.Le16();
+        headerAt = 22;
+    }
+    in.Seek(headerAt);
+    const unsigned type = in.Le16();
+    const unsigned headerWords = in.Le16();
+    in.Skip(14);
+    if (!in.Ok() || (type != 1 && type != 2) || headerWords != 9)
+        return kBadMetafile;
+    const std::size_t recordsAt = headerAt + 18;
+
+    // The picture's size: the placeable header's box, else the first window extent (in pixels).
+    double widthInches, heightInches, dpi;
+    PointF windowOrg{left, top}, windowExt{right - left, bottom - top};
+    if (placeable) {
+        if (inch == 0 || right == left || bottom == top)
+            return kBadMetafile;
+        widthInches = std::abs(right - left) / inch;
+        heightInches = std::abs(bottom - top) / inch;
+        dpi = inch;
+    } else {
+        ByteReader scan(data, recordsAt);
+        bool found = false;
+        for (std::size_t guard = 0; guard < data.size() && scan.Remaining() >= 6 && !found;
+             ++guard) {
+            const std::size_t at = scan.Position();
+            const std::uint64_t size = std::uint64_t{scan.Le32()} * 2;
+            const unsigned function = scan.Le16();
+            if (size < 6 || size > data.size() - at || function == 0)
+                break;
+            if (function == 0x020C && size >= 10) {
+                const double y = S16(scan);
+                windowExt = {static_cast<double>(S16(scan)), y};
+                found = windowExt.x != 0 && windowExt.y != 0;
+            }
+            scan.Seek(at + size);
+        }
+        if (!found)
+            return kBadMetafile;
+        widthInches = std::abs(windowExt.x) / 96;
+        heightInches = std::abs(windowExt.y) / 96;
+        dpi = 96;
+        windowOrg = {0, 0};
+    }
+    if (const CodecError result = Canvas(widthInches, heightInches, dpi, options, out))
+        return result;
+    Player player(BlockData(out.pixels), out.width, out.height, false);
+    player.canvasWidth = out.width;
+    player.canvasHeight = out.height;
+    player.state.windowOrg = windowOrg;
+    player.state.windowExt = windowExt;
+    in.Seek(recordsAt);
+    for (std::size_t guard = 0; guard <= data.size(); ++guard) {
+        const std::size_t at = in.Position();
+        const std::uint64_t size = std::uint64_t{in.Le32()} * 2;
+        const unsigned function = in.Le16();
+        if (!in.Ok() || size < 6 || size > data.size() - at)
+            return kBadMetafile;
+        if (function == 0)
+            return kOk;
+        if (!PlayWmfRecord(player, data, at, static_cast<std::size_t>(size), function))
+            return kBadMetafile;
+        in.Seek(at + size);
+    }
+    return kBadMetafile;
+}
+
+namespace {
+
+bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::uint32_t type)
+{
+    ByteReader in(record, 8);
+    DcState &s = player.state;
+    auto objectAt = [&](std::uint32_t index) -> Object * {
+        if (index == 0 || index >= 65536)
+            return nullptr;
+        if (index >= player.objects.size())
+            player.objects.resize(index + 1);
+        return &player.objects[index];
+    };
+    auto points = [&](std::uint64_t count, bool wide) {
+        std::vector<PointF> list;
+        if (count > in.Remaining() / (wide ? 8 : 4)) {
+            in.Skip(in.Remaining() + 1);
+            return list;
+        }
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const double x = wide ? S32(in) : S16(in);
+            list.push_back({x, static_cast<double>(wide ? S32(in) : S16(in))});
+        }
+        return list;
+    };
+    switch (type) {
+    case 9: // SetWindowExtEx
+    case 11: { // SetViewportExtEx
+        const double x = S32(in), y = S32(in);
+        if (x == 0 || y == 0)
+            return false;
+        (type == 9 ? s.windowExt : s.viewportExt) = {x, y};
+        break;
+    }
+    case 10: // SetWindowOrgEx
+    case 12: { // SetViewportOrgEx
+        const double x = S32(in), y = S32(in);
+        (type == 10 ? s.windowOrg : s.viewportOrg) = {x, y};
+        break;
+    }
+    case 17: // SetMapMode
+        s.mapMode = static_cast<int>(in.Le32());
+        if (s.mapMode < 1 || s.mapMode > 8)
+            return false;
+        break;
+    case 19: // SetPolyFillMode
+        s.winding = in.Le32() == 2;
+        break;
+    case 33: // SaveDC
+        if (player.saved.size() >= 1000)
+            return false;
+        player.saved.push_back(s);
+        break;
+    case 34: // RestoreDC
+        player.Restore(S32(in));
+        break;
+    case 35: // SetWorldTransform
+    case 36: { // ModifyWorldTransform
+        double x[6];
+        for (double &v : x) {
+            const std::uint32_t bits = in.Le32();
+            float f;
+            std::memcpy(&f, &bits, 4);
+            v = f;
+        }
+        const std::uint32_t mode = type == 35 ? 4 : in.Le32();
+        if (!in.Ok()
+            || !std::all_of(std::begin(x), std::end(x), [](double v) { return std::isfinite(v); }))
+            return false;
+        double *m = s.xform;
+        auto multiply = [](const double *a, const double *b, double *r) {
+            const double t[6] = {
+                a[0] * b[0] + a[1] * b[2],        a[0] * b[1] + a[1] * b[3],
+                a[2] * b[0] + a[3] * b[2],        a[2] * b[1] + a[3] * b[3],
+                a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
+            std::copy(t, t + 6, r);
+        };
+        if (mode == 1) {
+            const double identity[6] = {1, 0, 0, 1, 0, 0};
+            std::copy(identity, identity + 6, m);
+        } else if (mode == 2) {
+            multiply(x, m, m);
+        } else if (mode == 3) {
+            multiply(m, x, m);
+        } else if (mode == 4) {
+            std::copy(x, x + 6, m);
+        } else {
+            return false;
+        }
+        break;
+    }
+    case 27: { // MoveToEx
+        const double x = S32(in);
+        s.position = {x, static_cast<double>(S32(in))};
+        break;
+    }
+    case 54: { // LineTo
+        const double x = S32(in), y = S32(in);
+        return in.Ok() && player.LineTo(x, y);
+    }
+    case 42: // Ellipse
+    case 43: // Rectangle
+    case 44: { // RoundRect, drawn square-cornered
+        const double l = S32(in), t = S32(in), r = S32(in), b = S32(in);
+        if (!in.Ok())
+            return false;
+        return type == 42 ? player.Ellipse(l, t, r, b) : player.Rectangle(l, t, r, b);
+    }
+    case 3: // Polygon
+    case 4: // Polyline
+    case 86: // Polygon16
+    case 87: { // Polyline16
+        in.Skip(16);
+        const std::uint32_t count = in.Le32();
+        const auto list = points(count, type < 80);
+        if (!in.Ok())
+            return false;
+        const bool closed = type == 3 || type == 86;
+        return player.Shape({list}, closed, closed);
+    }
+    case 8: // PolyPolygon
+    case 91: { // PolyPolygon16
+        in.Skip(16);
+        const std::uint32_t polygons = in.Le32();
+        in.Skip(4);
+        if (polygons > in.Remaining() / 4)
+            return false;
+        std::vector<std::uint32_t> counts(polygons);
+        for (std::uint32_t &count : counts)
+            count = in.Le32();
+        std::vector<std::vector<PointF>> shapes;
+        for (std::uint32_t count : counts)
+            shapes.push_back(points(count, type == 8));
+        return in.Ok() && player.Shape(shapes, true, true);
+    }
+    case 81: { // StretchDIBits
+        in.Skip(16);
+        const double dx = S32(in), dy = S32(in), sx = S32(in), sy = S32(in);
+        const double sw = S32(in), sh = S32(in);
+        const std::uint32_t offBmi = in.Le32(), cbBmi = in.Le32(), offBits = in.Le32();
+        in.Skip(8); // size of the bits, colour usage
+        const std::uint32_t rop = in.Le32();
+        const double dw = S32(in), dh = S32(in);
+        if (!in.Ok() || cbBmi < 12 || offBmi > record.size() || offBits > record.size())
+            return false;
+        return player.Bitmap(record, offBmi, offBits, rop, sx, sy, sw, sh, dx, dy, dw, dh);
+    }
+    case 76: // BitBlt
+    case 77: { // StretchBlt
+        in.Skip(16);
+        const double dx = S32(in), dy = S32(in), dw = S32(in), dh = S32(in);
+        const std::uint32_t rop = in.Le32();
+        const double sx = S32(in), sy = S32(in);
+        in.Skip(24 + 4 + 4); // transform, background colour, colour usage
+        const std::uint32_t offBmi = in.Le32(), cbBmi = in.Le32(), offBits = in.Le32();
+        in.Skip(4);
+        double sw = dw, sh = dh;
+        if (type == 77) {
+            sw = S32(in);
+            sh = S32(in);
+        }
+        if (!in.Ok())
+            return false;
+        if (cbBmi == 0) {
+            // No bitmap: the rectangle is painted with the brush.
+            if (rop != 0x00F00021 || s.brush.null || !s.brush.drawable)
+                return rop == 0x00AA0029; // leaves the destination as it is
+            const Pen pen = s.pen;
+            s.pen.null = true;
+            const bool drawn = player.Rectangle(dx, dy, dx + dw, dy + dh);
+            s.pen = pen;
+            return drawn;
+        }
+        if (offBmi > record.size() || offBits > record.size())
+            return false;
+        return player.Bitmap(record, offBmi, offBits, rop, sx, sy, sw, sh, dx, dy, dw, dh);
+    }
+    case 38: { // CreatePen
+        Object *object = objectAt(in.Le32());
+        const std::uint32_t style = in.Le32();
+        const double width = S32(in);
+        in.Skip(4);
+        const std::uint32_t colour = in.Le32();
+        if (!object || !in.Ok())
+            return false;
+        object->kind = Object::PenObject;
+        object->pen = MakePen(style, width, colour);
+        break;
+    }
+    case 95: { // ExtCreatePen
+        Object *object = objectAt(in.Le32());
+        in.Skip(16);
+        const std::uint32_t style = in.Le32();
+        const std::uint32_t width = in.Le32();
+        const std::uint32_t brushStyle = in.Le32();
+        const std::uint32_t colour = in.Le32();
+        if (!object || !in.Ok() || brushStyle > 1)
+            return false;
+        object->kind = Object::PenObject;
+        object->pen = MakePen(brushStyle == 1 ? 5 : style, width, colour);
+        break;
+    }
+    case 39: { // CreateBrushIndirect
+        Object *object = objectAt(in.Le32());
+        const std::uint32_t style = in.Le32();
+        const std::uint32_t colour = in.Le32();
+        if (!object || !in.Ok())
+            return false;
+        object->kind = Object::BrushObject;
+        object->brush = MakeBrush(style, colour);
+        break;
+    }
+    case 93: // CreateMonoBrush
+    case 94: { // CreateDIBPatternBrushPt
+        Object *object = objectAt(in.Le32());
+        if (!object)
+            return false;
+        object->kind = Object::BrushObject;
+        object->brush.drawable = false;
+        break;
+    }
+    case 82: // ExtCreateFontIndirectW
+    case 49: { // CreatePalette
+        Object *object = objectAt(in.Le32());
+        if (!object)
+            return false;
+        object->kind = Object::Other;
+        break;
+    }
+    case 37: // SelectObject
+        return player.Select(in.Le32()) && in.Ok();
+    case 40: { // DeleteObject
+        const std::uint32_t index = in.Le32();
+        if (!in.Ok() || index == 0 || index >= player.objects.size())
+            return false;
+        player.objects[index] = {};
+        break;
+    }
+    // Records that change nothing this player draws.
+    case 13: // SetBrushOrgEx
+    case 16: // SetMapperFlags
+    case 18: // SetBkMode
+    case 20: // SetROP2
+    case 21: // SetStretchBltMode
+    case 22: // SetTextAlign
+    case 24: // SetTextColor
+    case 25: // SetBkColor
+    case 26: // OffsetClipRgn
+    case 29: // ExcludeClipRect
+    case 30: // IntersectClipRect
+    case 48: // SelectPalette
+    case 52: // RealizePalette
+    case 58: // SetMiterLimit
+    case 70: // GdiComment
+    case 75: // ExtSelectClipRgn
+    case 98: // SetIcmMode
+    case 115: // SetLayout
+        break;
+    default:
+        return false; // text, paths, curves, arcs, ...
+    }
+    return in.Ok();
+}
+
+} // namespace
+
+CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &options, Decoded &out)
+{
+    ByteReader in(data);
+    const std::uint32_t type = in.Le32();
+    const std::uint32_t headerSize = in.Le32();
+    in.Skip(16); // bounds
+    const double frameLeft = S32(in), frameTop = S32(in), frameRight = S32(in),
+                 frameBottom = S32(in);
+    const std::uint32_t signature = in.Le32();
+    in.Skip(12);
+    const unsigned handles = in.Le16();
+    in.Skip(14);
+    const double deviceX = S32(in), deviceY = S32(in);
+    double millimetresX = S32(in), millimetresY = S32(in);
+    if (!in.Ok() || type != 1 || signature != 0x464D4520 || headerSize < 88
+        || headerSize > data.size() || deviceX <= 0 || deviceY <= 0 || millimetresX <= 0
+        || millimetresY <= 0 || frameRight <= frameLeft || frameBottom <= frameTop)
+        return kBadMetafile;
+    if (headerSize >= 108) {
+        // The reference device's size in micrometres, when given, is the more precise.
+        in.Seek(100);
+        const double microX = S32(in), microY = S32(in);
+        if (microX > 0 && microY > 0) {
+            millimetresX = microX / 1000;
+            millimetresY = microY / 1000;
+        }
+    }
+    const double pixelsPerMmX = deviceX / millimetresX;
+    const double pixelsPerMmY = deviceY / millimetresY;
+    const double widthInches = (frameRight - frameLeft) / 2540;
+    const double heightInches = (frameBottom - frameTop) / 2540;
+    if (const CodecError result =
+            Canvas(widthInches, heightInches, pixelsPerMmX * 25.4, options, out))
+        return result;
+    Player player(BlockData(out.pixels), out.width, out.height, true);
+    player.objects.resize(std::min<unsigned>(handles, 65535));
+    player.pixelsPerMm = pixelsPerMmX;
+    player.deviceLeft = frameLeft / 100 * pixelsPerMmX;
+    player.deviceTop = frameTop / 100 * pixelsPerMmY;
+    player.deviceScaleX = out.width / ((frameRight - frameLeft) / 100 * pixelsPerMmX);
+    player.deviceScaleY = out.height / ((frameBottom - frameTop) / 100 * pixelsPerMmY);
+    std::size_t at = headerSize;
+    for (std::size_t guard = 0; guard <= data.size(); ++guard) {
+        ByteReader record(data, at);
+        const std::uint32_t recordType = record.Le32();
+        const std::uint32_t size = record.Le32();
+        if (!record.Ok() || size < 8 || size % 4 != 0 || size > data.size() - at)
+            return kBadMetafile;
+        if (recordType == 14)
+            return kOk;
+        if (!PlayEmfRecord(player, data.subspan(at, size), recordType))
+            return kBadMetafile;
+        at += size;
+    }
+    return kBadMetafile;
+}
+
+namespace {
+
+// A 40-byte bitmap header and bottom-up 24-bit rows.
+void PutDib(const EncodeInput &input, std::vector<std::uint8_t> &out)
+{
+    const std::size_t stride = (static_cast<std::size_t>(input.width) * 3 + 3) / 4 * 4;
+    PutLe32(out, 40);
+    PutLe32(out, static_cast<std::uint32_t>(input.width));
+    PutLe32(out, static_cast<std::uint32_t>(input.height));
+    PutLe16(out, 1);
+    PutLe16(out, 24);
+    PutLe32(out, 0);
+    PutLe32(out, static_cast<std::uint32_t>(stride * input.height));
+    PutLe32(out, static_cast<std::uint32_t>(input.resolutionX / 0.0254 + 0.5));
+    PutLe32(out, static_cast<std::uint32_t>(input.resolutionY / 0.0254 + 0.5));
+    PutLe32(out, 0);
+    PutLe32(out, 0);
+    for (int y = input.height - 1; y >= 0; --y) {
+        const std::uint8_t *row = input.rgb + static_cast<std::size_t>(y) * input.width * 3;
+        for (int x = 0; x < input.width; ++x) {
+            out.push_back(row[x * 3 + 2]);
+            out.push_back(row[x * 3 + 1]);
+            out.push_back(row[x * 3]);
+        }
+        out.insert(out.end(), stride - static_cast<std::size_t>(input.width) * 3, 0);
+    }
+}
+
+} // namespace
+
+CodecError EncodeWmf(const EncodeInput &input, std::vector<std::uint8_t> &out)
+{
+    // Coordinates are 16-bit: larger pictures cannot be described.
+    if (input.width > 0x7FFF || input.height > 0x7FFF)
+        return kFileWrite;
+    const std::size_t stride = (static_cast<std::size_t>(input.width) * 3 + 3) / 4 * 4;
+    const std::uint64_t dibBytes = 40 + std::uint64_t{stride} * input.height;
+    const std::uint64_t bitmapWords = (28 + dibBytes + 1) / 2;
+    if (bitmapWords > UINT32_MAX / 2)
+        return kFileWrite;
+    const unsigned inch = std::clamp(input.resolutionX, 1u, 0xFFFFu);
+    out.clear();
+    PutLe32(out, kPlaceableKey);
+    PutLe16(out, 0);
+    PutLe16(out, 0);
+    PutLe16(out, 0);
+    PutLe16(out, static_cast<unsigned>(input.width));
+    PutLe16(out, static_cast<unsigned>(input.height));
+    PutLe16(out, inch);
+    PutLe32(out, 0);
+    unsigned checksum = 0;
+    for (std::size_t i = 0; i < 20; i += 2)
+        checksum ^= out[i] | out[i + 1] << 8;
+    PutLe16(out, checksum);
+    // Header: memory metafile, 9 words, version 3.0, total size, no objects, largest record.
+    const std::uint64_t totalWords = 9 + 5 + 5 + bitmapWords + 3;
+    PutLe16(out, 1);
+    PutLe16(out, 9);
+    PutLe16(out, 0x0300);
+    PutLe32(out, static_cast<std::uint32_t>(totalWords));
+    PutLe16(out, 0);
+    PutLe32(out, static_cast<std::uint32_t>(bitmapWords));
+    PutLe16(out, 0);
+    // SetWindowOrg (0, 0), SetWindowExt (height, width).
+    PutLe32(out, 5);
+    PutLe16(out, 0x020B);
+    PutLe16(out, 0);
+    PutLe16(out, 0);
+    PutLe32(out, 5);
+    PutLe16(out, 0x020C);
+    PutLe16(out, static_cast<unsigned>(input.height));
+    PutLe16(out, static_cast<unsigned>(input.width));
+    // StretchDIB of the whole picture onto the whole window.
+    PutLe32(out, static_cast<std::uint32_t>(bitmapWords));
+    PutLe16(out, 0x0F43);
+    PutLe32(out, kSrcCopy);
+    PutLe16(out, 0); // colours are RGB values
+    for (unsigned v : {input.height, input.width, 0, 0, input.height, input.width, 0, 0})
+        PutLe16(out, v);
+    PutDib(input, out);
+    if (out.size() % 2)
+        out.push_back(0);
+    PutLe32(out, 3);
+    PutLe16(out, 0);
+    return kOk;
+}
+
+CodecError EncodeEmf(const EncodeInput &input, std::vector<std::uint8_t> &out)
+{
+    const std::size_t stride = (static_cast<std::size_t>(input.width) * 3 + 3) / 4 * 4;
+    const std::uint64_t bits = std::uint64_t{stride} * input.height;
+    const std::uint64_t recordSize = 80 + 40 + bits;
+    const std::uint64_t total = 108 + recordSize + 20;
+    if (total > UINT32_MAX)
+        return kFileWrite;
+    const double dpiX = std::max(1u, input.resolutionX);
+    const double dpiY = std::max(1u, input.resolutionY);
+    out.clear();
+    // Header: the reference device is the picture itself at its resolution.
+    PutLe32(out, 1);
+    PutLe32(out, 108);
+    for (std::int64_t v : {std::int64_t{0}, std::int64_t{0}, std::int64_t{input.width} - 1,
+                           std::int64_t{input.height} - 1})
+        PutLe32(out, static_cast<std::uint32_t>(v));
+    PutLe32(out, 0);
+    PutLe32(out, 0);
+    PutLe32(out, static_cast<std::uint32_t>(std::lround(input.width * 2540 / dpiX)));
+    PutLe32(out, static_cast<std::uint32_t>(std::lround(input.height * 2540 / dpiY)));
+    PutLe32(out, 0x464D4520);
+    PutLe32(out, 0x10000);
+    PutLe32(out, static_cast<std::uint32_t>(total));
+    PutLe32(out, 3); // records
+    PutLe16(out, 1); // handles: the reserved one
+    PutLe16(out, 0);
+    PutLe32(out, 0); // no description
+    PutLe32(out, 0);
+    PutLe32(out, 0); // no palette
+    PutLe32(out, static_cast<std::uint32_t>(input.width));
+    PutLe32(out, static_cast<std::uint32_t>(input.height));
+    PutLe32(out, static_cast<std::uint32_t>(std::max(1L, std::lround(input.width * 25.4 / dpiX))));
+    PutLe32(out, static_cast<std::uint32_t>(std::max(1L, std::lround(input.height * 25.4 / dpiY))));
+    PutLe32(out, 0); // no pixel format
+    PutLe32(out, 0);
+    PutLe32(out, 0); // not OpenGL
+    PutLe32(out, static_cast<std::uint32_t>(std::lround(input.width * 25400 / dpiX)));
+    PutLe32(out, static_cast<std::uint32_t>(std::lround(input.height * 25400 / dpiY)));
+    // StretchDIBits of the whole picture.
+    PutLe32(out, 81);
+    PutLe32(out, static_cast<std::uint32_t>(recordSize));
+    for (std::int64_t v : {std::int64_t{0}, std::int64_t{0}, std::int64_t{input.width} - 1,
+                           std::int64_t{input.height} - 1})
+        PutLe32(out, static_cast<std::uint32_t>(v));
+    for (std::uint32_t v :
+         {0u, 0u, 0u, 0u, static_cast<std::uint32_t>(input.width),
+          static_cast<std::uint32_t>(input.height), 80u, 40u, 120u,
+          static_cast<std::uint32_t>(bits), 0u, kSrcCopy, static_cast<std::uint32_t>(input.width),
+          static_cast<std::uint32_t>(input.height)})
+        PutLe32(out, v);
+    PutDib(input, out);
+    // End of file: no palette.
+    for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u})
+        PutLe32(out, v);
+    return kOk;
+}
+
+} // namespace vmk::codec

@@ -1,0 +1,46 @@
+#pragma once
+
+// A small rasteriser for the metafile player: filled polygons (alternate or winding rule), wide
+// lines, and scaled bitmaps onto a packed RGB canvas.
+
+#include <cstdint>
+#include <vector>
+
+namespace vmk::codec {
+
+struct PointF
+{
+    double x = 0;
+    double y = 0;
+};
+
+struct Rgb8
+{
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+class Raster
+{
+public:
+    Raster(std::uint8_t *pixels, int width, int height)
+        : m_pixels(pixels)
+        , m_width(width)
+        , m_height(height)
+    { }
+
+    // Fills the polygons (each closed implicitly) together, as one shape.
+    void FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8 colour, bool winding);
+    // A line of the given width (in pixels, at least 1) with square ends.
+    void Line(PointF a, PointF b, double width, Rgb8 colour);
+    // Source pixels (packed RGB, top to bottom) of the source rectangle scaled into the target
+    // rectangle, nearest pixel.
+    void Blit(const std::uint8_t *source, int sourceWidth, int sourceHeight, int sx, int sy, int sw,
+              int sh, double dx, double dy, double dw, double dh);
+
+private:
+    std::uint8_t *m_pixels;
+    int m_width;
+    int m_height;
+};
+
+} // namespace vmk::codec

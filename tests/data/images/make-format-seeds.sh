@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Remakes the small BMP, PCX, TGA, PSD, GIF and WBMP seeds of the decoder fuzz corpus with
+# ImageMagick, netpbm and Pillow. Run from anywhere; writes into corpus/ beside this script.
+set -euo pipefail
+out="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/corpus"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+convert -size 7x5 plasma:fractal -seed 7 -depth 8 "$tmp/src.ppm"
+convert "$tmp/src.ppm" -colors 12 -type Palette -compress RLE BMP3:"$out/rle8.bmp"
+convert "$tmp/src.ppm" -define bmp:subtype=RGB565 BMP:"$out/rgb565.bmp"
+ppmquant 12 "$tmp/src.ppm" 2>/dev/null | ppmtobmp -os2 -bpp 4 > "$out/os2-4bit.bmp"
+convert "$tmp/src.ppm" -monochrome BMP3:"$out/mono.bmp"
+convert "$tmp/src.ppm" "$out/rgb.pcx"
+convert "$tmp/src.ppm" -colors 12 -type Palette "$out/palette.pcx"
+ppmquant 10 "$tmp/src.ppm" 2>/dev/null | ppmtopcx -planes 4 > "$out/planes.pcx" 2>/dev/null
+convert "$tmp/src.ppm" -colors 12 -type Palette -compress RLE "$out/mapped-rle.tga"
+convert "$tmp/src.ppm" -colorspace Gray -compress RLE "$out/grey-rle.tga"
+convert "$tmp/src.ppm" -alpha on -channel A -fx 'i/w' -compress RLE "$out/alpha-rle.tga"
+convert "$tmp/src.ppm" "$out/rgb-rle.psd"
+convert "$tmp/src.ppm" -colorspace CMYK -compress None "$out/cmyk.psd"
+convert "$tmp/src.ppm" -colors 12 -type Palette "$out/indexed.psd"
+/usr/bin/python3 -c "import sys; from PIL import Image; Image.open(sys.argv[1]).quantize(8).save(sys.argv[2], transparency=0, interlace=1)" "$tmp/src.ppm" "$out/transparent.gif"
+convert "$tmp/src.ppm" -monochrome WBMP:"$out/mono.wbmp"
+# RLE4: two runs, an absolute run, a delta, end of line and end of bitmap on a 5 x 2 bitmap.
+/usr/bin/python3 - "$out/rle4.bmp" <<'PY'
+import struct, sys
+palette = bytes([0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0] + [0] * 48)
+data = bytes([2, 0x12, 0, 3, 0x31, 0x20, 0, 0, 0, 2, 1, 0, 5, 0x23, 0, 1])
+header = struct.pack('<IiiHHIIiiII', 40, 5, 2, 1, 4, 2, len(data), 2835, 2835, 16, 0)
+offset = 14 + len(header) + len(palette)
+with open(sys.argv[1], 'wb') as f:
+    f.write(b'BM' + struct.pack('<IHHI', offset + len(data), 0, 0, offset) + header + palette + data)
+PY
+# A Windows metafile of shapes: window, brushes, pens, rectangle, ellipse, polygon, line.
+/usr/bin/python3 - "$out/shapes.wmf" <<'PY'
+import struct, sys
+records = [(0x020B, [0, 0]), (0x020C, [30, 40]), (0x02FC, [0, 0x00FF, 0, 0]), (0x02FA, [5, 0, 0, 0, 0]),
+           (0x012D, [0]), (0x012D, [1]), (0x041B, [20, 20, 2, 2]), (0x0418, [28, 38, 10, 22]),
+           (0x0324, [3, 5, 25, 15, 25, 10, 29]), (0x02FA, [0, 2, 0, 0, 0]), (0x012D, [2]),
+           (0x0214, [1, 0]), (0x0213, [29, 39]), (0x0000, [])]
+body = b''.join(struct.pack('<IH', 3 + len(w), f) + struct.pack('<%dh' % len(w), *w) for f, w in records)
+header = struct.pack('<HHHIHIH', 1, 9, 0x300, 9 + len(body) // 2, 3, 10, 0)
+open(sys.argv[1], 'wb').write(header + body)
+PY
+# The writers' own metafiles, when vmktool is given (VMKTOOL=build/dev/bin/vmktool).
+if [ -n "${VMKTOOL:-}" ]; then
+    convert "$tmp/src.ppm" -crop 6x4+0+0 +repage "$tmp/small.png"
+    "$VMKTOOL" convert "$tmp/small.png" "$out/own.wmf" >/dev/null
+    "$VMKTOOL" convert "$tmp/small.png" "$out/own.emf" >/dev/null
+fi
