@@ -49,13 +49,13 @@ TEST(ImageCommandsTest, ConvertPassesThroughEveryWritableFormat)
     std::string previous = (dir / "in.png").string();
     for (const char *name : {"a.bmp", "b.pcx", "c.tga", "d.psd", "e.tif", "f.png"}) {
         const std::string next = (dir / name).string();
-        const Result converted = RunTool({"convert", previous, next});
+        const Result converted = RunVmkTool({"convert", previous, next});
         ASSERT_EQ(converted.exitCode, vmktool::kExitOk) << name << converted.err;
-        const Result identified = RunTool({"identify", next});
+        const Result identified = RunVmkTool({"identify", next});
         EXPECT_NE(identified.out.find("size: 21 x 9"), std::string::npos) << identified.out;
         previous = next;
     }
-    EXPECT_NE(RunTool({"identify", (dir / "c.tga").string()}).out.find("format: TGA"),
+    EXPECT_NE(RunVmkTool({"identify", (dir / "c.tga").string()}).out.find("format: TGA"),
               std::string::npos);
     CIDImage back;
     ASSERT_EQ(back.LoadFile(previous), 0u);
