@@ -3,6 +3,7 @@
 #include "ExifCommands.h"
 #include "ImageCommands.h"
 #include "MaintenanceCommands.h"
+#include "RenditionCommands.h"
 #include "StoreCommands.h"
 
 namespace vmktool {
@@ -38,6 +39,9 @@ std::span<const Command> Commands()
         {"convert", "IN OUT [--quality Q] [--fit WxH] [--hq]",
          "convert a picture to JPEG, PNG or TIFF, optionally fitted into a box", RunConvert},
         {"identify", "FILE", "show a picture's format, size, resolution and Exif", RunIdentify},
+        {"renditions", "FILE NAME",
+         "per picture slot of a photo: stored bytes, picture size and format (upright)",
+         ShowRenditions},
     };
     return kCommands;
 }
