@@ -71,6 +71,8 @@ void CatalogueSession::closeCurrent()
         return;
     if (m_hooks.closing)
         m_hooks.closing();
+    SetEditorHost(nullptr);
+    m_editorHost.reset();
     m_catalogue.close();
     m_path.clear();
 }
@@ -155,6 +157,8 @@ void CatalogueSession::afterOpen(const std::string &path)
     const fs::path p(path);
     m_lastDirectory = p.parent_path().string();
     m_baseName = p.stem().string();
+    m_editorHost.emplace(EditorHost{m_file, m_catalogue.options(), m_prompt});
+    SetEditorHost(&*m_editorHost);
     if (m_hooks.opened)
         m_hooks.opened(path);
 }

@@ -14,6 +14,7 @@
 #define VMK_SHELL_RESTORE_SLOTS
 #endif
 #include "catalogue/Catalogue.h"
+#include "images/renditions/EditorLink.h"
 #include "store/BlockFile.h"
 #ifdef VMK_SHELL_RESTORE_SLOTS
 #pragma pop_macro("slots")
@@ -86,6 +87,8 @@ private:
     BlockFile m_file;
     Catalogue m_catalogue;
     Hooks m_hooks;
+    // What the editor library reaches through the program's exports while a catalogue is open.
+    std::optional<EditorHost> m_editorHost;
     std::string m_path;
     std::string m_lastDirectory;
     std::string m_baseName;

@@ -91,6 +91,23 @@ TEST_F(CatalogueSessionTest, NonCatalogueKeepsThePreviousOneOpenWithFreshRecords
     EXPECT_EQ(m_nothing, 0);
 }
 
+TEST_F(CatalogueSessionTest, EditorReachesOnlyTheCatalogueThatIsOpen)
+{
+    EXPECT_EQ(CurrentEditorHost(), nullptr);
+    ASSERT_TRUE(m_session.openByName(path("Trips.vmk")));
+    ASSERT_NE(CurrentEditorHost(), nullptr);
+    EXPECT_EQ(&CurrentEditorHost()->file, &m_session.file());
+
+    // A failed open closes the catalogue and reopens it: the editor follows.
+    test::MakeNonCatalogue(m_dir / "notes.vmk");
+    EXPECT_FALSE(m_session.openByName(path("notes.vmk")));
+    ASSERT_NE(CurrentEditorHost(), nullptr);
+    EXPECT_TRUE(m_session.isOpen());
+
+    m_session.close();
+    EXPECT_EQ(CurrentEditorHost(), nullptr);
+}
+
 TEST_F(CatalogueSessionTest, FailureWithNothingBeforeLeavesNothingOpen)
 {
     test::MakeNonCatalogue(m_dir / "old.pdb");

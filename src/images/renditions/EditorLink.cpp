@@ -41,6 +41,11 @@ void SetEditorHost(const EditorHost *host)
     g_host = host;
 }
 
+const EditorHost *CurrentEditorHost()
+{
+    return g_host;
+}
+
 int HostLoadImageForEdit(DirectoryInfo *record, bool useOriginal, CIDImage *image)
 {
     DirectoryInfo *photo = KnownPhoto(record);

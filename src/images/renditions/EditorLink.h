@@ -35,6 +35,7 @@ struct EditorHost
     UserPrompt &prompt;
 };
 void SetEditorHost(const EditorHost *host);
+const EditorHost *CurrentEditorHost();
 
 // What the program's two exports do: LoadForEdit into the editor's image, and StoreRenditions
 // from it. Both return 0 for a photo that is not a record of the open catalogue.
