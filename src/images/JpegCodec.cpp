@@ -117,6 +117,18 @@ void CmykRowToRgb(const JSAMPLE *cmyk, std::uint8_t *rgb, JDIMENSION width, bool
     }
 }
 
+// Every 8 x 8 block a JPEG codes costs it at least a few bits, so a picture far larger than its
+// data could describe is damaged. Refusing it before decoding keeps a file of a few bytes that
+// claims tens of megapixels from costing seconds of work (the limit leaves a wide margin for
+// flat pictures and arithmetic coding).
+constexpr std::uint64_t kMaxPixelsPerByte = 4096;
+
+bool Describable(const jpeg_decompress_struct &info, std::size_t bytes)
+{
+    return std::uint64_t{info.image_width} * info.image_height
+        <= std::uint64_t{bytes} * kMaxPixelsPerByte;
+}
+
 struct DecodeState
 {
     jpeg_decompress_struct info;
@@ -143,6 +155,8 @@ CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
     if (failure != kOk)
         return failure;
     failure = kBadJpeg;
+    if (!Describable(info, data.size()))
+        return kBadJpeg;
 
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(options.jpegScaleDenominator);

@@ -146,6 +146,30 @@ TEST(DamagedFileTest, ScanDataEndingEarlyIsRefused)
     EXPECT_TRUE(image.IsEmpty());
 }
 
+TEST(DamagedFileTest, JpegClaimingFarMorePixelsThanItsDataCanHoldIsRefusedBeforeDecoding)
+{
+    // Found by fuzzing: about 150 bytes claiming 19724 x 2882 CMYK pixels cost seconds of
+    // decoding before they were refused.
+    for (const char *name :
+         {"jpeg-tiny-claims-57-megapixels.jpg", "jpeg-tiny-claims-many-pixels-2.jpg"}) {
+        const std::vector<std::uint8_t> bytes =
+            test::ReadBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/corpus" / name);
+        ASSERT_LT(bytes.size(), 200u);
+        CIDImage image;
+        EXPECT_EQ(image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Jpeg), 9u) << name;
+        EXPECT_TRUE(image.IsEmpty());
+    }
+    // A real picture as flat as they come still decodes: 12 megapixels of one colour.
+    CIDImage flat;
+    ASSERT_EQ(flat.Allocate(4000, 3000), 0u);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(flat.SaveMemory(bytes, ImageFormat::Jpeg, 50), 0u);
+    CIDImage decoded;
+    EXPECT_EQ(decoded.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Jpeg), 0u)
+        << bytes.size() << " bytes";
+    EXPECT_EQ(decoded.Width(), 4000);
+}
+
 TEST(DamagedFileTest, PixelLimitIsConfigurable)
 {
     const std::vector<std::uint8_t> bytes = Encoded(ImageFormat::Tiff, 40, 40);
