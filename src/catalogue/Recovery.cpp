@@ -409,13 +409,12 @@ public:
         , m_counts(counts)
     { }
 
-    // False when cancelled.
-    bool run()
+    RecoveryResult run()
     {
         if (!m_input.lengthKnown()) {
             m_lines.error(
                 "Unrecoverable error - Unable to determine database length - Unable to continue");
-            return true;
+            return RecoveryResult::Stopped;
         }
         const std::uint64_t blocks = m_input.blockCount();
         std::vector<std::uint8_t> run(kScanRun * kBlockBytes);
@@ -425,7 +424,7 @@ public:
             const bool whole = m_input.readRun(first, run.data(), count);
             for (std::size_t i = 0; i < count; ++i) {
                 if (m_progress.cancelled())
-                    return false;
+                    return RecoveryResult::Cancelled;
                 const auto n = static_cast<std::uint32_t>(first + i);
                 std::uint8_t *bytes = run.data() + i * kBlockBytes;
                 if (!whole && !m_input.readRun(n, bytes, 1)) {
@@ -438,10 +437,10 @@ public:
                 Block block;
                 std::memcpy(block.data(), bytes, kBlockBytes);
                 if (!examine(n, block))
-                    return false;
+                    return RecoveryResult::Cancelled;
             }
         }
-        return true;
+        return RecoveryResult::Completed;
     }
 
 private:
@@ -654,7 +653,7 @@ RecoveryResult Recover(const std::string &inputPath, const std::string &outputPa
         lines.error("Unable to write the header of the output database - " + output.lastError());
 
     RecordRecovery records(input, file, output.columns(), lines, progress, counts);
-    return records.run() ? RecoveryResult::Completed : RecoveryResult::Cancelled;
+    return records.run();
 }
 
 } // namespace
