@@ -1,4 +1,4 @@
-// vmktool verify and compact: the result line, the exit code and the file they leave.
+// vmktool verify, compact and recover: the result line, the exit code and the file they leave.
 
 #include "Command.h"
 #include "MaintenanceSupport.h"
@@ -97,6 +97,58 @@ TEST_F(MaintenanceCommandsTest, UsageAndMissingFile)
     const Result missing = RunTool({"verify", (m_dir / "none.vmk").string()});
     EXPECT_EQ(missing.exitCode, kExitFailed);
     EXPECT_NE(missing.err.find("Database does not exist"), std::string::npos);
+}
+
+TEST_F(MaintenanceCommandsTest, RecoverPrintsItsLinesAndExitCodes)
+{
+    // A file made by "create" has no columns: the header is recovered with none.
+    const std::string out = (m_dir / "out.vmk").string();
+    const auto bytes = vmk::test::ReadAll(m_file);
+    const Result recovered = RunTool({"recover", m_file, out});
+    EXPECT_EQ(recovered.exitCode, kExitOk) << recovered.err;
+    EXPECT_EQ(recovered.out,
+              "status: Successfully opened input library\n"
+              "status: Successfully opened output library\n"
+              "status: Recovered Column Information\n"
+              "status: Recovered Database Options\n"
+              "status: Photo filename = P1 was successfully recovered\n"
+              "status: Photo filename = P3 was successfully recovered\n"
+              "status: Photo filename = P5 was successfully recovered\n"
+              "Recovery Operation completed\n"
+              "recovered 3 photos, 0 layouts; 0 errors\n");
+    EXPECT_EQ(vmk::test::ReadAll(m_file), bytes);
+    EXPECT_EQ(RunTool({"verify", out}).exitCode, kExitOk);
+    const Result got = RunTool({"get", out, "P3", "1", (m_dir / "out.jpg").string()});
+    ASSERT_EQ(got.exitCode, kExitOk) << got.err;
+    EXPECT_EQ(vmk::test::ReadAll(m_dir / "out.jpg"), vmk::test::ReadAll(m_dir / "in.jpg"));
+
+    // The output exists already: a stop, exit 1.
+    const Result again = RunTool({"recover", m_file, out});
+    EXPECT_EQ(again.exitCode, kExitFailed);
+    EXPECT_NE(again.out.find("error: Unable to open and create output database- Database "
+                             "already exist, cannot create new database!\n"),
+              std::string::npos)
+        << again.out;
+
+    // A broken header: --no stops after the question, --yes recovers with default columns.
+    vmk::test::PatchU32(m_file, 0, vmk::store::kNextOffset, 1);
+    const Result no = RunTool({"recover", m_file, (m_dir / "no.vmk").string(), "--no"});
+    EXPECT_EQ(no.exitCode, kExitFailed);
+    EXPECT_NE(no.out.find("error: Invalid database format - Bad Header Record\nVMK: Could not "
+                          "recover column information\n"),
+              std::string::npos)
+        << no.out;
+    const Result yes = RunTool({"recover", m_file, (m_dir / "yes.vmk").string(), "--yes"});
+    EXPECT_EQ(yes.exitCode, kExitOk);
+    EXPECT_NE(yes.out.find("recovered 3 photos, 0 layouts; 1 errors\n"), std::string::npos)
+        << yes.out;
+
+    EXPECT_EQ(RunTool({"recover", m_file}).exitCode, kExitUsage);
+    EXPECT_EQ(RunTool({"recover", m_file, out, "--maybe"}).exitCode, kExitUsage);
+    const Result missing =
+        RunTool({"recover", (m_dir / "none.vmk").string(), (m_dir / "x.vmk").string()});
+    EXPECT_EQ(missing.exitCode, kExitFailed);
+    EXPECT_NE(missing.out.find("error: Database does not exist\n"), std::string::npos);
 }
 
 } // namespace

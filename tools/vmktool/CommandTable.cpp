@@ -33,6 +33,11 @@ std::span<const Command> Commands()
          VerifyDatabase},
         {"compact", "FILE", "verify, then move blocks down and cut the file to its used blocks",
          CompactDatabase},
+        {"recover", "IN OUT [--yes|--no]",
+         "copy every sound record of a damaged catalogue into a new one; IN is only read; the "
+         "answer to the default-columns question (default --no); exit 0 when every block was "
+         "scanned",
+         RecoverDatabase},
         {"exif", "[--date | --entries] FILE",
          "Exif tags of a JPEG or TIFF file; --date: the date taken; --entries: raw entries",
          RunExif},

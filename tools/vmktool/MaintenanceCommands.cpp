@@ -1,8 +1,11 @@
-// Maintenance commands: verify and compact a catalogue file, as the program's menu commands do.
+// Maintenance commands: verify, compact and recover a catalogue file, as the program's menu
+// commands do.
 
 #include "MaintenanceCommands.h"
 
 #include "catalogue/HeaderImage.h"
+#include "catalogue/Recovery.h"
+#include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 #include "store/MaintenanceProgress.h"
@@ -82,6 +85,50 @@ int CompactDatabase(const Invocation &invocation)
     }
     invocation.out << file.lastError() << '\n';
     return kExitOk;
+}
+
+int RecoverDatabase(const Invocation &invocation)
+{
+    std::vector<std::string> paths;
+    vmk::PromptAnswer answer = vmk::PromptAnswer::No; // the cautious answer
+    bool answerGiven = false;
+    for (const std::string &arg : invocation.args) {
+        if ((arg == "--yes" || arg == "--no") && !answerGiven) {
+            answer = arg == "--yes" ? vmk::PromptAnswer::Yes : vmk::PromptAnswer::No;
+            answerGiven = true;
+        } else if (!arg.starts_with("--")) {
+            paths.push_back(arg);
+        } else {
+            paths.clear();
+            break;
+        }
+    }
+    if (paths.size() != 2) {
+        invocation.err << "vmktool: usage: vmktool recover IN OUT [--yes|--no]\n";
+        return kExitUsage;
+    }
+
+    // Each line as it happens, as the recovery window lists them.
+    struct PrintedLists final : vmk::RecoveryLists
+    {
+        explicit PrintedLists(std::ostream &stream)
+            : out(stream)
+        { }
+        void status(const std::string &line) override { out << "status: " << line << '\n'; }
+        void error(const std::string &line) override { out << "error: " << line << '\n'; }
+        std::ostream &out;
+    } lists(invocation.out);
+    vmk::ConsoleUserPrompt prompt(invocation.out, answer);
+    // The tool never changes the user's settings; the defaults come from a fresh store.
+    vmk::MemorySettingsStore settings;
+    vmk::SilentProgress progress;
+    vmk::RecoveryCounts counts;
+    const vmk::RecoveryResult result =
+        vmk::VMK_RecoverDatabase(paths[0], paths[1], lists, prompt, settings, progress, &counts);
+    invocation.out << "Recovery Operation completed\n";
+    invocation.out << "recovered " << counts.photos << " photos, " << counts.layouts << " layouts; "
+                   << counts.errors << " errors\n";
+    return result == vmk::RecoveryResult::Completed ? kExitOk : kExitFailed;
 }
 
 } // namespace vmktool

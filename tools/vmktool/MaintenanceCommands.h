@@ -1,6 +1,6 @@
 #pragma once
 
-// Maintenance commands: verify and compact a catalogue file.
+// Maintenance commands: verify, compact and recover a catalogue file.
 
 #include "Command.h"
 
@@ -8,5 +8,6 @@ namespace vmktool {
 
 int VerifyDatabase(const Invocation &invocation);
 int CompactDatabase(const Invocation &invocation);
+int RecoverDatabase(const Invocation &invocation);
 
 } // namespace vmktool
