@@ -196,6 +196,36 @@ TEST(MetafileTest, ThePlayerDrawsShapesWithPensAndBrushesThroughTheWindow)
     EXPECT_EQ(PixelAt(enhanced, 61, 20), (P{128, 128, 128}));
 }
 
+TEST(MetafileTest, ClipRectanglesAndRoundedCornersAreDrawnAsTheySay)
+{
+    WmfBuilder wmf;
+    wmf.Record(0x020B, {0, 0});
+    wmf.Record(0x020C, {100, 200}); // 200 x 100
+    wmf.Record(0x02FC, {0, 0x00FF, 0x0000, 0}); // solid red brush (object 0)
+    wmf.Record(0x02FA, {5, 0, 0, 0, 0}); // null pen (object 1)
+    wmf.Record(0x012D, {0});
+    wmf.Record(0x012D, {1});
+    wmf.Record(0x001E, {}); // save the state, no clip yet
+    wmf.Record(0x0416, {50, 50, 0, 0}); // clip to (0,0)-(50,50)
+    wmf.Record(0x041B, {90, 90, 10, 10}); // rectangle (10,10)-(90,90), clipped
+    wmf.Record(0x0127, {0xFFFF}); // restore: the clip is gone again
+    wmf.Record(0x061C, {40, 40, 90, 190, 10, 110}); // (110,10)-(190,90), 40 x 40 corners
+    const Bytes bytes = wmf.Finish();
+    CIDImage image;
+    ASSERT_EQ(image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Wmf), 0u);
+    using P = std::array<int, 3>;
+    const P red{255, 0, 0};
+    const P grey{128, 128, 128};
+    EXPECT_EQ(PixelAt(image, 30, 30), red); // inside rectangle and clip
+    EXPECT_EQ(PixelAt(image, 49, 49), red); // last pixel inside the clip
+    EXPECT_EQ(PixelAt(image, 50, 30), grey); // rectangle, but right of the clip
+    EXPECT_EQ(PixelAt(image, 30, 70), grey); // rectangle, but below the clip
+    EXPECT_EQ(PixelAt(image, 150, 50), red); // middle of the rounded rectangle
+    EXPECT_EQ(PixelAt(image, 150, 11), red); // its top edge between the corners
+    EXPECT_EQ(PixelAt(image, 111, 11), grey); // cut away by the rounded corner
+    EXPECT_EQ(PixelAt(image, 188, 88), grey);
+}
+
 TEST(MetafileTest, WhatThePlayerCannotDrawGivesCode27)
 {
     struct Case
@@ -205,9 +235,9 @@ TEST(MetafileTest, WhatThePlayerCannotDrawGivesCode27)
         std::initializer_list<int> words;
     };
     const Case cases[] = {
-        {"text", 0x0521, {2, 'A', 'B', 10, 10}},
-        {"an arc", 0x0817, {0, 0, 0, 0, 40, 40, 0, 0}},
-        {"a flood fill", 0x0419, {0, 0, 5, 5}},
+        {"text", 0x0521, {2, 'A', 'B', 10, 10}}, {"an arc", 0x0817, {0, 0, 0, 0, 40, 40, 0, 0}},
+        {"a flood fill", 0x0419, {0, 0, 5, 5}},  {"a clip with a hole", 0x0415, {40, 40, 10, 10}},
+        {"a moved clip region", 0x0220, {5, 5}}, {"a clip region object", 0x012C, {0}},
     };
     for (const Case &c : cases) {
         WmfBuilder wmf;

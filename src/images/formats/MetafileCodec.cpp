@@ -57,6 +57,8 @@ struct Object
     Brush brush;
 };
 
+constexpr double kUnbounded = 1e12;
+
 struct DcState
 {
     Pen pen;
@@ -66,6 +68,8 @@ struct DcState
     int mapMode = 1;
     PointF windowOrg{0, 0}, windowExt{1, 1}, viewportOrg{0, 0}, viewportExt{1, 1};
     double xform[6] = {1, 0, 0, 1, 0, 0}; // eM11, eM12, eM21, eM22, eDx, eDy
+    // The clip rectangle in canvas pixels: left, top, right, bottom; unbounded until one is set.
+    double clip[4] = {-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
 };
 
 class Player
@@ -139,6 +143,7 @@ public:
     // Fills (brush) and outlines (pen) a closed shape given in logical units.
     bool Shape(const std::vector<std::vector<PointF>> &logical, bool closed, bool fill)
     {
+        ApplyClip();
         std::vector<std::vector<PointF>> mapped;
         double edges = 0;
         for (const auto &polygon : logical) {
@@ -173,6 +178,49 @@ public:
         return true;
     }
 
+    // Narrows the clip rectangle by a logical rectangle. False when the mapping turns it, as the
+    // clip would then no longer be a rectangle on the canvas.
+    bool IntersectClip(double l, double t, double r, double b)
+    {
+        if (m_enhanced && (state.xform[1] != 0 || state.xform[2] != 0))
+            return false;
+        const PointF a = Map(l, t);
+        const PointF c = Map(r, b);
+        if (!Finite(a) || !Finite(c))
+            return false;
+        state.clip[0] = std::max(state.clip[0], std::min(a.x, c.x));
+        state.clip[1] = std::max(state.clip[1], std::min(a.y, c.y));
+        state.clip[2] = std::min(state.clip[2], std::max(a.x, c.x));
+        state.clip[3] = std::min(state.clip[3], std::max(a.y, c.y));
+        return true;
+    }
+
+    void ResetClip() { std::copy_n(DcState().clip, 4, state.clip); }
+
+    bool RoundRect(double l, double t, double r, double b, double cornerWidth, double cornerHeight)
+    {
+        const double left = std::min(l, r), right = std::max(l, r);
+        const double top = std::min(t, b), bottom = std::max(t, b);
+        const double rx = std::min(std::abs(cornerWidth) / 2, (right - left) / 2);
+        const double ry = std::min(std::abs(cornerHeight) / 2, (bottom - top) / 2);
+        // Each corner is a quarter of the corner ellipse, from its start angle onwards.
+        const struct
+        {
+            double cx, cy, start;
+        } corners[] = {{right - rx, top + ry, -std::numbers::pi / 2},
+                       {right - rx, bottom - ry, 0},
+                       {left + rx, bottom - ry, std::numbers::pi / 2},
+                       {left + rx, top + ry, std::numbers::pi}};
+        std::vector<PointF> points;
+        for (const auto &corner : corners) {
+            for (int i = 0; i <= 24; ++i) {
+                const double a = corner.start + i * (std::numbers::pi / 2) / 24;
+                points.push_back({corner.cx + rx * std::cos(a), corner.cy + ry * std::sin(a)});
+            }
+        }
+        return Shape({points}, true, true);
+    }
+
     bool Rectangle(double l, double t, double r, double b)
     {
         return Shape({{{l, t}, {r, t}, {r, b}, {l, b}}}, true, true);
@@ -191,6 +239,7 @@ public:
 
     bool LineTo(double x, double y)
     {
+        ApplyClip();
         const PointF from = Map(state.position.x, state.position.y);
         const PointF to = Map(x, y);
         const double width = PenWidth();
@@ -212,6 +261,7 @@ public:
     {
         if (rop != kSrcCopy)
             return false;
+        ApplyClip();
         DecodeOptions options;
         options.maxPixels = std::uint64_t{4096} * 4096;
         Decoded dib;
@@ -291,6 +341,16 @@ public:
     }
 
 private:
+    // A pixel is inside when its centre is.
+    void ApplyClip()
+    {
+        const auto edge = [](double v) {
+            return static_cast<int>(std::clamp(std::ceil(v - 0.5), -1.0, 2 * kMaxSide));
+        };
+        m_raster.SetClip(edge(state.clip[0]), edge(state.clip[1]), edge(state.clip[2]),
+                         edge(state.clip[3]));
+    }
+
     Raster m_raster;
     bool m_enhanced;
     double m_work = 0;
@@ -395,13 +455,22 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     }
     case 0x041B: // Rectangle
     case 0x0418: // Ellipse
-    case 0x061C: { // RoundRect, drawn square-cornered
-        if (function == 0x061C)
-            in.Skip(4);
+    case 0x061C: { // RoundRect
+        double cornerHeight = 0, cornerWidth = 0;
+        if (function == 0x061C) {
+            cornerHeight = S16(in);
+            cornerWidth = S16(in);
+        }
         const double b = S16(in), r = S16(in), t = S16(in), l = S16(in);
         if (!in.Ok())
             return false;
+        if (function == 0x061C)
+            return player.RoundRect(l, t, r, b, cornerWidth, cornerHeight);
         return function == 0x0418 ? player.Ellipse(l, t, r, b) : player.Rectangle(l, t, r, b);
+    }
+    case 0x0416: { // IntersectClipRect
+        const double b = S16(in), r = S16(in), t = S16(in), l = S16(in);
+        return in.Ok() && player.IntersectClip(l, t, r, b);
     }
     case 0x0324: // Polygon
     case 0x0325: // Polyline
@@ -529,10 +598,6 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     case 0x020A: // SetTextJustification
     case 0x0035: // RealizePalette
     case 0x0234: // SelectPalette
-    case 0x012C: // SelectClipRegion
-    case 0x0416: // IntersectClipRect
-    case 0x0415: // ExcludeClipRect
-    case 0x0220: // OffsetClipRgn
         break;
     default:
         return false; // text, arcs, flood fills, palettes animations, ...
@@ -724,11 +789,27 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     }
     case 42: // Ellipse
     case 43: // Rectangle
-    case 44: { // RoundRect, drawn square-cornered
+    case 44: { // RoundRect
         const double l = S32(in), t = S32(in), r = S32(in), b = S32(in);
+        if (type == 44) {
+            const double cornerWidth = S32(in), cornerHeight = S32(in);
+            return in.Ok() && player.RoundRect(l, t, r, b, cornerWidth, cornerHeight);
+        }
         if (!in.Ok())
             return false;
         return type == 42 ? player.Ellipse(l, t, r, b) : player.Rectangle(l, t, r, b);
+    }
+    case 30: { // IntersectClipRect
+        const double l = S32(in), t = S32(in), r = S32(in), b = S32(in);
+        return in.Ok() && player.IntersectClip(l, t, r, b);
+    }
+    case 75: { // ExtSelectClipRgn: only "no clip at all" (an empty region copied) is drawn
+        const std::uint32_t regionBytes = in.Le32();
+        const std::uint32_t mode = in.Le32();
+        if (!in.Ok() || regionBytes != 0 || mode != 5)
+            return false;
+        player.ResetClip();
+        break;
     }
     case 3: // Polygon
     case 4: // Polyline
@@ -869,14 +950,10 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     case 22: // SetTextAlign
     case 24: // SetTextColor
     case 25: // SetBkColor
-    case 26: // OffsetClipRgn
-    case 29: // ExcludeClipRect
-    case 30: // IntersectClipRect
     case 48: // SelectPalette
     case 52: // RealizePalette
     case 58: // SetMiterLimit
     case 70: // GdiComment
-    case 75: // ExtSelectClipRgn
     case 98: // SetIcmMode
     case 115: // SetLayout
         break;

@@ -19,6 +19,14 @@ int Clamped(double value, int low, int high)
 
 } // namespace
 
+void Raster::SetClip(int left, int top, int right, int bottom)
+{
+    m_clipLeft = std::clamp(left, 0, m_width);
+    m_clipTop = std::clamp(top, 0, m_height);
+    m_clipRight = std::clamp(right, m_clipLeft, m_width);
+    m_clipBottom = std::clamp(bottom, m_clipTop, m_height);
+}
+
 void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8 colour,
                           bool winding)
 {
@@ -30,8 +38,8 @@ void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8
             bottom = std::max(bottom, p.y);
         }
     }
-    const int first = Clamped(std::floor(top), 0, m_height);
-    const int last = Clamped(std::ceil(bottom), -1, m_height - 1);
+    const int first = Clamped(std::floor(top), m_clipTop, m_clipBottom);
+    const int last = Clamped(std::ceil(bottom), m_clipTop - 1, m_clipBottom - 1);
     struct Crossing
     {
         double x;
@@ -59,8 +67,8 @@ void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8
             const bool inside = winding ? count != 0 : count % 2 == 1;
             if (!inside)
                 continue;
-            const int from = Clamped(std::ceil(crossings[i].x - 0.5), 0, m_width);
-            const int to = Clamped(std::ceil(crossings[i + 1].x - 0.5), 0, m_width);
+            const int from = Clamped(std::ceil(crossings[i].x - 0.5), m_clipLeft, m_clipRight);
+            const int to = Clamped(std::ceil(crossings[i + 1].x - 0.5), m_clipLeft, m_clipRight);
             for (int x = from; x < to; ++x) {
                 std::uint8_t *o = m_pixels + (static_cast<std::size_t>(y) * m_width + x) * 3;
                 o[0] = colour.r;
@@ -101,10 +109,10 @@ void Raster::Blit(const std::uint8_t *source, int sourceWidth, int sourceHeight,
     const double right = std::max(dx, dx + dw);
     const double top = std::min(dy, dy + dh);
     const double bottom = std::max(dy, dy + dh);
-    const int x0 = Clamped(std::round(left), 0, m_width);
-    const int x1 = Clamped(std::round(right), 0, m_width);
-    const int y0 = Clamped(std::round(top), 0, m_height);
-    const int y1 = Clamped(std::round(bottom), 0, m_height);
+    const int x0 = Clamped(std::round(left), m_clipLeft, m_clipRight);
+    const int x1 = Clamped(std::round(right), m_clipLeft, m_clipRight);
+    const int y0 = Clamped(std::round(top), m_clipTop, m_clipBottom);
+    const int y1 = Clamped(std::round(bottom), m_clipTop, m_clipBottom);
     for (int y = y0; y < y1; ++y) {
         const double v = (y + 0.5 - dy) / dh; // 0..1 across the target, mirrored when dh < 0
         const int row = Clamped(std::floor(sy + v * sh), -1, sourceHeight);

@@ -26,7 +26,13 @@ public:
         : m_pixels(pixels)
         , m_width(width)
         , m_height(height)
+        , m_clipRight(width)
+        , m_clipBottom(height)
     { }
+
+    // Later drawing stays inside this rectangle of pixels (left and top included, right and
+    // bottom excluded), cut to the canvas.
+    void SetClip(int left, int top, int right, int bottom);
 
     // Fills the polygons (each closed implicitly) together, as one shape.
     void FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8 colour, bool winding);
@@ -41,6 +47,10 @@ private:
     std::uint8_t *m_pixels;
     int m_width;
     int m_height;
+    int m_clipLeft = 0;
+    int m_clipTop = 0;
+    int m_clipRight;
+    int m_clipBottom;
 };
 
 } // namespace vmk::codec
