@@ -54,6 +54,15 @@ struct OpenFile
         : prompt(invocation.err, vmk::PromptAnswer::No)
         , file(prompt)
     { }
+    // Opens the catalogue named by the first argument; on failure says why and returns false.
+    bool open(const Invocation &invocation)
+    {
+        if (file.VMK_OpenDatabase(invocation.args[0], false))
+            return true;
+        Failed(invocation, file, "cannot open " + invocation.args[0]);
+        return false;
+    }
+
     vmk::ConsoleUserPrompt prompt;
     BlockFile file;
 };
@@ -76,9 +85,9 @@ int StoreInfo(const Invocation &invocation)
     if (WrongArgumentCount(invocation, 1, "info FILE"))
         return kExitUsage;
     OpenFile open(invocation);
+    if (!open.open(invocation))
+        return kExitFailed;
     BlockFile &file = open.file;
-    if (!file.VMK_OpenDatabase(invocation.args[0], false))
-        return Failed(invocation, file, "cannot open " + invocation.args[0]);
     std::uint64_t allocated = 0;
     std::uint32_t firstDirectory = 0;
     if (!file.VMK_CountAllocatedBlocks(allocated, firstDirectory))
@@ -96,9 +105,9 @@ int StoreList(const Invocation &invocation)
     if (WrongArgumentCount(invocation, 1, "list FILE"))
         return kExitUsage;
     OpenFile open(invocation);
+    if (!open.open(invocation))
+        return kExitFailed;
     BlockFile &file = open.file;
-    if (!file.VMK_OpenDatabase(invocation.args[0], false))
-        return Failed(invocation, file, "cannot open " + invocation.args[0]);
     // Records in the order of the file's record list, photos and layouts together.
     for (const bool layouts : {false, true}) {
         for (const auto &record : layouts ? file.layouts() : file.photos()) {
@@ -128,9 +137,9 @@ int StorePut(const Invocation &invocation)
     if (!ParseSlot(invocation, invocation.args[2], slot))
         return kExitUsage;
     OpenFile open(invocation);
+    if (!open.open(invocation))
+        return kExitFailed;
     BlockFile &file = open.file;
-    if (!file.VMK_OpenDatabase(invocation.args[0], false))
-        return Failed(invocation, file, "cannot open " + invocation.args[0]);
     if (file.readOnly()) {
         invocation.err << "vmktool: " << invocation.args[0]
                        << " is open read-only (no write permission, or another program is "
@@ -155,9 +164,9 @@ int StoreGet(const Invocation &invocation)
     if (!ParseSlot(invocation, invocation.args[2], slot))
         return kExitUsage;
     OpenFile open(invocation);
+    if (!open.open(invocation))
+        return kExitFailed;
     BlockFile &file = open.file;
-    if (!file.VMK_OpenDatabase(invocation.args[0], false))
-        return Failed(invocation, file, "cannot open " + invocation.args[0]);
     DirectoryInfo *record = file.VMK_FindRecord(invocation.args[1], false);
     if (!record) {
         invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
@@ -175,9 +184,9 @@ int StoreRemove(const Invocation &invocation)
     if (WrongArgumentCount(invocation, 2, "rm FILE NAME"))
         return kExitUsage;
     OpenFile open(invocation);
+    if (!open.open(invocation))
+        return kExitFailed;
     BlockFile &file = open.file;
-    if (!file.VMK_OpenDatabase(invocation.args[0], false))
-        return Failed(invocation, file, "cannot open " + invocation.args[0]);
     DirectoryInfo *record = file.VMK_FindRecord(invocation.args[1], false);
     if (!record)
         record = file.VMK_FindRecord(invocation.args[1], true);
