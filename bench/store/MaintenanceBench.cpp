@@ -3,9 +3,9 @@
 // change) is generated once in the temporary folder and removed at exit. Rates are bytes of the
 // catalogue file per second.
 
+#include "platform/Progress.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
-#include "store/MaintenanceProgress.h"
 
 #include <cstdlib>
 #include <filesystem>

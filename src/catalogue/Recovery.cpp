@@ -3,12 +3,12 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Defaults.h"
 #include "platform/BlockDevice.h"
+#include "platform/Progress.h"
 #include "platform/Text.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 #include "store/ChainChecks.h"
 #include "store/FormatText.h"
-#include "store/MaintenanceProgress.h"
 
 #include <algorithm>
 #include <cstring>
@@ -400,7 +400,7 @@ class RecordRecovery
 {
 public:
     RecordRecovery(InputFile &input, BlockFile &output, const ColumnList &columns, Lines &lines,
-                   MaintenanceProgress &progress, RecoveryCounts &counts)
+                   Progress &progress, RecoveryCounts &counts)
         : m_input(input)
         , m_output(output)
         , m_columns(columns)
@@ -601,14 +601,14 @@ private:
     BlockFile &m_output;
     const ColumnList &m_columns;
     Lines &m_lines;
-    MaintenanceProgress &m_progress;
+    Progress &m_progress;
     RecoveryCounts &m_counts;
     std::unordered_set<std::string> m_photoNames;
     std::unordered_set<std::string> m_layoutNames;
 };
 
 RecoveryResult Recover(const std::string &inputPath, const std::string &outputPath, Lines &lines,
-                       UserPrompt &prompt, SettingsStore &settings, MaintenanceProgress &progress,
+                       UserPrompt &prompt, SettingsStore &settings, Progress &progress,
                        RecoveryCounts &counts)
 {
     std::error_code ec;
@@ -688,7 +688,7 @@ std::string ShownText(std::string_view text)
 
 RecoveryResult VMK_RecoverDatabase(const std::string &input, const std::string &output,
                                    RecoveryLists &lists, UserPrompt &prompt,
-                                   SettingsStore &settings, MaintenanceProgress &progress,
+                                   SettingsStore &settings, Progress &progress,
                                    RecoveryCounts *counts)
 {
     RecoveryCounts local;

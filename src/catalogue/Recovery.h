@@ -11,7 +11,7 @@
 
 namespace vmk {
 
-class MaintenanceProgress;
+class Progress;
 class SettingsStore;
 class UserPrompt;
 
@@ -42,7 +42,7 @@ struct RecoveryCounts
 // Cancel (progress.cancelled) is tested before every block and every directory entry.
 RecoveryResult VMK_RecoverDatabase(const std::string &input, const std::string &output,
                                    RecoveryLists &lists, UserPrompt &prompt,
-                                   SettingsStore &settings, MaintenanceProgress &progress,
+                                   SettingsStore &settings, Progress &progress,
                                    RecoveryCounts *counts = nullptr);
 
 // A text from a damaged file as shown in the lists: line breaks and tabs become spaces, other

@@ -22,7 +22,7 @@
 
 namespace vmk {
 
-class MaintenanceProgress;
+class Progress;
 class UserPrompt;
 
 using RecordList = std::list<std::unique_ptr<DirectoryInfo>>;
@@ -93,12 +93,12 @@ public:
     // Reads every block and cross-checks allocation, directory and chains; changes nothing.
     // On failure shows the failure message and leaves the reason in lastError(); a Cancel
     // ends it with false and an empty lastError().
-    bool VMK_VerifyDatabase(MaintenanceProgress &progress, const HeaderCheck &checkHeader = {});
+    bool VMK_VerifyDatabase(Progress &progress, const HeaderCheck &checkHeader = {});
     // Moves every block beyond the allocated count below it and cuts the file to exactly the
     // allocated blocks. On success lastError() holds the result line. reopenRequired is set
     // when the run moved blocks or cut the file, finished or not: the database is then closed,
     // every record pointer is gone and the program opens the file again.
-    bool VMK_CompactDatabase(MaintenanceProgress &progress, bool &reopenRequired);
+    bool VMK_CompactDatabase(Progress &progress, bool &reopenRequired);
 
     // --- State ---
     bool isOpen() const { return m_open; }
@@ -158,8 +158,8 @@ private:
     void unindexRecord(DirectoryInfo *record);
 
     // Maintenance.
-    bool verify(MaintenanceProgress &progress, const HeaderCheck &checkHeader);
-    bool compactBlocks(MaintenanceProgress &progress, bool &moved, std::uint64_t &blocks,
+    bool verify(Progress &progress, const HeaderCheck &checkHeader);
+    bool compactBlocks(Progress &progress, bool &moved, std::uint64_t &blocks,
                        std::uint64_t &allocated);
     struct CompactRun;
     bool placeCopy(std::uint32_t n, std::uint32_t &m, store::Block &copy);

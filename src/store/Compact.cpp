@@ -6,9 +6,9 @@
 // and stored file readable as before; the records in memory may name old block numbers then,
 // so any run that moved a block closes the database and the program opens it again.
 
+#include "platform/Progress.h"
 #include "store/BlockFile.h"
 #include "store/FormatText.h"
-#include "store/MaintenanceProgress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -120,7 +120,7 @@ struct BlockFile::CompactRun
     }
 };
 
-bool BlockFile::VMK_CompactDatabase(MaintenanceProgress &progress, bool &reopenRequired)
+bool BlockFile::VMK_CompactDatabase(Progress &progress, bool &reopenRequired)
 {
     reopenRequired = false;
     m_lastError.clear();
@@ -170,7 +170,7 @@ bool BlockFile::VMK_CompactDatabase(MaintenanceProgress &progress, bool &reopenR
     return true;
 }
 
-bool BlockFile::compactBlocks(MaintenanceProgress &progress, bool &moved, std::uint64_t &blocks,
+bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &blocks,
                               std::uint64_t &allocated)
 {
     m_allocationHint = 0;

@@ -1,11 +1,11 @@
 // Verification: every block is read once in file order, then the allocation chain, the
 // directory chain and every record's chains are checked against what the scan saw.
 
+#include "platform/Progress.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 #include "store/ChainChecks.h"
 #include "store/FormatText.h"
-#include "store/MaintenanceProgress.h"
 
 #include <algorithm>
 #include <bit>
@@ -85,7 +85,7 @@ private:
 
 } // namespace
 
-bool BlockFile::VMK_VerifyDatabase(MaintenanceProgress &progress, const HeaderCheck &checkHeader)
+bool BlockFile::VMK_VerifyDatabase(Progress &progress, const HeaderCheck &checkHeader)
 {
     m_lastError.clear();
     std::string exceptionText;
@@ -112,7 +112,7 @@ bool BlockFile::VMK_VerifyDatabase(MaintenanceProgress &progress, const HeaderCh
     return false;
 }
 
-bool BlockFile::verify(MaintenanceProgress &progress, const HeaderCheck &checkHeader)
+bool BlockFile::verify(Progress &progress, const HeaderCheck &checkHeader)
 {
     m_allocationHint = 0;
     if (!m_open)

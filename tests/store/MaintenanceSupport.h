@@ -3,7 +3,7 @@
 // Helpers for the verify and compact tests: progress objects and raw changes to a file.
 
 #include "StoreTestSupport.h"
-#include "store/MaintenanceProgress.h"
+#include "platform/Progress.h"
 #include "store/StoreFormat.h"
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 namespace vmk::test {
 
 // Records every line and asks to cancel once a given number of lines has been shown.
-class RecordingProgress final : public MaintenanceProgress
+class RecordingProgress final : public Progress
 {
 public:
     explicit RecordingProgress(std::size_t cancelAfter = SIZE_MAX)

@@ -4,10 +4,10 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/HeaderImage.h"
 #include "catalogue/Recovery.h"
+#include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
-#include "store/MaintenanceProgress.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -38,7 +38,7 @@ struct ListedLines final : RecoveryLists
 };
 
 // Cancels at the n-th look at the Cancel request.
-class CancelAt final : public MaintenanceProgress
+class CancelAt final : public Progress
 {
 public:
     explicit CancelAt(std::size_t n)
@@ -134,7 +134,7 @@ protected:
         m_original = test::ReadAll(m_in);
     }
 
-    RecoveryResult Recover(MaintenanceProgress &progress)
+    RecoveryResult Recover(Progress &progress)
     {
         const auto before = std::filesystem::last_write_time(m_in);
         const RecoveryResult result =

@@ -2,9 +2,9 @@
 // every stored file, a small add / store / delete and compaction must end in a clear result,
 // never a crash, hang or huge allocation.
 
+#include "platform/Progress.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
-#include "store/MaintenanceProgress.h"
 
 #include <cstddef>
 #include <cstdint>

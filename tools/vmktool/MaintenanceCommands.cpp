@@ -5,10 +5,10 @@
 
 #include "catalogue/HeaderImage.h"
 #include "catalogue/Recovery.h"
+#include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
-#include "store/MaintenanceProgress.h"
 
 namespace vmktool {
 namespace {

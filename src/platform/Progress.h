@@ -1,17 +1,18 @@
 #pragma once
 
-// How verification and compaction talk to whoever runs them: a line of text to show and a
-// Cancel request to read. The program's progress window implements it; tools and tests use
-// their own. Both are called often (at least every 0.2 s of work), so they must be cheap.
+// How a long operation (verification, compaction, import, ...) talks to whoever runs it: a line
+// of text to show and a Cancel request to read. The program's progress window implements it;
+// tools and tests use their own. Both are called often (at least every 0.2 s of work), so they must
+// be cheap.
 
 #include <string>
 
 namespace vmk {
 
-class MaintenanceProgress
+class Progress
 {
 public:
-    virtual ~MaintenanceProgress() = default;
+    virtual ~Progress() = default;
 
     // A line of text describing the step under way.
     virtual void report(const std::string &text) = 0;
@@ -20,7 +21,7 @@ public:
 };
 
 // Shows nothing and is never cancelled.
-class SilentProgress final : public MaintenanceProgress
+class SilentProgress final : public Progress
 {
 public:
     void report(const std::string &) override { }
