@@ -27,12 +27,8 @@ std::string TwoDigits(int value)
 
 } // namespace
 
-MailClockReading SystemMailClock::now() const
+MailClockReading ReadingAt(std::time_t seconds, int millisecond)
 {
-    using namespace std::chrono;
-    const auto stamp = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(stamp);
-    const auto sinceEpoch = duration_cast<milliseconds>(stamp.time_since_epoch()).count();
     std::tm local{};
     std::tm utc{};
     ::localtime_r(&seconds, &local);
@@ -40,10 +36,18 @@ MailClockReading SystemMailClock::now() const
     MailClockReading reading;
     reading.local = FromTm(local);
     reading.utc = FromTm(utc);
-    reading.millisecond = static_cast<int>(((sinceEpoch % 1000) + 1000) % 1000);
+    reading.millisecond = ((millisecond % 1000) + 1000) % 1000;
     if (local.tm_zone != nullptr)
         reading.zoneName = local.tm_zone;
     return reading;
+}
+
+MailClockReading SystemMailClock::now() const
+{
+    using namespace std::chrono;
+    const auto stamp = system_clock::now();
+    const auto sinceEpoch = duration_cast<milliseconds>(stamp.time_since_epoch()).count();
+    return ReadingAt(system_clock::to_time_t(stamp), static_cast<int>(sinceEpoch % 1000));
 }
 
 std::string MakeUniqueId(const MailClockReading &reading)

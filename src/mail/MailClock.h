@@ -3,6 +3,7 @@
 // The time a message is stamped with: its unique ids, boundaries and Date line. The clock is an
 // interface so that composed messages can be compared byte for byte in tests.
 
+#include <ctime>
 #include <string>
 
 namespace vmk {
@@ -25,6 +26,9 @@ struct MailClockReading
     int millisecond = 0; // 0..999 of the current second
     std::string zoneName; // the local zone's name (daylight-saving name while in effect), or empty
 };
+
+// The reading of a moment in seconds since 1970 (UTC) in the local time zone.
+MailClockReading ReadingAt(std::time_t seconds, int millisecond);
 
 class MailClock
 {

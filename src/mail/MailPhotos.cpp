@@ -52,12 +52,29 @@ std::optional<AttachmentEntry> ParseAttachmentEntry(std::string_view entry)
     return AttachmentEntry{std::string(name), *width, *height};
 }
 
+AttachmentEntry AttachmentSize(int setting)
+{
+    switch (setting) {
+    case 1:
+        return {{}, 640, 400};
+    case 2:
+        return {{}, 800, 600};
+    case 3:
+        return {{}, 1600, 1200};
+    default:
+        return {{}, 320, 200};
+    }
+}
+
 MailPhoto LoadMailPhoto(MailPhotoSource &source, std::string_view name, int width, int height,
                         MailPhotoUse use)
 {
     MailPhoto photo{std::string(name), width, height, {}};
-    if (std::optional<MailBytes> jpeg = source.fittedJpeg(name, width, height, use))
-        photo.jpeg = std::move(*jpeg);
+    if (std::optional<FittedJpeg> fitted = source.fittedJpeg(name, width, height, use)) {
+        photo.jpeg = std::move(fitted->jpeg);
+        photo.width = fitted->width;
+        photo.height = fitted->height;
+    }
     return photo;
 }
 

@@ -28,6 +28,9 @@ MailSettings ReadMailSettings(const SettingsStore &store)
     out.log = store.getInt(section, mailkey::kLog, 0) != 0;
     out.logonUser = store.getText(section, mailkey::kLogonUser);
     out.fromAddress = store.getText(section, mailkey::kFromAddress);
+    const int attachmentSize = store.getInt(section, mailkey::kAttachmentSize, 0);
+    if (attachmentSize >= 0 && attachmentSize <= 3)
+        out.attachmentSize = attachmentSize;
     return out;
 }
 
@@ -43,6 +46,7 @@ void WriteMailSettings(SettingsStore &store, const MailSettings &s)
     store.setInt(section, mailkey::kLog, s.log ? 1 : 0);
     store.setText(section, mailkey::kLogonUser, s.logonUser);
     store.setText(section, mailkey::kFromAddress, s.fromAddress);
+    store.setInt(section, mailkey::kAttachmentSize, s.attachmentSize);
 }
 
 bool ParseServerAddress(std::string_view text, std::string &host, int &port)

@@ -20,6 +20,7 @@ inline constexpr std::string_view kBccOption = "EMail BCC Option";
 inline constexpr std::string_view kLog = "EMail Log";
 inline constexpr std::string_view kLogonUser = "EMail Logon User";
 inline constexpr std::string_view kFromAddress = "EMailFromAddress";
+inline constexpr std::string_view kAttachmentSize = "EMailAttachmentSize"; // 0..3
 } // namespace mailkey
 
 struct MailSettings
@@ -33,6 +34,7 @@ struct MailSettings
     bool log = false;
     std::string logonUser;
     std::string fromAddress;
+    int attachmentSize = 0; // 0..3, see AttachmentSize()
 
     // The keyring account under which the password of this server and user is kept.
     std::string passwordAccount() const;

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace vmk {
@@ -17,12 +16,6 @@ constexpr int kAttachmentSteps = 40;
 constexpr int kFixedSteps = 8;
 
 } // namespace
-
-std::filesystem::path DefaultMailLogPath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return std::filesystem::path(folder.toStdString()) / kMailLogFileName;
-}
 
 SmtpSender::SmtpSender(MailDraft draft, SmtpSenderServices services, QWidget *parent)
     : QDialog(parent)

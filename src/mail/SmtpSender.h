@@ -7,6 +7,7 @@
 #include "mail/Addresses.h"
 #include "mail/MailClock.h"
 #include "mail/MailLog.h"
+#include "mail/MailLogPath.h"
 #include "mail/MailSettings.h"
 #include "mail/MimeComposer.h"
 #include "mail/PasswordVault.h"
@@ -50,9 +51,6 @@ struct SmtpSenderServices
     std::filesystem::path logPath; // empty: "VMK e-mail log.txt" in the user's data folder
     QList<QSslCertificate> extraCaCertificates;
 };
-
-// The log's place: the user's data folder.
-std::filesystem::path DefaultMailLogPath();
 
 class SmtpSender final : public QDialog
 {

@@ -39,14 +39,23 @@ TEST(MailPhotosTest, AttachmentEntries)
     }
 }
 
+TEST(MailPhotosTest, AttachmentSizesBySetting)
+{
+    const std::pair<int, std::string> cases[] = {{0, "(320x200)"}, {1, "(640x400)"},
+                                                 {2, "(800x600)"}, {3, "(1600x1200)"},
+                                                 {4, "(320x200)"}, {-1, "(320x200)"}};
+    for (const auto &[setting, text] : cases)
+        EXPECT_EQ(FormatAttachmentEntry(AttachmentSize(setting)), " " + text) << setting;
+}
+
 class FakePhotoSource final : public MailPhotoSource
 {
 public:
-    std::map<std::string, MailBytes> photos;
+    std::map<std::string, FittedJpeg> photos;
     std::vector<std::string> requests;
 
-    std::optional<MailBytes> fittedJpeg(std::string_view name, int width, int height,
-                                        MailPhotoUse use) override
+    std::optional<FittedJpeg> fittedJpeg(std::string_view name, int width, int height,
+                                         MailPhotoUse use) override
     {
         requests.push_back(std::string(name) + " " + std::to_string(width) + "x"
                            + std::to_string(height)
@@ -61,10 +70,12 @@ public:
 TEST(MailPhotosTest, PhotosComeFromTheSourceAtTheirSendSize)
 {
     FakePhotoSource source;
-    source.photos["harbour"] = {0xFF, 0xD8, 0xFF, 0xD9};
+    source.photos["harbour"] = {{0xFF, 0xD8, 0xFF, 0xD9}, 640, 320};
     const MailPhoto found = LoadMailPhoto(source, "harbour", 640, 400, MailPhotoUse::Attachment);
     EXPECT_EQ(found.name, "harbour");
     EXPECT_EQ(found.jpeg.size(), 4u);
+    EXPECT_EQ(found.width, 640); // the size the picture has, not the box
+    EXPECT_EQ(found.height, 320);
     const MailPhoto missing = LoadMailPhoto(source, "gone", 320, 200, MailPhotoUse::Inline);
     EXPECT_TRUE(missing.jpeg.empty());
     EXPECT_EQ(source.requests,

@@ -15,12 +15,15 @@ TEST(MailSettingsTest, DefaultsAndOutOfRangeValues)
     EXPECT_FALSE(read.allowUnencryptedPassword);
     EXPECT_FALSE(read.blindCopyToSender);
     EXPECT_FALSE(read.log);
+    EXPECT_EQ(read.attachmentSize, 0);
 
     store.setInt(settings::kMain, mailkey::kServerPort, 70000);
     store.setInt(settings::kMain, mailkey::kSecurity, 7);
     store.setInt(settings::kMain, mailkey::kTimeout, 0);
     store.setInt(settings::kMain, mailkey::kBccOption, 1);
+    store.setInt(settings::kMain, mailkey::kAttachmentSize, 4);
     read = ReadMailSettings(store);
+    EXPECT_EQ(read.attachmentSize, 0);
     EXPECT_EQ(read.port, 587);
     EXPECT_EQ(read.security, SmtpSecurity::StartTls);
     EXPECT_EQ(read.timeoutSeconds, 60);
@@ -31,12 +34,14 @@ TEST(MailSettingsTest, DefaultsAndOutOfRangeValues)
     written.port = 465;
     written.security = SmtpSecurity::Tls;
     written.logonUser = "tim";
+    written.attachmentSize = 3;
     WriteMailSettings(store, written);
     read = ReadMailSettings(store);
     EXPECT_EQ(read.serverAddress, "mail.example.com");
     EXPECT_EQ(read.port, 465);
     EXPECT_EQ(read.security, SmtpSecurity::Tls);
     EXPECT_EQ(read.passwordAccount(), "tim@mail.example.com");
+    EXPECT_EQ(read.attachmentSize, 3);
 }
 
 TEST(MailSettingsTest, ServerAddressForms)

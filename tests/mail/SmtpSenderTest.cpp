@@ -4,6 +4,7 @@
 #include "mail/SmtpSender.h"
 
 #include "MailTestSupport.h"
+#include "SmtpTestServer.h"
 #include "TempDir.h"
 #include "mail/CredentialsDialog.h"
 #include "mail/KeychainVault.h"
@@ -22,92 +23,11 @@ namespace vmk {
 namespace {
 
 using test::ReadFile;
+using test::SmtpServer;
+using test::TestAuthority;
 
 const std::string kUser = "tim";
 const std::string kPassword = "tanstaaftanstaaf";
-
-// A test certificate authority and a server certificate for 127.0.0.1 that it signed.
-class TestAuthority
-{
-public:
-    TestAuthority()
-    {
-        const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
-        const auto path = [this](const char *name) {
-            return (m_dir / name).string();
-        };
-        test::WriteFile(m_dir / "ext.cnf",
-                        "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
-                        "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
-        const std::string commands[] = {
-            "openssl req -x509 " + ec + "-keyout " + path("ca.key") + " -out " + path("ca.pem")
-                + " -days 2 -subj '/CN=Vellumark Test CA'"
-                + " -addext basicConstraints=critical,CA:TRUE"
-                + " -addext keyUsage=critical,keyCertSign,cRLSign",
-            "openssl req " + ec + "-keyout " + path("server.key") + " -out " + path("server.csr")
-                + " -subj /CN=127.0.0.1",
-            "openssl x509 -req -in " + path("server.csr") + " -CA " + path("ca.pem") + " -CAkey "
-                + path("ca.key") + " -CAcreateserial -out " + path("server.pem")
-                + " -days 2 -extfile " + path("ext.cnf"),
-        };
-        for (const std::string &command : commands)
-            test::RunCommand(command);
-    }
-
-    std::string cert() const { return (m_dir / "server.pem").string(); }
-    std::string key() const { return (m_dir / "server.key").string(); }
-    QList<QSslCertificate> ca() const
-    {
-        return QSslCertificate::fromPath(QString::fromStdString((m_dir / "ca.pem").string()));
-    }
-
-private:
-    test::TempDir m_dir;
-};
-
-// The SMTP server process, ended with the object.
-class SmtpServer
-{
-public:
-    explicit SmtpServer(const QStringList &options)
-    {
-        QStringList arguments{QString::fromStdString(test::MailData("smtp_server.py").string()),
-                              "--out", QString::fromStdString(m_out.path().string())};
-        arguments += options;
-        m_process.start("/usr/bin/python3", arguments);
-        if (!m_process.waitForStarted(10000))
-            return;
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) { }
-        const QByteArray line = m_process.readLine().trimmed();
-        if (line.startsWith("PORT "))
-            m_port = line.mid(5).toInt();
-    }
-    ~SmtpServer()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    int port() const { return m_port; }
-    std::string received(int n = 1) const
-    {
-        return ReadFile(m_out / ("message-" + std::to_string(n) + ".eml"));
-    }
-    std::string envelope(int n = 1) const
-    {
-        return ReadFile(m_out / ("message-" + std::to_string(n) + ".txt"));
-    }
-    bool receivedAny() const { return std::filesystem::exists(m_out / "message-1.eml"); }
-    std::string errors() { return m_process.readAllStandardError().toStdString(); }
-
-private:
-    test::TempDir m_out;
-    QProcess m_process;
-    int m_port = 0;
-};
 
 MailDraft TestDraft()
 {

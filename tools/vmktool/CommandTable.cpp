@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "ExifCommands.h"
 #include "ImageCommands.h"
+#include "MailCommands.h"
 #include "MaintenanceCommands.h"
 #include "RenditionCommands.h"
 #include "StoreCommands.h"
@@ -47,6 +48,14 @@ std::span<const Command> Commands()
         {"renditions", "FILE NAME",
          "per picture slot of a photo: stored bytes, picture size and format (upright)",
          ShowRenditions},
+        {"mail", "FILE --to ADDR --subject S --text T ...",
+         "compose a message with photos of the catalogue and send it through the mail server of "
+         "the settings; more options: --from ADDR, --cc ADDR, --inline NAME (fitted to 320 x "
+         "200), --attach NAME (at the EMailAttachmentSize setting), --server HOST[:PORT], "
+         "--security none|starttls|tls, --user NAME, --allow-plain-auth, --ca-file PEM (also "
+         "trusted), --print (the message to standard output, not sent); the password from "
+         "VMK_SMTP_PASSWORD or the keyring; SOURCE_DATE_EPOCH fixes the message's time",
+         SendMail},
     };
     return kCommands;
 }
