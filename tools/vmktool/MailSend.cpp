@@ -120,8 +120,9 @@ int SendComposedMail(const Invocation &invocation, const MailSendRequest &reques
         invocation.err << text << '\n';
         return kExitFailed;
     }
+    const std::size_t recipients = request.addressList.size() - 1;
     invocation.err << "vmktool: message sent (" << request.message.size() << " bytes, "
-                   << request.addressList.size() - 1 << " recipients)\n";
+                   << recipients << (recipients == 1 ? " recipient)\n" : " recipients)\n");
     return kExitOk;
 }
 
