@@ -80,6 +80,7 @@ void ShowPhoto(benchmark::State &state)
                                    false);
     PictureView view(fixture.prompt);
     view.resize(1000, 800);
+    view.show(); // a hidden view gets its size only when shown
     view.setCatalogue(&fixture.catalogue);
     for (auto _ : state) {
         view.showPhoto(fixture.photo);
@@ -93,12 +94,16 @@ void RefitAfterResize(benchmark::State &state)
     Fixture fixture;
     PictureView view(fixture.prompt);
     view.resize(1000, 800);
+    view.show(); // a hidden view gets its size only when shown
     view.setCatalogue(&fixture.catalogue);
     view.showPhoto(fixture.photo);
+    if (view.picture().Width() != 1000)
+        state.SkipWithError("the pane was not laid out");
     bool wide = false;
     for (auto _ : state) {
         wide = !wide;
         view.resize(wide ? 1010 : 1000, 800);
+        QApplication::processEvents(); // delivers the resize
         benchmark::DoNotOptimize(view.picture().Pixels());
     }
 }
@@ -109,6 +114,7 @@ void Paint(benchmark::State &state)
     Fixture fixture;
     PictureView view(fixture.prompt);
     view.resize(1000, 800);
+    view.show(); // a hidden view gets its size only when shown
     view.setCatalogue(&fixture.catalogue);
     view.setViewMode(0);
     view.showPhoto(fixture.photo);
