@@ -106,7 +106,9 @@ std::string DecodeTextValue(Bytes value)
 DateTimeValue DecodeDateTimeValue(Bytes value)
 {
     std::array<std::uint8_t, 16> bytes{};
-    std::memcpy(bytes.data(), value.data(), std::min(value.size(), bytes.size()));
+    // A photo without a value has an empty span, whose data may be null: memcpy may not see it.
+    if (!value.empty())
+        std::memcpy(bytes.data(), value.data(), std::min(value.size(), bytes.size()));
     return {static_cast<std::int32_t>(store::GetU32(bytes.data())),
             static_cast<std::int32_t>(store::GetU32(bytes.data() + 4)),
             static_cast<std::int32_t>(store::GetU32(bytes.data() + 8)),

@@ -4,6 +4,7 @@
 // its state in the call, so calls never affect one another.
 
 #include "images/CodecError.h"
+#include "images/ImagesExport.h"
 #include "images/MemoryBlock.h"
 
 #include <cstdint>
@@ -84,8 +85,10 @@ CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &op
 bool ParseWbmpHeader(std::span<const std::uint8_t> data, std::uint32_t &width,
                      std::uint32_t &height, std::size_t &headerSize);
 
-// The size of a JPEG from its header, without decoding it.
-CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width, int &height);
+// The size of a JPEG from its header, without decoding it (also for the program's file dialog,
+// which previews at a reduced scale but tells the real size).
+VMK_IMAGES_EXPORT CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width,
+                                          int &height);
 
 CodecError EncodeJpeg(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePng(const EncodeInput &input, std::vector<std::uint8_t> &out);

@@ -4,6 +4,8 @@
 #include "platform/UserPrompt.h"
 #include "shell/HelpPages.h"
 #include "shell/TitleText.h"
+#include "views/OriginalPhotoWindow.h"
+#include "views/PictureView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,12 +43,6 @@ constexpr std::string_view kPreviewPercentKey = "CuratorStartupLastUsedWindowPV-
 constexpr std::string_view kGeometryKey = "CuratorStartupLastUsedWindowGeometry";
 constexpr std::string_view kRowsKey = "CuratorStartupLastUsedWindowRows";
 constexpr int kThumbnailRowHeight = 130;
-
-const QString kNoDatabaseText = QStringLiteral(
-    "No database is open\n\nSelect \"File-->New Database\" or \"File-->Open Existing\" to start");
-const QString kEmptyDatabaseText =
-    QStringLiteral("New empty database\n\nSelect \"File-->Import\" to add photos to your database");
-const QString kNoPhotoText = QStringLiteral("No photo selected");
 
 QString Q(std::string_view text)
 {
@@ -94,7 +90,11 @@ MainFrame::MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *paren
 
     m_recent.load();
     m_session.setHooks({
-        .closing = [this] { refreshPanes(); },
+        .closing =
+            [this] {
+                m_preview->showPhoto(nullptr); // its record goes with the catalogue
+                refreshPanes();
+            },
         .opened = [this](const std::string &path) { catalogueOpened(path); },
         .nothingOpen = [this] { nothingOpen(); },
         .convert = {},
@@ -172,6 +172,10 @@ void MainFrame::bindHandlers()
     setHandler(kHelp, [this] { showHelp(); });
     setHandler(kLicence, [this] { showLicence(); });
     setHandler(kAbout, [this] { showAbout(); });
+    setHandler(kViewOriginal, [this] {
+        if (DirectoryInfo *photo = m_preview->currentPhoto())
+            OriginalPhotoWindow::Open(m_session.catalogue(), *photo, m_prompt, this);
+    });
 }
 
 void MainFrame::setHandler(int id, std::function<void()> handler)
@@ -360,7 +364,8 @@ void MainFrame::buildPanes()
 {
     m_outer = new QSplitter(Qt::Horizontal, this);
     m_outer->setObjectName(QStringLiteral("PaneSplitter"));
-    m_preview = EmptyPane("PreviewPane", true, m_outer);
+    m_preview = new PictureView(m_prompt, m_outer);
+    m_preview->setCatalogue(&m_session.catalogue());
     m_inner = new QSplitter(Qt::Vertical, m_outer);
     m_inner->setObjectName(QStringLiteral("ListSplitter"));
     m_photoList = EmptyPane("PhotoListPane", false, m_inner);
@@ -534,6 +539,7 @@ void MainFrame::catalogueOpened(const std::string &path)
     setWindowTitle(Q(MainWindowTitle(path, m_session.readOnly())));
     m_recent.add(path);
     rebuildRecentMenu();
+    m_preview->setCatalogue(&m_session.catalogue()); // its options and caption font anew
     refreshPanes();
     std::vector<ColumnEntry> columns;
     for (const ColumnDefinition &column : m_session.catalogue().columns())
@@ -564,17 +570,13 @@ QString MainFrame::photoCountText() const
 
 QString MainFrame::previewText() const
 {
-    if (!m_session.isOpen())
-        return kNoDatabaseText;
-    if (m_session.file().photos().empty())
-        return kEmptyDatabaseText;
-    return kNoPhotoText;
+    return m_preview->emptyText();
 }
 
 void MainFrame::refreshPanes()
 {
     if (m_preview != nullptr)
-        m_preview->setText(previewText());
+        m_preview->viewport()->update();
     if (m_countPane != nullptr)
         m_countPane->setText(photoCountText());
 }

@@ -27,6 +27,7 @@ class QSplitter;
 
 namespace vmk {
 
+class PictureView;
 class SettingsStore;
 class UserPrompt;
 
@@ -74,7 +75,10 @@ public:
     CatalogueSession &session() { return m_session; }
     RecentFiles &recentFiles() { return m_recent; }
     QString photoCountText() const;
+    // The text the preview pane shows when it has no photo to show (empty while it shows one).
     QString previewText() const;
+    // The preview pane: the photo list hands it the current photo (showPhoto) and its view mode.
+    PictureView *pictureView() const { return m_preview; }
 
     // Shows the window as the start-up settings say (normal or maximised).
     void showByStartupRule();
@@ -126,7 +130,7 @@ private:
     QLabel *m_countPane = nullptr;
     QSplitter *m_outer = nullptr;
     QSplitter *m_inner = nullptr;
-    QLabel *m_preview = nullptr;
+    PictureView *m_preview = nullptr;
     QWidget *m_photoList = nullptr;
     QWidget *m_thumbnails = nullptr;
     std::unique_ptr<QPrinter> m_printer;

@@ -100,6 +100,8 @@ TEST(PhotoValuesTest, DecodersStayInsideTheValue)
     for (const auto &c : pairsCases)
         EXPECT_EQ(DecodePairList(B(c.bytes)), c.pairs) << c.bytes.size();
     EXPECT_EQ(DecodeDateTimeValue(Bytes{0xD1, 7}), (DateTimeValue{2001, 0, 0, 0}));
+    // No value at all: an empty span without storage, read as zeros.
+    EXPECT_EQ(DecodeDateTimeValue(std::span<const std::uint8_t>()), DateTimeValue{});
     EXPECT_EQ(DecodeTextValue(B("no nul")), "no nul");
     EXPECT_EQ(DecodeTextValue(Bytes{'c', 0xE9, 0}), "c\xC3\xA9"); // Windows-1252 text
 }

@@ -5,6 +5,7 @@
 #include "UrlCatcher.h"
 #include "platform/SettingsStore.h"
 #include "shell/CommandTable.h"
+#include "views/PictureView.h"
 
 #include <filesystem>
 
@@ -94,7 +95,8 @@ TEST_F(MainFrameTest, WithNothingOpenOnlyTheBasicCommandsAreEnabled)
     // Built later, so visible and greyed even where the rule allows them.
     EXPECT_FALSE(m_frame.action(kOptions)->isEnabled());
     EXPECT_FALSE(m_frame.action(kRecover)->isEnabled());
-    EXPECT_EQ(m_frame.findChild<QLabel *>(QStringLiteral("PreviewPane"))->text().toStdString(),
+    ASSERT_NE(m_frame.findChild<PictureView *>(QStringLiteral("PreviewPane")), nullptr);
+    EXPECT_EQ(m_frame.pictureView()->emptyText().toStdString(),
               "No database is open\n\nSelect \"File-->New Database\" or \"File-->Open "
               "Existing\" to start");
 }
@@ -141,6 +143,26 @@ TEST_F(MainFrameTest, TitleCountAndPanesFollowTheOpenCatalogue)
     fs::permissions(path("Trips.vmk"), fs::perms::owner_read, fs::perm_options::replace);
     ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
     EXPECT_EQ(m_frame.windowTitle().toStdString(), "VMK - " + path("Trips.vmk") + " (Read Only)");
+}
+
+TEST_F(MainFrameTest, PreviewHoldsTheCurrentPhotoUntilTheCatalogueCloses)
+{
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    PictureView *preview = m_frame.pictureView();
+    DirectoryInfo *photo = m_frame.session().file().photos().front().get();
+    preview->showPhoto(photo);
+    m_frame.setSelectionState(true, false);
+    EXPECT_EQ(preview->currentPhoto(), photo);
+    EXPECT_TRUE(m_frame.previewText().isEmpty());
+    // These photos have no pictures: the original-photo window says so instead of opening.
+    EXPECT_TRUE(m_frame.dispatch(kViewOriginal));
+    ASSERT_EQ(m_prompt.shown().size(), 1u);
+    EXPECT_EQ(m_prompt.shown()[0].text.rfind("Unable to show the original photo of Beach 1", 0),
+              0u);
+    ASSERT_TRUE(m_frame.openByName(path("Empty.vmk")));
+    EXPECT_EQ(preview->currentPhoto(), nullptr);
+    EXPECT_EQ(m_frame.previewText().toStdString(),
+              "New empty database\n\nSelect \"File-->Import\" to add photos to your database");
 }
 
 TEST_F(MainFrameTest, NonCatalogueKeepsThePreviousCatalogueOpenAndShown)

@@ -1,0 +1,69 @@
+#include "views/FilePreview.h"
+
+#include "images/Codec.h"
+#include "images/ImageFormat.h"
+
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace vmk {
+namespace {
+
+// Larger files are not previewed: browsing a folder must not stall on them.
+constexpr std::uintmax_t kMaxPreviewBytes = std::uintmax_t{1} << 30;
+constexpr int kPreviewJpegScale = 8;
+
+bool ReadFile(const std::filesystem::path &path, std::vector<std::uint8_t> &bytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > kMaxPreviewBytes)
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    file.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size));
+    return static_cast<std::uintmax_t>(file.gcount()) == size;
+}
+
+} // namespace
+
+FilePreview DecodeForPreview(const std::filesystem::path &path, CIDImage &image)
+{
+    image.Clear();
+    FilePreview preview;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(path, bytes))
+        return preview;
+    ImageFormat format = FormatFromContent(bytes);
+    if (format == ImageFormat::None)
+        format = FormatFromExtension(path.string());
+    if (format == ImageFormat::None)
+        return preview;
+    LoadOptions options;
+    if (format == ImageFormat::Jpeg) {
+        if (codec::ReadJpegSize(bytes, preview.realSize.width, preview.realSize.height)
+            != codec::kOk)
+            return preview;
+        options.jpegScaleDenominator = kPreviewJpegScale;
+    }
+    if (image.LoadMemory(bytes.data(), bytes.size(), format, options) != codec::kOk
+        || image.IsEmpty()) {
+        image.Clear();
+        return {};
+    }
+    if (format != ImageFormat::Jpeg)
+        preview.realSize = {image.Width(), image.Height()};
+    preview.decoded = true;
+    return preview;
+}
+
+} // namespace vmk
