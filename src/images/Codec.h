@@ -4,6 +4,7 @@
 // its state in the call, so calls never affect one another.
 
 #include "images/CodecError.h"
+#include "images/ImagesExport.h"
 #include "images/MemoryBlock.h"
 
 #include <cstdint>
@@ -85,7 +86,8 @@ bool ParseWbmpHeader(std::span<const std::uint8_t> data, std::uint32_t &width,
                      std::uint32_t &height, std::size_t &headerSize);
 
 // The size of a JPEG from its header, without decoding it.
-CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width, int &height);
+VMK_IMAGES_EXPORT CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width,
+                                          int &height);
 
 CodecError EncodeJpeg(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePng(const EncodeInput &input, std::vector<std::uint8_t> &out);
