@@ -101,7 +101,8 @@ void BM_StorePreparedPhoto(benchmark::State &state)
     vmk::RenditionStore store{bench.file, DefaultOptions().policy, bench.prompt};
     int n = 0;
     for (auto _ : state) {
-        vmk::DirectoryInfo *record = bench.file.VMK_AddRecord("p" + std::to_string(++n), false);
+        const std::string name = std::to_string(++n);
+        vmk::DirectoryInfo *record = bench.file.VMK_AddRecord(name, false);
         if (record == nullptr || !vmk::StorePreparedPhoto(store, *record, photo))
             state.SkipWithError("store failed");
     }

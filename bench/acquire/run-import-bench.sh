@@ -43,18 +43,31 @@ measure() { # label, command...
         cat "$work/out" "$work/time" >&2
         return 1
     }
-    local wall rss
+    local wall rss user system
     wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time")"
     rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")"
-    printf '%-34s %10s  peak %6d MB\n' "$label" "$wall" $((rss / 1024))
+    user="$(sed -n 's/.*User time (seconds): //p' "$work/time")"
+    system="$(sed -n 's/.*System time (seconds): //p' "$work/time")"
+    printf '%-34s wall %8s  cpu %7.2f s  peak %5d MB\n' "$label" "$wall" \
+        "$(echo "$user + $system" | bc)" $((rss / 1024))
 }
 
 echo "$count JPEGs of 12 megapixels, $(nproc) processors"
 mkdir -p "$work/thumbs"
-"$vmktool" new "$work/bench.vmk"
-measure "vipsthumbnail --size 160x120" \
-    vipsthumbnail --size 160x120 -o "$work/thumbs/%s.jpg" "$cache"/photo-*.jpg
-measure "vmktool import (default policy)" "$vmktool" import "$work/bench.vmk" "$cache"
-tail -n 1 "$work/out"
+# Two rounds, each tool first once, so a change in the machine's load shows in both.
+for round in 1 2; do
+    rm -f "$work/bench.vmk" "$work"/thumbs/*
+    "$vmktool" new "$work/bench.vmk"
+    if [ "$round" = 1 ]; then
+        measure "vipsthumbnail --size 160x120" \
+            vipsthumbnail --size 160x120 -o "$work/thumbs/%s.jpg" "$cache"/photo-*.jpg
+        measure "vmktool import (default policy)" "$vmktool" import "$work/bench.vmk" "$cache"
+    else
+        measure "vmktool import (default policy)" "$vmktool" import "$work/bench.vmk" "$cache"
+        tail -n 1 "$work/out"
+        measure "vipsthumbnail --size 160x120" \
+            vipsthumbnail --size 160x120 -o "$work/thumbs/%s.jpg" "$cache"/photo-*.jpg
+    fi
+done
 "$vmktool" verify "$work/bench.vmk" >/dev/null && echo "catalogue verifies clean"
 echo "catalogue: $(du -m "$work/bench.vmk" | cut -f1) MB"

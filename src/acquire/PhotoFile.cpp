@@ -15,7 +15,8 @@ namespace {
 // Stored files hold a 32-bit count.
 constexpr std::uintmax_t kLargestFile = 0xFFFFFFFFu - 4;
 
-bool ReadFile(const std::filesystem::path &path, std::vector<std::uint8_t> &bytes)
+// The file in stored form: a 32-bit count, then the bytes, read straight into place.
+bool ReadStoredFile(const std::filesystem::path &path, std::vector<std::uint8_t> &stored)
 {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -24,20 +25,13 @@ bool ReadFile(const std::filesystem::path &path, std::vector<std::uint8_t> &byte
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    return size == 0
-        || static_cast<bool>(
-               in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size)));
-}
-
-std::vector<std::uint8_t> StoredForm(const std::vector<std::uint8_t> &bytes)
-{
-    std::vector<std::uint8_t> stored(bytes.size() + 4);
-    const auto count = static_cast<std::uint32_t>(bytes.size());
+    stored.resize(static_cast<std::size_t>(size) + 4);
+    const auto count = static_cast<std::uint32_t>(size);
     for (int i = 0; i < 4; ++i)
         stored[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
-    std::copy(bytes.begin(), bytes.end(), stored.begin() + 4);
-    return stored;
+    return size == 0
+        || static_cast<bool>(in.read(reinterpret_cast<char *>(stored.data() + 4),
+                                     static_cast<std::streamsize>(size)));
 }
 
 // The largest JPEG reduction (8, 4, 2) whose result still covers the box the picture is fitted
@@ -68,10 +62,12 @@ PreparedPhoto PreparePhotoFile(const std::filesystem::path &path,
 {
     PreparedPhoto photo;
     try {
-        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t> stored;
+        std::span<const std::uint8_t> bytes;
         CIDImage image;
         ImageFormat format = ImageFormat::None;
-        if (ReadFile(path, bytes) && !bytes.empty()) {
+        if (ReadStoredFile(path, stored) && stored.size() > 4) {
+            bytes = std::span<const std::uint8_t>(stored).subspan(4);
             format = FormatFromContent(bytes);
             if (format == ImageFormat::None)
                 format = FormatFromExtension(path.string());
@@ -100,18 +96,18 @@ PreparedPhoto PreparePhotoFile(const std::filesystem::path &path,
         }
         if (!TurnUpright(image))
             throw std::bad_alloc();
-        if (!PrepareImportRenditions(policy, image, path, bytes, whole, photo.renditions)) {
+        if (!PrepareImportRenditions(policy, image, path, std::move(stored), whole,
+                                     photo.renditions)) {
             photo.error = path.string() + " cannot be used, its pictures could not be made.";
             return photo;
         }
-        bytes = {};
         if (soundClip) {
             std::vector<std::uint8_t> clip;
-            if (!ReadFile(*soundClip, clip)) {
+            if (!ReadStoredFile(*soundClip, clip)) {
                 photo.error = "Unable to read the sound clip " + soundClip->string();
                 return photo;
             }
-            photo.soundClip = StoredForm(clip);
+            photo.soundClip = std::move(clip);
         }
         if (options.wantDate)
             photo.date = ImportDateTime(path, options.dates);

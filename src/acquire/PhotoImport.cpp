@@ -19,6 +19,14 @@ namespace {
 // Cancel is asked for at least this often while the store waits for a worker.
 constexpr std::chrono::milliseconds kPoll{100};
 
+// How many files the workers may prepare ahead of the store. A prepared photo holds little more
+// than its file (a few megabytes for a camera JPEG), so a deep queue costs little memory and
+// keeps the workers busy while the store thread waits for the processor on a busy machine.
+std::size_t AheadOf(unsigned workers)
+{
+    return std::max<std::size_t>(16, std::size_t{workers} * 4);
+}
+
 const ColumnDefinition *FirstDateColumn(const Catalogue &catalogue)
 {
     for (const ColumnDefinition &column : catalogue.columns()) {
@@ -73,7 +81,7 @@ public:
         const unsigned workers = m_request.workers != 0 ? m_request.workers : DefaultWorkerCount();
         const PrepareOptions &options = m_options;
         OrderedWorkPool<PreparedPhoto> pool(
-            files.size(), workers, std::size_t{workers} * 2, [&](std::size_t item) {
+            files.size(), workers, AheadOf(workers), [&](std::size_t item) {
                 return PreparePhotoFile(files[item], clips.clipFor(files[item]), options);
             });
         for (const std::filesystem::path &path : files) {

@@ -246,7 +246,7 @@ bool ImportReencodesOriginal(const StoragePolicy &policy, std::string_view exten
 
 bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,
                              const std::filesystem::path &sourceFile,
-                             std::span<const std::uint8_t> sourceBytes,
+                             std::vector<std::uint8_t> storedSource,
                              std::optional<PictureSize> uprightSize, ImportRenditions &out)
 {
     out = ImportRenditions{};
@@ -260,16 +260,17 @@ bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,
             out.original = EncodeRendition(policy, image, ImageRole::Original);
             out.originalType = kJpg;
         } else {
-            std::optional<std::vector<std::uint8_t>> read;
-            if (sourceBytes.empty())
-                read = ReadWholeFile(sourceFile);
-            const std::span<const std::uint8_t> bytes =
-                read ? std::span<const std::uint8_t>(*read) : sourceBytes;
-            if (!bytes.empty() && bytes.size() <= kLargestStoredFile) {
+            if (storedSource.size() <= 4) {
+                if (const auto bytes = ReadWholeFile(sourceFile))
+                    storedSource = StoredForm(*bytes);
+            }
+            if (storedSource.size() > 4 && storedSource.size() - 4 <= kLargestStoredFile) {
+                const std::span<const std::uint8_t> bytes =
+                    std::span<const std::uint8_t>(storedSource).subspan(4);
                 out.originalType = IsValidOriginalType(extension)
                     ? extension
                     : std::string(ExtensionOfFormat(FormatFromContent(bytes)));
-                out.original = StoredForm(bytes);
+                out.original = std::move(storedSource);
             }
         }
         if (!out.original)

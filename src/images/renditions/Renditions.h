@@ -70,15 +70,15 @@ struct ImportRenditions
     std::vector<std::uint8_t> thumbnail;
 };
 
-// The first half of StoreImportRenditions. sourceBytes are the file's bytes when the caller has
-// read them already (else the file is read when the policy keeps it byte for byte). uprightSize
-// is the size of the whole picture turned upright when image holds a reduced decode of it (a JPEG
-// decoded at 1/2, 1/4 or 1/8), so the thumbnail keeps the proportions of the whole picture;
-// nothing means image is the whole picture. False when a rendition cannot be made; an
-// allocation failure throws std::bad_alloc.
+// The first half of StoreImportRenditions. storedSource, when not empty, is the file already
+// read in stored form (the count, then the bytes): it becomes the original when the file is kept
+// byte for byte, without another read or copy. uprightSize is the size of the whole picture
+// turned upright when image holds a reduced decode of it (a JPEG decoded at 1/2, 1/4 or 1/8), so
+// the copies get the sizes the whole picture would give; nothing means image is the whole
+// picture. False when a rendition cannot be made; an allocation failure throws std::bad_alloc.
 bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,
                              const std::filesystem::path &sourceFile,
-                             std::span<const std::uint8_t> sourceBytes,
+                             std::vector<std::uint8_t> storedSource,
                              std::optional<PictureSize> uprightSize, ImportRenditions &out);
 // The second half: writes the prepared files and "Original Type" into the record.
 bool PutImportRenditions(RenditionStore &store, DirectoryInfo &record,
