@@ -1,5 +1,7 @@
 // Albumeer: the photo catalogue program.
 
+#include "acquire/qt/ImportCommand.h"
+#include "platform/MessageBoxPrompt.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/TerminationSignals.h"
 #include "shell/MainFrame.h"
@@ -47,6 +49,8 @@ int main(int argc, char *argv[])
         });
         if (!run.start(arguments))
             return 1;
+        vmk::MessageBoxPrompt importPrompt(run.frame());
+        vmk::InstallImportCommand(*run.frame(), importPrompt);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

@@ -15,6 +15,7 @@ foreach(expected
         bin/vmktool
         bin/uninstall
         share/vellumark/ReadMe.txt
+        share/vellumark/Sample.vmk
         lib/libvmk_images.so
         share/applications/vellumark-albumeer.desktop
         share/mime/packages/vellumark-catalogue.xml

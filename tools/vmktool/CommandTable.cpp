@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "ExifCommands.h"
 #include "ImageCommands.h"
+#include "ImportCommands.h"
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
 #include "RenditionCommands.h"
@@ -45,6 +46,10 @@ std::span<const Command> Commands()
         {"convert", "IN OUT [--quality Q] [--fit WxH] [--hq]",
          "convert a picture to JPEG, PNG or TIFF, optionally fitted into a box", RunConvert},
         {"identify", "FILE", "show a picture's format, size, resolution and Exif", RunIdentify},
+        {"import", "FILE [--prefix P] [--on-duplicate skip|replace|add] PATH...",
+         "import picture files and folders (all levels down) as photos: one line per file and a "
+         "summary; clashing names get a counter unless told otherwise; exit 1 when a file failed",
+         ImportFiles},
         {"renditions", "FILE NAME",
          "per picture slot of a photo: stored bytes, picture size and format (upright)",
          ShowRenditions},

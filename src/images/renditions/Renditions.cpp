@@ -25,7 +25,7 @@ int Slot(ImageRole role)
 // A stored file ready to write: the 32-bit count followed by the bytes.
 using StoredFile = std::vector<std::uint8_t>;
 
-StoredFile StoredForm(const std::vector<std::uint8_t> &bytes)
+StoredFile StoredForm(std::span<const std::uint8_t> bytes)
 {
     StoredFile memory(bytes.size() + 4);
     const auto count = static_cast<std::uint32_t>(bytes.size());
@@ -147,15 +147,26 @@ bool SetOriginalType(RenditionStore &store, DirectoryInfo &record, std::string_v
 // thumbnail, each from the image reduced in place.
 bool EncodeSmallRenditions(const StoragePolicy &policy, CIDImage &image, bool fullScreen,
                            std::optional<StoredFile> &fullScreenFile,
-                           std::optional<StoredFile> &thumbnailFile)
+                           std::optional<StoredFile> &thumbnailFile,
+                           std::optional<PictureSize> wholeSize = std::nullopt)
 {
     bool ok = true;
     // The thumbnail keeps the proportions of the full-size picture, not of the rounded
     // full-screen copy (3000 x 2000 gives 150 x 100, not the 150 x 99 of 800 x 533).
+    const PictureSize whole = wholeSize.value_or(PictureSize{image.Width(), image.Height()});
     const PictureSize thumbnailSize =
-        FitWithinSize(image.Width(), image.Height(), kThumbnailWidth, kThumbnailHeight);
+        FitWithinSize(whole.width, whole.height, kThumbnailWidth, kThumbnailHeight);
     if (fullScreen) {
-        ReduceToFullScreen(policy, image, true, ok);
+        const Box box = policy.fullScreenBox();
+        if (wholeSize && (whole.width > box.width || whole.height > box.height)) {
+            // A reduced decode: the copy gets the size the whole picture fitted would have.
+            const PictureSize fitted =
+                FitWithinSize(whole.width, whole.height, box.width, box.height);
+            if (image.Width() != fitted.width || image.Height() != fitted.height)
+                ok = image.ResizeTo(fitted.width, fitted.height, true) == codec::kOk;
+        } else {
+            ReduceToFullScreen(policy, image, true, ok);
+        }
         if (ok)
             fullScreenFile = EncodeRendition(policy, image, ImageRole::FullScreen);
         if (!fullScreenFile)
@@ -227,40 +238,74 @@ bool LoadPictureFile(const std::filesystem::path &path, CIDImage &image)
     return true;
 }
 
+bool ImportReencodesOriginal(const StoragePolicy &policy, std::string_view extension)
+{
+    return (policy.saveOriginal || policy.saveHighRes) && !policy.keepOriginalFormat
+        && !IsJpegExtension(extension);
+}
+
+bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,
+                             const std::filesystem::path &sourceFile,
+                             std::vector<std::uint8_t> storedSource,
+                             std::optional<PictureSize> uprightSize, ImportRenditions &out)
+{
+    out = ImportRenditions{};
+    if (image.IsEmpty())
+        return false;
+    if (policy.saveOriginal || policy.saveHighRes) {
+        const std::string extension = ExtensionOf(sourceFile);
+        if (ImportReencodesOriginal(policy, extension)) {
+            if (uprightSize)
+                return false; // a reduced decode is no original
+            out.original = EncodeRendition(policy, image, ImageRole::Original);
+            out.originalType = kJpg;
+        } else {
+            if (storedSource.size() <= 4) {
+                if (const auto bytes = ReadWholeFile(sourceFile))
+                    storedSource = StoredForm(*bytes);
+            }
+            if (storedSource.size() > 4 && storedSource.size() - 4 <= kLargestStoredFile) {
+                const std::span<const std::uint8_t> bytes =
+                    std::span<const std::uint8_t>(storedSource).subspan(4);
+                out.originalType = IsValidOriginalType(extension)
+                    ? extension
+                    : std::string(ExtensionOfFormat(FormatFromContent(bytes)));
+                out.original = std::move(storedSource);
+            }
+        }
+        if (!out.original)
+            return false;
+    }
+    std::optional<StoredFile> thumbnail;
+    if (!EncodeSmallRenditions(policy, image, policy.saveFullScreen, out.fullScreen, thumbnail,
+                               uprightSize))
+        return false;
+    out.thumbnail = std::move(*thumbnail);
+    return true;
+}
+
+bool PutImportRenditions(RenditionStore &store, DirectoryInfo &record,
+                         const ImportRenditions &renditions)
+{
+    if (renditions.thumbnail.empty())
+        return false;
+    if (renditions.original
+        && (!Put(store, record, ImageRole::Original, *renditions.original)
+            || !SetOriginalType(store, record, renditions.originalType)))
+        return false;
+    if (renditions.fullScreen && !Put(store, record, ImageRole::FullScreen, *renditions.fullScreen))
+        return false;
+    return Put(store, record, ImageRole::Thumbnail, renditions.thumbnail);
+}
+
 bool StoreImportRenditions(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
                            const std::filesystem::path &sourceFile)
 {
     try {
-        if (image.IsEmpty())
-            return false;
-        const StoragePolicy &policy = store.policy;
-        std::optional<StoredFile> original;
-        std::string originalType;
-        if (policy.saveOriginal || policy.saveHighRes) {
-            const std::string extension = ExtensionOf(sourceFile);
-            if (!policy.keepOriginalFormat && !IsJpegExtension(extension)) {
-                original = EncodeRendition(policy, image, ImageRole::Original);
-                originalType = kJpg;
-            } else if (const auto bytes = ReadWholeFile(sourceFile)) {
-                originalType = IsValidOriginalType(extension)
-                    ? extension
-                    : std::string(ExtensionOfFormat(FormatFromContent(*bytes)));
-                original = StoredForm(*bytes);
-            }
-            if (!original)
-                return false;
-        }
-        std::optional<StoredFile> fullScreen;
-        std::optional<StoredFile> thumbnail;
-        if (!EncodeSmallRenditions(policy, image, policy.saveFullScreen, fullScreen, thumbnail))
-            return false;
-        if (original
-            && (!Put(store, record, ImageRole::Original, *original)
-                || !SetOriginalType(store, record, originalType)))
-            return false;
-        if (fullScreen && !Put(store, record, ImageRole::FullScreen, *fullScreen))
-            return false;
-        return Put(store, record, ImageRole::Thumbnail, *thumbnail);
+        ImportRenditions renditions;
+        return PrepareImportRenditions(store.policy, image, sourceFile, {}, std::nullopt,
+                                       renditions)
+            && PutImportRenditions(store, record, renditions);
     } catch (const std::bad_alloc &) {
         return Fail(store, true);
     }

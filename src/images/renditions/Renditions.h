@@ -5,10 +5,15 @@
 // and fetching one of them for viewing or editing. Every function returns non-zero (true) on
 // success; store failures leave the reason in the file's lastError().
 
+#include "images/CIDImage.h"
 #include "images/renditions/StoragePolicy.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace vmk {
 
@@ -54,6 +59,34 @@ bool LoadPictureFile(const std::filesystem::path &path, CIDImage &image);
 // thumbnail. Everything is encoded before the first write. The image ends at thumbnail size.
 bool StoreImportRenditions(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
                            const std::filesystem::path &sourceFile);
+
+// The stored files of an imported picture, made without touching the database so that many
+// pictures can be prepared at once on other threads; each is a 32-bit count and the bytes.
+struct ImportRenditions
+{
+    std::optional<std::vector<std::uint8_t>> original;
+    std::string originalType;
+    std::optional<std::vector<std::uint8_t>> fullScreen;
+    std::vector<std::uint8_t> thumbnail;
+};
+
+// The first half of StoreImportRenditions. storedSource, when not empty, is the file already
+// read in stored form (the count, then the bytes): it becomes the original when the file is kept
+// byte for byte, without another read or copy. uprightSize is the size of the whole picture
+// turned upright when image holds a reduced decode of it (a JPEG decoded at 1/2, 1/4 or 1/8), so
+// the copies get the sizes the whole picture would give; nothing means image is the whole
+// picture. False when a rendition cannot be made; an allocation failure throws std::bad_alloc.
+bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,
+                             const std::filesystem::path &sourceFile,
+                             std::vector<std::uint8_t> storedSource,
+                             std::optional<PictureSize> uprightSize, ImportRenditions &out);
+// The second half: writes the prepared files and "Original Type" into the record.
+bool PutImportRenditions(RenditionStore &store, DirectoryInfo &record,
+                         const ImportRenditions &renditions);
+
+// Whether an import under this policy stores the file's picture re-encoded as JPEG (and so needs
+// it decoded at full size): the original is kept and the file is not kept byte for byte.
+bool ImportReencodesOriginal(const StoragePolicy &policy, std::string_view extension);
 
 // Stores an edited image as the policy asks, driven by the EditSource a LoadForEdit of the same
 // record left in it. sourceFile (may be empty) is the edited picture file of an external edit.

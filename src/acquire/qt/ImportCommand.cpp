@@ -1,0 +1,185 @@
+#include "acquire/qt/ImportCommand.h"
+
+#include "acquire/PhotoImport.h"
+#include "acquire/PhotoName.h"
+#include "acquire/qt/DuplicateNameDialog.h"
+#include "images/CIDImage.h"
+#include "images/renditions/Renditions.h"
+#include "platform/Progress.h"
+#include "platform/UserPrompt.h"
+#include "shell/CommandTable.h"
+#include "shell/MainFrame.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QProgressDialog>
+
+namespace vmk {
+namespace {
+
+// The progress window of the command until the program's shared one takes over: a line of
+// text and a Cancel button, seen whenever the run reports or asks.
+class ProgressWindow final : public Progress
+{
+public:
+    ProgressWindow(QWidget *owner, const QString &title)
+        : m_dialog(owner)
+    {
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setRange(0, 0);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.show();
+    }
+    void report(const std::string &text) override
+    {
+        m_dialog.setLabelText(QString::fromStdString(text));
+        QCoreApplication::processEvents();
+    }
+    bool cancelled() override
+    {
+        QCoreApplication::processEvents();
+        return m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+// Whether the file decodes to a picture.
+bool IsPhotoFile(const std::filesystem::path &file)
+{
+    CIDImage image;
+    return image.LoadFile(file) == codec::kOk && !image.IsEmpty();
+}
+
+} // namespace
+
+ImportCommand::ImportCommand(QWidget *owner, CatalogueSession &session, UserPrompt &prompt,
+                             ImportCommandHooks hooks)
+    : m_owner(owner)
+    , m_session(session)
+    , m_prompt(prompt)
+    , m_hooks(std::move(hooks))
+{ }
+
+QStringList ImportCommand::ChooseFiles(QWidget *owner, const QString &folder)
+{
+    const QString filters = QStringLiteral(
+        "Image Files (*.BMP *.JPG *.JPEG *.PCX *.PNG *.TGA *.TIF *.TIFF *.PSD *.WBMP *.GIF);;"
+        "Windows BMP Files (*.BMP);;"
+        "JPEG Files (*.JPG *.JPEG);;"
+        "ZSoft PCX Files (*.PCX);;"
+        "Adobe Photoshop Files (*.PSD);;"
+        "PNG Files (*.PNG);;"
+        "Targa TGA Files (*.TGA);;"
+        "Wireless Bitmap Files (*.WBMP);;"
+        "TIFF Files (*.TIF *.TIFF);;"
+        "All files (*)");
+    QFileDialog dialog(owner, QStringLiteral("Select Photo Files for Importing"), folder, filters);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    // The dialog matches patterns without regard to case, as cameras name files in capitals.
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void ImportCommand::run()
+{
+    const QStringList chosen =
+        ChooseFiles(m_owner, QString::fromStdString(m_session.lastDirectory()));
+    if (chosen.isEmpty())
+        return;
+    std::vector<std::filesystem::path> files;
+    for (const QString &file : chosen)
+        files.emplace_back(file.toStdString());
+    importFiles(files);
+}
+
+void ImportCommand::importFiles(const std::vector<std::filesystem::path> &files)
+{
+    if (files.empty())
+        return;
+    if (files.size() == 1)
+        importOne(files.front());
+    else
+        importMany(files);
+    if (m_hooks.finished)
+        m_hooks.finished();
+}
+
+void ImportCommand::importOne(const std::filesystem::path &file)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool isPhoto = IsPhotoFile(file);
+    QApplication::restoreOverrideCursor();
+    if (!isPhoto) {
+        m_prompt.tell(std::string(kNotAPhotoFile), PromptIcon::Error);
+        return;
+    }
+    ImportDefaults defaults;
+    defaults.singleFile = true;
+    defaults.name = BaseNameOf(file.string());
+    if (m_hooks.askDefaults && !m_hooks.askDefaults(defaults))
+        return;
+    if (defaults.name.empty())
+        return;
+    ImportRequest request;
+    request.files = {file};
+    request.prefix = defaults.name;
+    request.appendBaseName = false;
+    request.defaults = defaults.values;
+    SilentProgress progress;
+    DialogDuplicateQuestion question(m_owner);
+    ImportHooks hooks;
+    hooks.added = m_hooks.photoAdded;
+    hooks.removing = m_hooks.photoRemoving;
+    ImportPhotoFiles(m_session.catalogue(), request, progress, m_prompt, question, hooks);
+}
+
+void ImportCommand::importMany(const std::vector<std::filesystem::path> &files)
+{
+    if (m_owner) {
+        m_owner->raise();
+        m_owner->activateWindow();
+    }
+    // Until the photo information dialog takes this step, no default values are stored.
+    ImportDefaults defaults;
+    if (m_hooks.askDefaults && !m_hooks.askDefaults(defaults))
+        return;
+    ImportRequest request;
+    request.files = files;
+    request.prefix = defaults.name;
+    request.defaults = defaults.values;
+    DialogDuplicateQuestion question(m_owner);
+    ImportHooks hooks;
+    hooks.added = m_hooks.photoAdded;
+    hooks.removing = m_hooks.photoRemoving;
+    ImportResult result;
+    const auto work = [&](Progress &progress) {
+        result =
+            ImportPhotoFiles(m_session.catalogue(), request, progress, m_prompt, question, hooks);
+        return result.completed;
+    };
+    const std::string title(kImportTitle);
+    if (m_hooks.runWithProgress) {
+        m_hooks.runWithProgress(title, work);
+    } else {
+        ProgressWindow window(m_owner, QStringLiteral("VMK ") + QString::fromStdString(title));
+        work(window);
+    }
+    if (!result.completed && !result.error.empty())
+        m_prompt.tell(ImportErrorText(result.error), PromptIcon::Error);
+}
+
+void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHooks hooks)
+{
+    frame.setHandler(cmd::kImportPhotoFiles, [&frame, &prompt, hooks] {
+        ImportCommand(&frame, frame.session(), prompt, hooks).run();
+    });
+}
+
+} // namespace vmk

@@ -1,0 +1,92 @@
+#pragma once
+
+// The "Import Photo Files..." command: the file dialog, the photo-defaults step, the import run
+// inside a progress window and the closing message.
+
+// The store names a member "slots", which Qt headers define as a macro: keep it out while the
+// store's header is read, whatever was included before.
+#ifdef slots
+#pragma push_macro("slots")
+#undef slots
+#define VMK_ACQUIRE_RESTORE_SLOTS
+#endif
+#include "store/DirectoryInfo.h"
+#ifdef VMK_ACQUIRE_RESTORE_SLOTS
+#pragma pop_macro("slots")
+#undef VMK_ACQUIRE_RESTORE_SLOTS
+#endif
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+namespace vmk {
+
+class CatalogueSession;
+class MainFrame;
+class Progress;
+class UserPrompt;
+
+inline constexpr std::string_view kDefaultsTitle = "Import Files Step 2 of 2 - Photo defaults";
+inline constexpr std::string_view kNotAPhotoFile = "Selected file is not a valid photo file";
+
+// What every imported photo starts with; the photo information dialog fills it.
+struct ImportDefaults
+{
+    bool singleFile = false;
+    std::string title = std::string(kDefaultsTitle);
+    // The whole name for one file (proposed: its base name), the name prefix for several.
+    std::string name;
+    std::vector<Attribute> values; // "$" + column identifier
+};
+
+struct ImportCommandHooks
+{
+    // Runs the work in the progress window titled "VMK " + title and returns its result;
+    // absent: a plain progress window of this command's own.
+    std::function<bool(const std::string &title, const std::function<bool(Progress &)> &work)>
+        runWithProgress;
+    // Each photo once it is complete; the list adds it.
+    std::function<void(DirectoryInfo &)> photoAdded;
+    // A photo about to be deleted because it is replaced; the list drops it.
+    std::function<void(const DirectoryInfo &)> photoRemoving;
+    // The photo-defaults step; false is Cancel. Absent: no default values, and the names are
+    // the files' base names.
+    std::function<bool(ImportDefaults &defaults)> askDefaults;
+    // After the command, whatever happened: the status bar shows the new count.
+    std::function<void()> finished;
+};
+
+class ImportCommand
+{
+public:
+    ImportCommand(QWidget *owner, CatalogueSession &session, UserPrompt &prompt,
+                  ImportCommandHooks hooks);
+
+    // The whole command, from the file dialog on.
+    void run();
+    // The command after the file dialog: the chosen files in the dialog's order.
+    void importFiles(const std::vector<std::filesystem::path> &files);
+
+    // The file dialog; an empty list when it was cancelled.
+    static QStringList ChooseFiles(QWidget *owner, const QString &folder);
+
+private:
+    void importOne(const std::filesystem::path &file);
+    void importMany(const std::vector<std::filesystem::path> &files);
+
+    QPointer<QWidget> m_owner;
+    CatalogueSession &m_session;
+    UserPrompt &m_prompt;
+    ImportCommandHooks m_hooks;
+};
+
+// Registers the command with the main window; messages go through prompt.
+void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHooks hooks = {});
+
+} // namespace vmk
