@@ -9,43 +9,22 @@
 #include "platform/UserPrompt.h"
 #include "shell/CommandTable.h"
 #include "shell/MainFrame.h"
+#include "views/ProgressDialog.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileDialog>
-#include <QProgressDialog>
 
 namespace vmk {
 namespace {
 
-// The progress window of the command until the program's shared one takes over: a line of
-// text and a Cancel button, seen whenever the run reports or asks.
-class ProgressWindow final : public Progress
+// Runs the work in the program's progress window; true when it completed.
+bool RunInProgressWindow(QWidget *owner, const std::string &title,
+                         const std::function<bool(Progress &)> &work)
 {
-public:
-    ProgressWindow(QWidget *owner, const QString &title)
-        : m_dialog(owner)
-    {
-        m_dialog.setWindowTitle(title);
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setRange(0, 0);
-        m_dialog.setMinimumDuration(0);
-        m_dialog.show();
-    }
-    void report(const std::string &text) override
-    {
-        m_dialog.setLabelText(QString::fromStdString(text));
-        QCoreApplication::processEvents();
-    }
-    bool cancelled() override
-    {
-        QCoreApplication::processEvents();
-        return m_dialog.wasCanceled();
-    }
-
-private:
-    QProgressDialog m_dialog;
-};
+    return ProgressDialog::Run(owner, QString::fromStdString(title),
+                               [&work](Progress &progress) { return work(progress) ? 1 : 0; })
+        == 1;
+}
 
 // Whether the file decodes to a picture.
 bool IsPhotoFile(const std::filesystem::path &file)
@@ -165,18 +144,33 @@ void ImportCommand::importMany(const std::vector<std::filesystem::path> &files)
         return result.completed;
     };
     const std::string title(kImportTitle);
-    if (m_hooks.runWithProgress) {
+    if (m_hooks.runWithProgress)
         m_hooks.runWithProgress(title, work);
-    } else {
-        ProgressWindow window(m_owner, QStringLiteral("VMK ") + QString::fromStdString(title));
-        work(window);
-    }
+    else
+        RunInProgressWindow(m_owner, title, work);
     if (!result.completed && !result.error.empty())
         m_prompt.tell(ImportErrorText(result.error), PromptIcon::Error);
 }
 
 void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHooks hooks)
 {
+    if (!hooks.runWithProgress) {
+        // A close asked for while the import runs waits for its end.
+        hooks.runWithProgress = [&frame](const std::string &title,
+                                         const std::function<bool(Progress &)> &work) {
+            struct Running
+            {
+                MainFrame &frame;
+                explicit Running(MainFrame &f)
+                    : frame(f)
+                {
+                    frame.setLongOperationRunning(true);
+                }
+                ~Running() { frame.setLongOperationRunning(false); }
+            } running(frame);
+            return RunInProgressWindow(&frame, title, work);
+        };
+    }
     frame.setHandler(cmd::kImportPhotoFiles, [&frame, &prompt, hooks] {
         ImportCommand(&frame, frame.session(), prompt, hooks).run();
     });

@@ -48,7 +48,7 @@ struct ImportDefaults
 struct ImportCommandHooks
 {
     // Runs the work in the progress window titled "VMK " + title and returns its result;
-    // absent: a plain progress window of this command's own.
+    // absent: the program's progress window.
     std::function<bool(const std::string &title, const std::function<bool(Progress &)> &work)>
         runWithProgress;
     // Each photo once it is complete; the list adds it.
