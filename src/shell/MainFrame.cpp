@@ -4,8 +4,11 @@
 #include "platform/UserPrompt.h"
 #include "shell/HelpPages.h"
 #include "shell/TitleText.h"
+#include "views/PhotoList.h"
+#include "views/ThumbnailViewer.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -94,7 +97,14 @@ MainFrame::MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *paren
 
     m_recent.load();
     m_session.setHooks({
-        .closing = [this] { refreshPanes(); },
+        .closing =
+            [this] {
+                if (m_list != nullptr) {
+                    m_list->SaveLayout();
+                    m_list->setCatalogue(nullptr);
+                }
+                refreshPanes();
+            },
         .opened = [this](const std::string &path) { catalogueOpened(path); },
         .nothingOpen = [this] { nothingOpen(); },
         .convert = {},
@@ -363,8 +373,37 @@ void MainFrame::buildPanes()
     m_preview = EmptyPane("PreviewPane", true, m_outer);
     m_inner = new QSplitter(Qt::Vertical, m_outer);
     m_inner->setObjectName(QStringLiteral("ListSplitter"));
-    m_photoList = EmptyPane("PhotoListPane", false, m_inner);
-    m_thumbnails = EmptyPane("ThumbnailPane", false, m_inner);
+    m_list = new PhotoList(
+        ViewHost{
+            .dispatch = [this](int id) { return dispatch(id); },
+            .contextMenu = [this](QWidget *parent) { return createContextMenu(parent); },
+            .tell = [this](const std::string &text) { m_prompt.tell(text, PromptIcon::Warning); },
+            .selectionState = [this](bool current,
+                                     bool sound) { setSelectionState(current, sound); },
+            .dragSource = {},
+            .profilePercent =
+                [this] { return m_settings.getInt(settings::kMain, kPreviewPercentKey, 50); },
+            .previewPicture = {},
+        },
+        m_inner);
+    m_grid = new ThumbnailViewer(*m_list, m_inner);
+    m_list->setPanes(m_outer, m_inner, m_grid);
+    m_photoList = m_list;
+    m_thumbnails = m_grid;
+    const std::map<int, int> modes = {{kSmallThumbnails, kSmallThumbnailMode},
+                                      {kLargeThumbnails, kLargeThumbnailMode},
+                                      {kSmallWithColumns, kSmallColumnsMode},
+                                      {kLargeWithColumns, kLargeColumnsMode}};
+    auto *modeGroup = new QActionGroup(this);
+    for (const auto &[id, mode] : modes) {
+        m_actions.at(id)->setCheckable(true);
+        modeGroup->addAction(m_actions.at(id));
+        setHandler(id, [this, mode = mode] { m_list->SetViewMode(mode, true); });
+    }
+    connect(m_list, &PhotoList::viewModeChanged, this, [this, modes](int mode) {
+        for (const auto &[id, itsMode] : modes)
+            m_actions.at(id)->setChecked(itsMode == mode);
+    });
     m_outer->addWidget(m_preview);
     m_outer->addWidget(m_inner);
     m_inner->addWidget(m_photoList);
@@ -460,8 +499,13 @@ void MainFrame::cyclePanes(int step)
             at = static_cast<int>(i);
     }
     const int count = static_cast<int>(panes.size());
-    panes[static_cast<std::size_t>(((at + step) % count + count) % count)]->setFocus(
-        Qt::ShortcutFocusReason);
+    // The list and the grid share the right-hand column: the hidden one is passed over.
+    for (int tries = 0; tries < count; ++tries) {
+        at = ((at + step) % count + count) % count;
+        if (!panes[static_cast<std::size_t>(at)]->isHidden())
+            break;
+    }
+    panes[static_cast<std::size_t>(at)]->setFocus(Qt::ShortcutFocusReason);
 }
 
 // --- State from the views ----------------------------------------------------------------------
@@ -539,6 +583,8 @@ void MainFrame::catalogueOpened(const std::string &path)
     for (const ColumnDefinition &column : m_session.catalogue().columns())
         columns.push_back({column.name, column.type});
     setColumns(std::move(columns));
+    m_list->setCatalogue(&m_session.catalogue());
+    m_list->Fill();
     updateCommandStates();
     emit catalogueChanged();
 }
@@ -558,8 +604,8 @@ QString MainFrame::photoCountText() const
     if (!m_session.isOpen())
         return {};
     const auto total = m_session.file().photos().size();
-    // Until filters exist the list shows every photo.
-    return QString::asprintf(" %d of %d ", static_cast<int>(total), static_cast<int>(total));
+    const int shown = m_list != nullptr ? m_list->photoCount() : static_cast<int>(total);
+    return QString::asprintf(" %d of %d ", shown, static_cast<int>(total));
 }
 
 QString MainFrame::previewText() const
@@ -690,6 +736,8 @@ void MainFrame::showEvent(QShowEvent *event)
     if (!m_splitterPlaced) {
         m_splitterPlaced = true;
         applySplitterSizes();
+        if (m_list->catalogue() != nullptr)
+            m_list->placeSplitter();
     }
 }
 

@@ -27,7 +27,9 @@ class QSplitter;
 
 namespace vmk {
 
+class PhotoList;
 class SettingsStore;
+class ThumbnailViewer;
 class UserPrompt;
 
 // One column of the open catalogue as the per-column menu entries need it.
@@ -74,6 +76,8 @@ public:
     CatalogueSession &session() { return m_session; }
     RecentFiles &recentFiles() { return m_recent; }
     QString photoCountText() const;
+    // The photo list (its grid is shown in the thumbnail-only view modes).
+    PhotoList *photoList() const { return m_list; }
     QString previewText() const;
 
     // Shows the window as the start-up settings say (normal or maximised).
@@ -129,6 +133,8 @@ private:
     QLabel *m_preview = nullptr;
     QWidget *m_photoList = nullptr;
     QWidget *m_thumbnails = nullptr;
+    PhotoList *m_list = nullptr;
+    ThumbnailViewer *m_grid = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 
     bool m_current = false;
