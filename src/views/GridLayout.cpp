@@ -23,7 +23,7 @@ GridLayout ComputeGridLayout(bool largeThumbnails, int usableWidth, int clientHe
     layout.rows = (items + layout.columns - 1) / layout.columns;
     layout.extentWidth = layout.columns * layout.cellWidth;
     layout.extentHeight = layout.cellHeight * layout.rows;
-    layout.pageHeight = layout.cellHeight * std::max(clientHeight, 0) / layout.cellHeight;
+    layout.pageHeight = layout.cellHeight * (std::max(clientHeight, 0) / layout.cellHeight);
     return layout;
 }
 

@@ -89,6 +89,9 @@ void ThumbnailViewer::Relayout()
     bar->setRange(0, std::max(m_layout.extentHeight - viewport()->height(), 0));
     bar->setPageStep(std::max(m_layout.pageHeight, 1));
     bar->setSingleStep(std::max(m_layout.cellHeight / 4, 1));
+    // The cells changed size: the focused photo stays in sight.
+    if (const QModelIndex current = m_list.selectionModel()->currentIndex(); current.isValid())
+        ensureVisible(current.row());
     viewport()->update();
     m_list.scheduleThumbnails();
 }
