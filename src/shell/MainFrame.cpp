@@ -208,8 +208,7 @@ CommandState MainFrame::commandState() const
     CommandState state;
     state.open = m_session.isOpen();
     state.writable = state.open && !m_session.readOnly();
-    // Until filters exist the list shows every photo of the catalogue.
-    state.items = state.open && !m_session.file().photos().empty();
+    state.items = state.open && m_list != nullptr && m_list->photoCount() > 0;
     state.current = state.open && m_current;
     state.sound = state.current && m_sound;
     state.layout = m_layout;
@@ -400,6 +399,14 @@ void MainFrame::buildPanes()
         modeGroup->addAction(m_actions.at(id));
         setHandler(id, [this, mode = mode] { m_list->SetViewMode(mode, true); });
     }
+    // The photo count and the rules that need photos follow the rows the list shows.
+    const auto rowsChanged = [this] {
+        refreshPanes();
+        updateCommandStates();
+    };
+    connect(&m_list->photoModel(), &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(&m_list->photoModel(), &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(&m_list->photoModel(), &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(m_list, &PhotoList::viewModeChanged, this, [this, modes](int mode) {
         for (const auto &[id, itsMode] : modes)
             m_actions.at(id)->setChecked(itsMode == mode);
