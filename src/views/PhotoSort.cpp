@@ -71,7 +71,10 @@ std::vector<std::size_t> SortOrder(std::span<DirectoryInfo *const> rows, const P
     if (definition.type == kDateTime) {
         using DateKey = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>;
         return OrderByKeys<DateKey>(rows, descending, [&definition](const DirectoryInfo &row) {
-            const DateTimeValue value = DecodeDateTimeValue(ValueOf(row, definition));
+            const std::span<const std::uint8_t> stored = ValueOf(row, definition);
+            if (stored.empty())
+                return DateKey(0, 0, 0, 0); // no date: as the all-zero date
+            const DateTimeValue value = DecodeDateTimeValue(stored);
             return DateKey(value.year, value.month, value.day, value.time);
         });
     }
