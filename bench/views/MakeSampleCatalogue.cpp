@@ -1,6 +1,7 @@
 // Builds a catalogue to look at the photo list with: views_sample_catalogue OUT.vmk PICTURE...
 // Every picture becomes a photo with its renditions, its information and, for every third one,
-// a sound clip. "views_sample_catalogue --view-mode N FILE" sets the view mode the list opens in.
+// a sound clip. "views_sample_catalogue --view-mode N FILE [PERCENT]" sets the view mode the list
+// opens in (and the preview pane's share of the width in that mode).
 
 #include "SampleCatalogue.h"
 #include "images/renditions/StoragePolicy.h"
@@ -13,7 +14,7 @@ int main(int argc, char **argv)
 {
     if (argc < 3) {
         std::cerr << "usage: views_sample_catalogue OUT.vmk PICTURE...\n"
-                     "       views_sample_catalogue --view-mode N FILE\n";
+                     "       views_sample_catalogue --view-mode N FILE [PERCENT]\n";
         return 2;
     }
     using namespace vmk;
@@ -21,10 +22,13 @@ int main(int argc, char **argv)
     MemorySettingsStore settings;
     BlockFile file(prompt);
     Catalogue catalogue(file, settings, false);
-    if (std::string_view(argv[1]) == "--view-mode" && argc == 4) {
+    if (std::string_view(argv[1]) == "--view-mode" && (argc == 4 || argc == 5)) {
+        const auto mode = static_cast<std::int16_t>(std::atoi(argv[2]));
         if (!catalogue.open(argv[3])
-            || !catalogue.SetIntOption("PhotoListView",
-                                       static_cast<std::int16_t>(std::atoi(argv[2])), true)) {
+            || (argc == 5
+                && !catalogue.SetIntOption("StartupLastWindowSize_" + std::to_string(mode),
+                                           static_cast<std::int16_t>(std::atoi(argv[4])), false))
+            || !catalogue.SetIntOption("PhotoListView", mode, true)) {
             std::cerr << catalogue.lastError() << "\n";
             return 1;
         }
