@@ -27,7 +27,7 @@
 namespace vmk {
 namespace {
 
-struct PhotoSpec
+struct PhotoEntry
 {
     std::string name;
     DateTimeValue date;
@@ -35,7 +35,7 @@ struct PhotoSpec
     bool sound = false;
 };
 
-const std::vector<PhotoSpec> kPhotos = {
+const std::vector<PhotoEntry> kPhotos = {
     {"c.jpg", {2003, 7, 14, 16 * 3600 + 6 * 60 + 1}, "beta", true},
     {"a.jpg", {2003, 7, 14, 16 * 3600 + 5 * 60 + 1}, "Alpha", false},
     {"B.jpg", {}, "alpha", false},
@@ -53,14 +53,14 @@ protected:
         BlockFile file(prompt);
         Catalogue catalogue(file, settings, false);
         ASSERT_TRUE(catalogue.create(m_path)) << catalogue.lastError();
-        for (const PhotoSpec &spec : kPhotos) {
-            DirectoryInfo *record = file.VMK_AddRecord(spec.name, false);
+        for (const PhotoEntry &entry : kPhotos) {
+            DirectoryInfo *record = file.VMK_AddRecord(entry.name, false);
             ASSERT_NE(record, nullptr);
-            file.SetAttribute("$\x01", EncodeDateTimeValue(spec.date), *record, false);
-            if (!spec.note.empty())
-                file.SetAttribute("$\x05", EncodeTextValue(spec.note), *record, false);
+            file.SetAttribute("$\x01", EncodeDateTimeValue(entry.date), *record, false);
+            if (!entry.note.empty())
+                file.SetAttribute("$\x05", EncodeTextValue(entry.note), *record, false);
             ASSERT_TRUE(file.VMK_WriteRecord(*record));
-            if (spec.sound) {
+            if (entry.sound) {
                 const std::vector<std::uint8_t> clip = {4, 0, 0, 0, 1, 2, 3, 4};
                 ASSERT_TRUE(file.VMK_PutFile(5, clip, *record, 0));
             }
