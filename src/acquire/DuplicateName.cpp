@@ -64,8 +64,8 @@ std::string ReplacementName(const BlockFile &file, std::string_view name, bool i
 }
 
 bool ReplaceRecord(BlockFile &file, DirectoryInfo *old, DirectoryInfo &replacement,
-                   const std::string &name,
-                   const std::function<void(const DirectoryInfo &)> &removing, std::string &error)
+                   const std::string &name, const std::function<void(DirectoryInfo &)> &removing,
+                   std::string &error)
 {
     if (old != nullptr) {
         if (removing)

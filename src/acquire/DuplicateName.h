@@ -82,7 +82,7 @@ std::string ReplacementName(const BlockFile &file, std::string_view name, bool i
 // complete new record takes its name. When the old record cannot be deleted, the new one is
 // deleted again and both stay as they were. False with the reason in error.
 bool ReplaceRecord(BlockFile &file, DirectoryInfo *old, DirectoryInfo &replacement,
-                   const std::string &name,
-                   const std::function<void(const DirectoryInfo &)> &removing, std::string &error);
+                   const std::string &name, const std::function<void(DirectoryInfo &)> &removing,
+                   std::string &error);
 
 } // namespace vmk

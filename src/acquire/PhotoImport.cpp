@@ -181,9 +181,12 @@ private:
         }
         if (clash.replaced
             && !ReplaceRecord(m_file, clash.replaced, *added, name, m_hooks.removing, error)) {
-            // The new photo is gone again, or kept under its temporary name.
+            // The new photo is gone again, or kept under its temporary name; an old photo that
+            // could not be deleted is still there and goes back into the list.
             if (m_file.VMK_FindRecord(record.name, false) == added && m_hooks.added)
                 m_hooks.added(*added);
+            if (m_file.VMK_FindRecord(name, false) == clash.replaced && m_hooks.added)
+                m_hooks.added(*clash.replaced);
             done(path, name, FileOutcome::Failed, error);
             return stop(error);
         }

@@ -51,7 +51,7 @@ struct ImportHooks
     // A photo is complete and written: the list shows it.
     std::function<void(DirectoryInfo &)> added;
     // A photo is about to be deleted (replaced): the list lets go of it.
-    std::function<void(const DirectoryInfo &)> removing;
+    std::function<void(DirectoryInfo &)> removing;
     // Every file's outcome, in order.
     std::function<void(const ImportedFile &)> fileDone;
 };

@@ -1,13 +1,17 @@
 #include "shell/MainFrame.h"
 
+#include "images/qt/ImageDrawing.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "shell/HelpPages.h"
 #include "shell/TitleText.h"
 #include "views/OriginalPhotoWindow.h"
+#include "views/PhotoList.h"
 #include "views/PictureView.h"
+#include "views/ThumbnailViewer.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -57,23 +61,6 @@ QList<QKeySequence> Keys(std::string_view keys)
     return sequences;
 }
 
-// A pane that has no view yet: its empty-state text on the preview's dark background.
-QLabel *EmptyPane(const char *name, bool dark, QWidget *parent)
-{
-    auto *pane = new QLabel(parent);
-    pane->setObjectName(QString::fromLatin1(name));
-    pane->setAlignment(Qt::AlignCenter);
-    pane->setWordWrap(true);
-    pane->setFocusPolicy(Qt::StrongFocus);
-    pane->setAutoFillBackground(true);
-    QPalette palette = pane->palette();
-    palette.setColor(QPalette::Window, dark ? QColor(48, 48, 48) : QColor(Qt::white));
-    palette.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : QColor(Qt::black));
-    pane->setPalette(palette);
-    pane->setMinimumSize(1, 1);
-    return pane;
-}
-
 } // namespace
 
 MainFrame::MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *parent)
@@ -93,6 +80,10 @@ MainFrame::MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *paren
         .closing =
             [this] {
                 m_preview->showPhoto(nullptr); // its record goes with the catalogue
+                if (m_list != nullptr) {
+                    m_list->SaveLayout();
+                    m_list->setCatalogue(nullptr);
+                }
                 refreshPanes();
             },
         .opened = [this](const std::string &path) { catalogueOpened(path); },
@@ -202,8 +193,7 @@ CommandState MainFrame::commandState() const
     CommandState state;
     state.open = m_session.isOpen();
     state.writable = state.open && !m_session.readOnly();
-    // Until filters exist the list shows every photo of the catalogue.
-    state.items = state.open && !m_session.file().photos().empty();
+    state.items = state.open && m_list != nullptr && m_list->photoCount() > 0;
     state.current = state.open && m_current;
     state.sound = state.current && m_sound;
     state.layout = m_layout;
@@ -368,8 +358,48 @@ void MainFrame::buildPanes()
     m_preview->setCatalogue(&m_session.catalogue());
     m_inner = new QSplitter(Qt::Vertical, m_outer);
     m_inner->setObjectName(QStringLiteral("ListSplitter"));
-    m_photoList = EmptyPane("PhotoListPane", false, m_inner);
-    m_thumbnails = EmptyPane("ThumbnailPane", false, m_inner);
+    m_list = new PhotoList(
+        ViewHost{
+            .dispatch = [this](int id) { return dispatch(id); },
+            .contextMenu = [this](QWidget *parent) { return createContextMenu(parent); },
+            .tell = [this](const std::string &text) { m_prompt.tell(text, PromptIcon::Warning); },
+            .selectionState = [this](bool current,
+                                     bool sound) { setSelectionState(current, sound); },
+            .dragSource = {},
+            .profilePercent =
+                [this] { return m_settings.getInt(settings::kMain, kPreviewPercentKey, 50); },
+            .previewPicture = [this] { return ToQImage(m_preview->picture()); },
+        },
+        m_inner);
+    m_grid = new ThumbnailViewer(*m_list, m_inner);
+    m_list->setPanes(m_outer, m_inner, m_grid);
+    m_photoList = m_list;
+    m_thumbnails = m_grid;
+    const std::map<int, int> modes = {{kSmallThumbnails, kSmallThumbnailMode},
+                                      {kLargeThumbnails, kLargeThumbnailMode},
+                                      {kSmallWithColumns, kSmallColumnsMode},
+                                      {kLargeWithColumns, kLargeColumnsMode}};
+    auto *modeGroup = new QActionGroup(this);
+    for (const auto &[id, mode] : modes) {
+        m_actions.at(id)->setCheckable(true);
+        modeGroup->addAction(m_actions.at(id));
+        setHandler(id, [this, mode = mode] { m_list->SetViewMode(mode, true); });
+    }
+    // The photo count and the rules that need photos follow the rows the list shows.
+    const auto rowsChanged = [this] {
+        refreshPanes();
+        updateCommandStates();
+    };
+    connect(&m_list->photoModel(), &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(&m_list->photoModel(), &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(&m_list->photoModel(), &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    // The preview shows the list's current photo; its caption depends on the view mode.
+    connect(m_list, &PhotoList::currentPhotoChanged, m_preview, &PictureView::showPhoto);
+    connect(m_list, &PhotoList::viewModeChanged, m_preview, &PictureView::setViewMode);
+    connect(m_list, &PhotoList::viewModeChanged, this, [this, modes](int mode) {
+        for (const auto &[id, itsMode] : modes)
+            m_actions.at(id)->setChecked(itsMode == mode);
+    });
     m_outer->addWidget(m_preview);
     m_outer->addWidget(m_inner);
     m_inner->addWidget(m_photoList);
@@ -465,8 +495,13 @@ void MainFrame::cyclePanes(int step)
             at = static_cast<int>(i);
     }
     const int count = static_cast<int>(panes.size());
-    panes[static_cast<std::size_t>(((at + step) % count + count) % count)]->setFocus(
-        Qt::ShortcutFocusReason);
+    // The list and the grid share the right-hand column: the hidden one is passed over.
+    for (int tries = 0; tries < count; ++tries) {
+        at = ((at + step) % count + count) % count;
+        if (!panes[static_cast<std::size_t>(at)]->isHidden())
+            break;
+    }
+    panes[static_cast<std::size_t>(at)]->setFocus(Qt::ShortcutFocusReason);
 }
 
 // --- State from the views ----------------------------------------------------------------------
@@ -545,6 +580,8 @@ void MainFrame::catalogueOpened(const std::string &path)
     for (const ColumnDefinition &column : m_session.catalogue().columns())
         columns.push_back({column.name, column.type});
     setColumns(std::move(columns));
+    m_list->setCatalogue(&m_session.catalogue());
+    m_list->Fill();
     updateCommandStates();
     emit catalogueChanged();
 }
@@ -564,8 +601,8 @@ QString MainFrame::photoCountText() const
     if (!m_session.isOpen())
         return {};
     const auto total = m_session.file().photos().size();
-    // Until filters exist the list shows every photo.
-    return QString::asprintf(" %d of %d ", static_cast<int>(total), static_cast<int>(total));
+    const int shown = m_list != nullptr ? m_list->photoCount() : static_cast<int>(total);
+    return QString::asprintf(" %d of %d ", shown, static_cast<int>(total));
 }
 
 QString MainFrame::previewText() const
@@ -692,6 +729,8 @@ void MainFrame::showEvent(QShowEvent *event)
     if (!m_splitterPlaced) {
         m_splitterPlaced = true;
         applySplitterSizes();
+        if (m_list->catalogue() != nullptr)
+            m_list->placeSplitter();
     }
 }
 

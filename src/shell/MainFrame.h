@@ -28,7 +28,9 @@ class QSplitter;
 namespace vmk {
 
 class PictureView;
+class PhotoList;
 class SettingsStore;
+class ThumbnailViewer;
 class UserPrompt;
 
 // One column of the open catalogue as the per-column menu entries need it.
@@ -75,6 +77,8 @@ public:
     CatalogueSession &session() { return m_session; }
     RecentFiles &recentFiles() { return m_recent; }
     QString photoCountText() const;
+    // The photo list (its grid is shown in the thumbnail-only view modes).
+    PhotoList *photoList() const { return m_list; }
     // The text the preview pane shows when it has no photo to show (empty while it shows one).
     QString previewText() const;
     // The preview pane: the photo list hands it the current photo (showPhoto) and its view mode.
@@ -133,6 +137,8 @@ private:
     PictureView *m_preview = nullptr;
     QWidget *m_photoList = nullptr;
     QWidget *m_thumbnails = nullptr;
+    PhotoList *m_list = nullptr;
+    ThumbnailViewer *m_grid = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 
     bool m_current = false;

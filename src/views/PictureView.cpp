@@ -6,6 +6,7 @@
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 #include "store/DirectoryInfo.h"
+#include "views/FontRecord.h"
 #include "views/PreviewCaption.h"
 
 #include <QApplication>

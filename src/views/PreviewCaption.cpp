@@ -1,7 +1,6 @@
 #include "views/PreviewCaption.h"
 
 #include "catalogue/PhotoValues.h"
-#include "platform/Text.h"
 
 #include <algorithm>
 
@@ -13,23 +12,6 @@ int IntOption(const DatabaseOptions &options, std::string_view name, int default
     const DatabaseOption *option = options.find(name);
     return option && option->kind == OptionKind::Integer ? option->integer : defaultValue;
 }
-
-// The two bytes of 16-bit entry i of the record, in stored (little-endian) order.
-std::uint8_t RecordByte(const OptionArray &values, std::size_t at)
-{
-    const auto word = static_cast<std::uint16_t>(values[at / 2]);
-    return static_cast<std::uint8_t>(at % 2 == 0 ? word & 0xFF : word >> 8);
-}
-
-void SetRecordByte(OptionArray &values, std::size_t at, std::uint8_t byte)
-{
-    auto word = static_cast<std::uint16_t>(values[at / 2]);
-    word = at % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | byte)
-                       : static_cast<std::uint16_t>((word & 0x00FF) | (byte << 8));
-    values[at / 2] = static_cast<std::int16_t>(word);
-}
-
-constexpr std::size_t kFaceOffset = 14;
 
 } // namespace
 
@@ -77,46 +59,6 @@ std::string PreviewCaptionText(const DirectoryInfo &photo, const DatabaseOptions
     return ComposePhotoCaption(photo, columns, codes,
                                IntOption(options, "Options_PV_ColumnNames", 0) != 0,
                                CaptionSeparator(IntOption(options, "Options_PV_SepValue", 0)));
-}
-
-FontRecord DecodeFontRecord(const OptionArray &values)
-{
-    FontRecord font;
-    font.height = values[0];
-    font.weight = static_cast<std::uint16_t>(values[4]);
-    font.italic = values[5] != 0;
-    font.underline = values[6] != 0;
-    std::string face;
-    for (std::size_t at = kFaceOffset; at < kFaceOffset + kFontFaceBytes; ++at) {
-        const std::uint8_t byte = RecordByte(values, at);
-        if (byte == 0)
-            break;
-        face.push_back(static_cast<char>(byte));
-    }
-    font.face = DecodeStoredText(face);
-    return font;
-}
-
-OptionArray EncodeFontRecord(const FontRecord &font)
-{
-    OptionArray values{};
-    values[0] = static_cast<std::int16_t>(std::clamp(font.height, -32768, 32767));
-    values[4] =
-        static_cast<std::int16_t>(static_cast<std::uint16_t>(std::clamp(font.weight, 0, 1000)));
-    values[5] = font.italic ? 1 : 0;
-    values[6] = font.underline ? 1 : 0;
-    const std::string_view face = CutToByteLimit(font.face, kFontFaceBytes - 1);
-    for (std::size_t i = 0; i < face.size(); ++i)
-        SetRecordByte(values, kFaceOffset + i, static_cast<std::uint8_t>(face[i]));
-    return values;
-}
-
-FontRecord FontRecordOption(const DatabaseOptions &options, std::string_view name)
-{
-    const DatabaseOption *option = options.find(name);
-    if (!option || option->kind != OptionKind::Array)
-        return {};
-    return DecodeFontRecord(option->array);
 }
 
 } // namespace vmk

@@ -32,28 +32,4 @@ std::string_view CaptionSeparator(int value);
 std::string PreviewCaptionText(const DirectoryInfo &photo, const DatabaseOptions &options,
                                const ColumnList &columns);
 
-// A font as the number-array font options store it (48 bytes): signed 16-bit height at 0 (below
-// zero the character height in pixels, above it the cell height, 0 unset), 32-bit 0 at 4,
-// weight at 8, italic at 10, underline at 12, the face name from 14, NUL-terminated.
-struct FontRecord
-{
-    int height = 0;
-    int weight = 400;
-    bool italic = false;
-    bool underline = false;
-    std::string face; // UTF-8
-
-    bool isSet() const { return height != 0; }
-    friend bool operator==(const FontRecord &, const FontRecord &) = default;
-};
-
-inline constexpr std::size_t kFontFaceBytes = 34; // 33 characters and the NUL
-
-FontRecord DecodeFontRecord(const OptionArray &values);
-// The face name is cut to 33 bytes without splitting a character.
-OptionArray EncodeFontRecord(const FontRecord &font);
-
-// The font record of an array option; unset (height 0) when the option is missing or no array.
-FontRecord FontRecordOption(const DatabaseOptions &options, std::string_view name);
-
 } // namespace vmk

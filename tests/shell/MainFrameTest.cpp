@@ -5,7 +5,9 @@
 #include "UrlCatcher.h"
 #include "platform/SettingsStore.h"
 #include "shell/CommandTable.h"
+#include "views/PhotoList.h"
 #include "views/PictureView.h"
+#include "views/ThumbnailViewer.h"
 
 #include <filesystem>
 
@@ -132,7 +134,10 @@ TEST_F(MainFrameTest, TitleCountAndPanesFollowTheOpenCatalogue)
     EXPECT_EQ(m_frame.windowTitle().toStdString(), "VMK - " + path("Trips.vmk"));
     EXPECT_EQ(m_frame.photoCountText(), " 3 of 3 ");
     EXPECT_EQ(m_frame.findChild<QLabel *>(QStringLiteral("PhotoCount"))->text(), " 3 of 3 ");
-    EXPECT_EQ(m_frame.previewText(), "No photo selected");
+    // The list makes its first photo current and the preview shows it.
+    EXPECT_EQ(m_frame.pictureView()->currentPhoto(),
+              m_frame.session().file().photos().front().get());
+    EXPECT_TRUE(m_frame.previewText().isEmpty());
     EXPECT_TRUE(m_frame.action(kSlideShow)->shortcuts().contains(QKeySequence("+")));
 
     ASSERT_TRUE(m_frame.openByName(path("Empty.vmk")));
@@ -306,6 +311,35 @@ TEST_F(MainFrameTest, ContextMenuSharesTheActions)
     ASSERT_EQ(menu->actions().size(), 11);
     EXPECT_EQ(menu->actions().front(), m_frame.action(kCopy));
     EXPECT_FALSE(menu->actions().front()->isEnabled());
+}
+
+TEST_F(MainFrameTest, TheListShowsTheOpenCatalogueAndTheViewCommandsSwitchModes)
+{
+    showActive();
+    PhotoList *list = m_frame.photoList();
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    EXPECT_EQ(list->photoCount(), 3);
+    ASSERT_NE(list->currentPhoto(), nullptr);
+    EXPECT_EQ(list->currentPhoto()->name, "Beach 1");
+    EXPECT_TRUE(m_frame.commandState().current);
+    EXPECT_TRUE(m_frame.commandState().items);
+    EXPECT_TRUE(m_frame.dispatch(kSmallThumbnails));
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_FALSE(list->grid()->isHidden());
+    EXPECT_TRUE(m_frame.action(kSmallThumbnails)->isChecked());
+    EXPECT_TRUE(m_frame.dispatch(kLargeWithColumns));
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_TRUE(m_frame.action(kLargeWithColumns)->isChecked());
+    EXPECT_FALSE(m_frame.action(kSmallThumbnails)->isChecked());
+
+    // The mode is kept in the catalogue and comes back with it.
+    EXPECT_TRUE(m_frame.dispatch(kLargeThumbnails));
+    ASSERT_TRUE(m_frame.openByName(path("Empty.vmk")));
+    EXPECT_EQ(list->photoCount(), 0);
+    EXPECT_EQ(list->currentPhoto(), nullptr);
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    EXPECT_EQ(list->viewMode(), 1);
+    EXPECT_TRUE(m_prompt.shown().empty());
 }
 
 } // namespace

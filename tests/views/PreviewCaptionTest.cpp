@@ -128,35 +128,5 @@ TEST(PreviewCaptionTest, TextUsesSeparatorAndColumnNames)
     }
 }
 
-TEST(PreviewCaptionTest, FontRecordRoundTripAndStoredLayout)
-{
-    const FontRecord font{-17, 700, true, false, "DejaVu Sans"};
-    const OptionArray stored = EncodeFontRecord(font);
-    EXPECT_EQ(stored[0], -17);
-    EXPECT_EQ(stored[1], 0); // the 32-bit zero at offset 4
-    EXPECT_EQ(stored[2], 0);
-    EXPECT_EQ(stored[3], 0);
-    EXPECT_EQ(stored[4], 700);
-    EXPECT_EQ(stored[5], 1);
-    EXPECT_EQ(stored[6], 0);
-    EXPECT_EQ(stored[7], 'D' | ('e' << 8)); // the face from offset 14, low byte first
-    EXPECT_EQ(DecodeFontRecord(stored), font);
-
-    // A face too long for its 34 bytes is cut to 33 and still ends with a NUL.
-    const FontRecord longFace{-12, 400, false, true, std::string(40, 'x')};
-    const FontRecord back = DecodeFontRecord(EncodeFontRecord(longFace));
-    EXPECT_EQ(back.face, std::string(33, 'x'));
-    EXPECT_TRUE(back.underline);
-
-    // A face written on Windows in its 8-bit code page.
-    OptionArray windows{};
-    windows[0] = 13;
-    windows[7] = static_cast<std::int16_t>('C' | (0xE9 << 8));
-    EXPECT_EQ(DecodeFontRecord(windows).face, "C\xC3\xA9");
-
-    EXPECT_FALSE(FontRecordOption({}, "PictureFont").isSet());
-    EXPECT_FALSE(FontRecordOption(Options({Int("PictureFont", 3)}), "PictureFont").isSet());
-}
-
 } // namespace
 } // namespace vmk

@@ -9,10 +9,11 @@
 #include "platform/UserPrompt.h"
 #include "shell/CommandTable.h"
 #include "shell/MainFrame.h"
+#include "views/PhotoList.h"
+#include "views/PreviewFileDialog.h"
 #include "views/ProgressDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 namespace vmk {
 namespace {
@@ -56,7 +57,8 @@ QStringList ImportCommand::ChooseFiles(QWidget *owner, const QString &folder)
         "Wireless Bitmap Files (*.WBMP);;"
         "TIFF Files (*.TIF *.TIFF);;"
         "All files (*)");
-    QFileDialog dialog(owner, QStringLiteral("Select Photo Files for Importing"), folder, filters);
+    PreviewFileDialog dialog(owner, QStringLiteral("Select Photo Files for Importing"), folder,
+                             filters);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -152,7 +154,7 @@ void ImportCommand::importMany(const std::vector<std::filesystem::path> &files)
         m_prompt.tell(ImportErrorText(result.error), PromptIcon::Error);
 }
 
-void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHooks hooks)
+ImportCommandHooks MainFrameImportHooks(MainFrame &frame, ImportCommandHooks hooks)
 {
     if (!hooks.runWithProgress) {
         // A close asked for while the import runs waits for its end.
@@ -171,6 +173,24 @@ void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHoo
             return RunInProgressWindow(&frame, title, work);
         };
     }
+    // The photo list shows each photo as it is added and drops each before it is deleted.
+    if (!hooks.photoAdded) {
+        hooks.photoAdded = [&frame](DirectoryInfo &photo) {
+            frame.photoList()->AddPhoto(&photo);
+        };
+    }
+    if (!hooks.photoRemoving) {
+        hooks.photoRemoving = [&frame](DirectoryInfo &photo) {
+            DirectoryInfo *const records[] = {&photo};
+            frame.photoList()->RemovePhotos(records);
+        };
+    }
+    return hooks;
+}
+
+void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHooks hooks)
+{
+    hooks = MainFrameImportHooks(frame, std::move(hooks));
     frame.setHandler(cmd::kImportPhotoFiles, [&frame, &prompt, hooks] {
         ImportCommand(&frame, frame.session(), prompt, hooks).run();
     });

@@ -54,7 +54,7 @@ struct ImportCommandHooks
     // Each photo once it is complete; the list adds it.
     std::function<void(DirectoryInfo &)> photoAdded;
     // A photo about to be deleted because it is replaced; the list drops it.
-    std::function<void(const DirectoryInfo &)> photoRemoving;
+    std::function<void(DirectoryInfo &)> photoRemoving;
     // The photo-defaults step; false is Cancel. Absent: no default values, and the names are
     // the files' base names.
     std::function<bool(ImportDefaults &defaults)> askDefaults;
@@ -85,6 +85,10 @@ private:
     UserPrompt &m_prompt;
     ImportCommandHooks m_hooks;
 };
+
+// The hooks left empty are filled for the main window: its progress window (a close waits for
+// the end), and its photo list, which shows each photo as it is added.
+ImportCommandHooks MainFrameImportHooks(MainFrame &frame, ImportCommandHooks hooks);
 
 // Registers the command with the main window; messages go through prompt.
 void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHooks hooks = {});
