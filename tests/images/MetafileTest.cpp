@@ -235,9 +235,12 @@ TEST(MetafileTest, WhatThePlayerCannotDrawGivesCode27)
         std::initializer_list<int> words;
     };
     const Case cases[] = {
-        {"text", 0x0521, {2, 'A', 'B', 10, 10}}, {"an arc", 0x0817, {0, 0, 0, 0, 40, 40, 0, 0}},
-        {"a flood fill", 0x0419, {0, 0, 5, 5}},  {"a clip with a hole", 0x0415, {40, 40, 10, 10}},
-        {"a moved clip region", 0x0220, {5, 5}}, {"a clip region object", 0x012C, {0}},
+        {"a pie", 0x081A, {0, 0, 0, 0, 40, 40, 0, 0}},
+        {"an arc", 0x0817, {0, 0, 0, 0, 40, 40, 0, 0}},
+        {"a flood fill", 0x0419, {0, 0, 5, 5}},
+        {"a clip with a hole", 0x0415, {40, 40, 10, 10}},
+        {"a moved clip region", 0x0220, {5, 5}},
+        {"a clip region object", 0x012C, {0}},
     };
     for (const Case &c : cases) {
         WmfBuilder wmf;

@@ -1,18 +1,23 @@
 // Windows metafiles (WMF, with or without the placeable header) and enhanced metafiles (EMF):
 // writers that wrap the picture in one stretched-bitmap record, and a player for the records
 // real metafiles use (window/viewport mapping, pens and brushes, lines, rectangles, ellipses,
-// polygons, bitmaps) onto a grey canvas. Whatever it cannot draw (text, paths, curves, raster
+// polygons, bitmaps, text) onto a grey canvas. Whatever it cannot draw (paths, curves, raster
 // operations other than a plain copy, patterned brushes) makes the whole file fail with 27,
 // rather than showing an incomplete picture.
 
 #include "images/Codec.h"
 #include "images/formats/Bytes.h"
 #include "images/formats/Raster.h"
+#include "images/formats/TextPainter.h"
+#include "platform/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <string>
 
 namespace vmk::codec {
 namespace {
@@ -50,12 +55,93 @@ struct Brush
     Rgb8 colour{255, 255, 255};
 };
 
+struct Font
+{
+    std::string family; // UTF-8
+    double height = 0; // logical units: negative the character height, positive the cell's
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    double escapement = 0; // tenths of a degree, counter-clockwise
+    unsigned charset = 0;
+};
+
 struct Object
 {
-    enum Kind { Empty, PenObject, BrushObject, Other } kind = Empty;
+    enum Kind { Empty, PenObject, BrushObject, FontObject, Other } kind = Empty;
     Pen pen;
     Brush brush;
+    Font font;
 };
+
+// Text alignment flags and text output options of the records.
+constexpr unsigned kUpdateCurrentPosition = 0x01;
+constexpr unsigned kAlignRight = 0x02;
+constexpr unsigned kAlignCentre = 0x06;
+constexpr unsigned kAlignBottom = 0x08;
+constexpr unsigned kAlignBaseline = 0x18;
+constexpr unsigned kTextOpaque = 0x02;
+constexpr unsigned kTextClipped = 0x04;
+
+// Character sets of two bytes per character; their text cannot be read as one code page.
+bool DoubleByteCharset(unsigned charset)
+{
+    return charset == 128 || charset == 129 || charset == 130 || charset == 134 || charset == 136;
+}
+
+char32_t FromWindows1252(std::uint8_t byte)
+{
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> codes{};
+        for (unsigned b = 0; b < 256; ++b) {
+            // One byte at or above 0x80 is never UTF-8, so it is read as Windows-1252.
+            const std::u16string unit =
+                Utf16FromUtf8(DecodeStoredText(std::string(1, static_cast<char>(b))));
+            codes[b] = unit.size() == 1 ? unit[0] : U'\uFFFD';
+        }
+        return codes;
+    }();
+    return table[byte];
+}
+
+std::u32string FromCodePage(std::span<const std::uint8_t> bytes)
+{
+    std::u32string text;
+    for (std::uint8_t b : bytes)
+        text.push_back(FromWindows1252(b));
+    return text;
+}
+
+std::u32string FromUtf16(std::span<const std::uint8_t> bytes)
+{
+    std::u32string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char32_t unit = bytes[i] | bytes[i + 1] << 8;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = bytes[i + 2] | bytes[i + 3] << 8;
+            if (low >= 0xDC00 && low < 0xE000) {
+                text.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        text.push_back(unit >= 0xD800 && unit < 0xE000 ? U'\uFFFD' : unit);
+    }
+    return text;
+}
+
+// A face name: up to the first zero.
+std::string FaceName(const std::u32string &name)
+{
+    std::string out;
+    for (char32_t c : name) {
+        if (c == 0)
+            break;
+        AppendUtf8(out, c);
+    }
+    return out;
+}
 
 constexpr double kUnbounded = 1e12;
 
@@ -70,6 +156,11 @@ struct DcState
     double xform[6] = {1, 0, 0, 1, 0, 0}; // eM11, eM12, eM21, eM22, eDx, eDy
     // The clip rectangle in canvas pixels: left, top, right, bottom; unbounded until one is set.
     double clip[4] = {-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
+    Font font;
+    Rgb8 textColour{0, 0, 0};
+    Rgb8 backColour{255, 255, 255};
+    bool opaqueBack = true;
+    unsigned textAlign = 0;
 };
 
 class Player
@@ -314,8 +405,11 @@ public:
             case 8:
                 state.pen = {true, 0, {}};
                 break;
+            case 15:
+                break; // the default palette
             default:
-                break; // fonts and the palette
+                state.font = {}; // the stock fonts: the default face
+                break;
             }
             return true;
         }
@@ -326,6 +420,8 @@ public:
             state.pen = object.pen;
         else if (object.kind == Object::BrushObject)
             state.brush = object.brush;
+        else if (object.kind == Object::FontObject)
+            state.font = object.font;
         return object.kind != Object::Empty;
     }
 
@@ -338,6 +434,89 @@ public:
             return;
         state = saved[static_cast<std::size_t>(level)];
         saved.resize(static_cast<std::size_t>(level));
+    }
+
+    // Text at a logical reference point (the current position when the alignment says so), with
+    // optional advances per character and an optional logical rectangle (left, top, right,
+    // bottom) to fill and/or clip to.
+    bool Text(const std::u32string &text, double x, double y, const std::vector<double> &dx,
+              unsigned options, const double *rect)
+    {
+        const Font &font = state.font;
+        const PointF origin = Map(0, 0);
+        const PointF unitX = Map(1, 0);
+        const PointF high = Map(0, font.height);
+        const double scaleX = std::hypot(unitX.x - origin.x, unitX.y - origin.y);
+        double height = std::hypot(high.x - origin.x, high.y - origin.y);
+        if (font.height == 0) // the default face: 12 points at the reference device
+            height = 16 * (m_enhanced ? deviceScaleY * pixelsPerMm * 25.4 / 96 : 1);
+        // Glyphs larger than the canvas are a damaged or hostile file, not a picture.
+        if (!std::isfinite(height) || !std::isfinite(scaleX)
+            || height > 2 * std::max(canvasWidth, canvasHeight))
+            return false;
+        m_work += static_cast<double>(text.size() + 2) * (height + 2) * (height + 2)
+            + canvasWidth * canvasHeight * (rect ? 1 : 0);
+        if (m_work > kFillBudget)
+            return false;
+
+        TextRun run;
+        run.text = text;
+        run.family = font.family;
+        run.weight = font.weight;
+        run.italic = font.italic;
+        run.underline = font.underline;
+        run.strikeOut = font.strikeOut;
+        run.height = std::max(height, 0.0);
+        run.characterHeight = font.height < 0;
+        run.angle = font.escapement / 10 * std::numbers::pi / 180;
+        const bool fromPosition = state.textAlign & kUpdateCurrentPosition;
+        const PointF reference = fromPosition ? state.position : PointF{x, y};
+        run.reference = Map(reference.x, reference.y);
+        const unsigned horizontal = state.textAlign & kAlignCentre;
+        run.horizontal = horizontal == kAlignCentre ? TextRun::Centre
+            : horizontal == kAlignRight             ? TextRun::Right
+                                                    : TextRun::Left;
+        const unsigned vertical = state.textAlign & kAlignBaseline;
+        run.vertical = vertical == kAlignBaseline ? TextRun::Baseline
+            : vertical == kAlignBottom            ? TextRun::Bottom
+                                                  : TextRun::Top;
+        for (double advance : dx)
+            run.advances.push_back(advance * scaleX);
+        run.colour = state.textColour;
+        run.fillCell = state.opaqueBack;
+        run.background = state.backColour;
+        if (!Finite(run.reference))
+            return false;
+
+        const double savedClip[4] = {state.clip[0], state.clip[1], state.clip[2], state.clip[3]};
+        ApplyClip();
+        if (rect && (options & kTextOpaque)) {
+            std::vector<PointF> corners = {Map(rect[0], rect[1]), Map(rect[2], rect[1]),
+                                           Map(rect[2], rect[3]), Map(rect[0], rect[3])};
+            if (!std::all_of(corners.begin(), corners.end(), Finite))
+                return false;
+            m_raster.FillPolygons({corners}, state.backColour, false);
+        }
+        if (rect && (options & kTextClipped)) {
+            if (!IntersectClip(rect[0], rect[1], rect[2], rect[3]))
+                return false;
+            ApplyClip();
+        }
+        if (!m_painter)
+            m_painter = std::make_unique<TextPainter>();
+        double width = 0;
+        const bool drawn = m_painter->Draw(m_raster, run, width);
+        std::copy_n(savedClip, 4, state.clip);
+        if (!drawn)
+            return false;
+        if (fromPosition && scaleX > 0) {
+            const double logical = width / scaleX;
+            if (run.horizontal == TextRun::Left)
+                state.position = {reference.x + logical, reference.y};
+            else if (run.horizontal == TextRun::Right)
+                state.position = {reference.x - logical, reference.y};
+        }
+        return true;
     }
 
 private:
@@ -354,6 +533,7 @@ private:
     Raster m_raster;
     bool m_enhanced;
     double m_work = 0;
+    std::unique_ptr<TextPainter> m_painter; // made when the first text is drawn
 };
 
 Brush MakeBrush(std::uint32_t style, std::uint32_t colour)
@@ -407,6 +587,34 @@ std::int16_t S16(ByteReader &in)
 std::int32_t S32(ByteReader &in)
 {
     return static_cast<std::int32_t>(in.Le32());
+}
+
+// A logical font: 16-bit fields and a face name in the code page (Windows metafiles), or 32-bit
+// fields and a UTF-16 face name (enhanced metafiles). The face name may be cut short by the
+// record's end.
+bool ReadFont(ByteReader &in, bool enhanced, Font &font)
+{
+    const auto field = [&] {
+        return enhanced ? static_cast<double>(S32(in)) : S16(in);
+    };
+    font.height = field();
+    field(); // the average width: the face's own proportions are kept
+    font.escapement = field();
+    field(); // the orientation of each glyph follows the escapement
+    font.weight = static_cast<int>(std::clamp(field(), 0.0, 1000.0));
+    font.italic = in.U8() != 0;
+    font.underline = in.U8() != 0;
+    font.strikeOut = in.U8() != 0;
+    font.charset = in.U8();
+    in.Skip(4); // precision, quality, pitch and family
+    if (!in.Ok())
+        return false;
+    const std::uint64_t nameBytes = std::min<std::uint64_t>(in.Remaining(), enhanced ? 64 : 32);
+    const auto name = in.Bytes(nameBytes);
+    font.family = FaceName(enhanced ? FromUtf16(name) : FromCodePage(name));
+    // The escapement is a signed angle in tenths of a degree; whole turns make no difference.
+    font.escapement = std::fmod(font.escapement, 3600);
+    return true;
 }
 
 // One WMF record; false when it cannot be drawn or is damaged.
@@ -554,7 +762,60 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
         object.brush.drawable = false;
         return newObject(object);
     }
-    case 0x02FB: // CreateFontIndirect
+    case 0x02FB: { // CreateFontIndirect
+        Object object;
+        object.kind = Object::FontObject;
+        if (!ReadFont(in, false, object.font))
+            return false;
+        return newObject(object);
+    }
+    case 0x0521: { // TextOut
+        const unsigned length = in.Le16();
+        const auto bytes = in.Bytes(length);
+        in.Skip(length % 2);
+        const double y = S16(in);
+        const double x = S16(in);
+        if (!in.Ok() || DoubleByteCharset(s.font.charset))
+            return false;
+        return player.Text(FromCodePage(bytes), x, y, {}, 0, nullptr);
+    }
+    case 0x0A32: { // ExtTextOut
+        const double y = S16(in);
+        const double x = S16(in);
+        const int length = S16(in);
+        const unsigned options = in.Le16();
+        double rect[4] = {};
+        const bool hasRect = options & (kTextOpaque | kTextClipped);
+        if (hasRect) {
+            for (double &v : rect)
+                v = S16(in);
+        }
+        if (!in.Ok() || length < 0 || DoubleByteCharset(s.font.charset))
+            return false;
+        const auto bytes = in.Bytes(static_cast<unsigned>(length));
+        in.Skip(static_cast<unsigned>(length) % 2);
+        // The advances are there when the record has room for them.
+        std::vector<double> dx;
+        if (in.Ok() && in.Remaining() >= 2 * static_cast<std::uint64_t>(length)) {
+            for (int i = 0; i < length; ++i)
+                dx.push_back(S16(in));
+        }
+        if (!in.Ok())
+            return false;
+        return player.Text(FromCodePage(bytes), x, y, dx, options, hasRect ? rect : nullptr);
+    }
+    case 0x0209: // SetTextColor
+    case 0x0201: { // SetBkColor
+        const std::uint32_t colour = in.Le32();
+        (function == 0x0209 ? s.textColour : s.backColour) = FromColorRef(colour);
+        break;
+    }
+    case 0x0102: // SetBkMode
+        s.opaqueBack = in.Le16() == 2;
+        break;
+    case 0x012E: // SetTextAlign
+        s.textAlign = in.Le16();
+        break;
     case 0x00F7: // CreatePalette
     case 0x06FF: { // CreateRegion
         Object object;
@@ -585,12 +846,8 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     case 0x020D: // SetViewportOrg: the canvas is the viewport
     case 0x020E: // SetViewportExt
     case 0x0103: // SetMapMode: the window is always mapped onto the canvas
-    case 0x0102: // SetBkMode
-    case 0x0201: // SetBkColor
-    case 0x0209: // SetTextColor
     case 0x0104: // SetROP2
     case 0x0107: // SetStretchBltMode
-    case 0x012E: // SetTextAlign
     case 0x0105: // SetRelAbs
     case 0x0231: // SetMapperFlags
     case 0x0626: // Escape
@@ -600,7 +857,7 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     case 0x0234: // SelectPalette
         break;
     default:
-        return false; // text, arcs, flood fills, palettes animations, ...
+        return false; // arcs, flood fills, palettes animations, ...
     }
     return in.Ok();
 }
@@ -924,7 +1181,62 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
         object->brush.drawable = false;
         break;
     }
-    case 82: // ExtCreateFontIndirectW
+    case 82: { // ExtCreateFontIndirectW
+        Object *object = objectAt(in.Le32());
+        Font font;
+        if (!object || !ReadFont(in, true, font))
+            return false;
+        object->kind = Object::FontObject;
+        object->font = font;
+        break;
+    }
+    case 83: // ExtTextOutA
+    case 84: { // ExtTextOutW
+        in.Skip(16 + 4 + 8); // bounds, graphics mode, scales
+        const double x = S32(in), y = S32(in);
+        const std::uint32_t count = in.Le32();
+        const std::uint32_t stringAt = in.Le32();
+        const std::uint32_t options = in.Le32();
+        double rect[4] = {};
+        const bool hasRect = !(options & 0x100); // no rectangle with ETO_NO_RECT
+        if (hasRect) {
+            for (double &v : rect)
+                v = S32(in);
+        }
+        const std::uint32_t dxAt = in.Le32();
+        const std::uint64_t unit = type == 84 ? 2 : 1;
+        if (!in.Ok() || stringAt > record.size() || count > (record.size() - stringAt) / unit
+            || (type == 83 && DoubleByteCharset(s.font.charset)))
+            return false;
+        const auto bytes = record.subspan(stringAt, count * unit);
+        // Advances, or pairs of horizontal and vertical advances with ETO_PDY.
+        const std::uint64_t perChar = (options & 0x2000) ? 2 : 1;
+        std::vector<double> dx;
+        if (dxAt != 0 && count > 0) {
+            if (dxAt > record.size() || count * perChar > (record.size() - dxAt) / 4)
+                return false;
+            ByteReader advances(record, dxAt);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                dx.push_back(S32(advances));
+                advances.Skip((perChar - 1) * 4);
+            }
+        }
+        const std::u32string text = type == 84 ? FromUtf16(bytes) : FromCodePage(bytes);
+        const bool clipOrFill = hasRect && (options & (kTextOpaque | kTextClipped));
+        return player.Text(text, x, y, dx, options, clipOrFill ? rect : nullptr);
+    }
+    case 24: // SetTextColor
+    case 25: { // SetBkColor
+        const std::uint32_t colour = in.Le32();
+        (type == 24 ? s.textColour : s.backColour) = FromColorRef(colour);
+        break;
+    }
+    case 18: // SetBkMode
+        s.opaqueBack = in.Le32() == 2;
+        break;
+    case 22: // SetTextAlign
+        s.textAlign = in.Le32();
+        break;
     case 49: { // CreatePalette
         Object *object = objectAt(in.Le32());
         if (!object)
@@ -944,12 +1256,8 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     // Records that change nothing this player draws.
     case 13: // SetBrushOrgEx
     case 16: // SetMapperFlags
-    case 18: // SetBkMode
     case 20: // SetROP2
     case 21: // SetStretchBltMode
-    case 22: // SetTextAlign
-    case 24: // SetTextColor
-    case 25: // SetBkColor
     case 48: // SelectPalette
     case 52: // RealizePalette
     case 58: // SetMiterLimit
@@ -958,7 +1266,7 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     case 115: // SetLayout
         break;
     default:
-        return false; // text, paths, curves, arcs, ...
+        return false; // paths, curves, arcs, ...
     }
     return in.Ok();
 }
@@ -1000,6 +1308,8 @@ CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &op
             Canvas(widthInches, heightInches, pixelsPerMmX * 25.4, options, out))
         return result;
     Player player(BlockData(out.pixels), out.width, out.height, true);
+    player.canvasWidth = out.width;
+    player.canvasHeight = out.height;
     player.objects.resize(std::min<unsigned>(handles, 65535));
     player.pixelsPerMm = pixelsPerMmX;
     player.deviceLeft = frameLeft / 100 * pixelsPerMmX;

@@ -1,7 +1,7 @@
 #pragma once
 
 // A small rasteriser for the metafile player: filled polygons (alternate or winding rule), wide
-// lines, and scaled bitmaps onto a packed RGB canvas.
+// lines, scaled bitmaps and anti-aliased glyph coverage onto a packed RGB canvas.
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +30,9 @@ public:
         , m_clipBottom(height)
     { }
 
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
     // Later drawing stays inside this rectangle of pixels (left and top included, right and
     // bottom excluded), cut to the canvas.
     void SetClip(int left, int top, int right, int bottom);
@@ -42,6 +45,10 @@ public:
     // rectangle, nearest pixel.
     void Blit(const std::uint8_t *source, int sourceWidth, int sourceHeight, int sx, int sy, int sw,
               int sh, double dx, double dy, double dw, double dh);
+    // Blends the colour over the canvas by a coverage map (0 none .. 255 full, rows of `pitch`
+    // bytes) whose top left pixel lands on (left, top).
+    void Blend(const std::uint8_t *coverage, int pitch, int width, int rows, int left, int top,
+               Rgb8 colour);
 
 private:
     std::uint8_t *m_pixels;
