@@ -1,9 +1,10 @@
 // Windows metafiles (WMF, with or without the placeable header) and enhanced metafiles (EMF):
 // writers that wrap the picture in one stretched-bitmap record, and a player for the records
-// real metafiles use (window/viewport mapping, pens and brushes, lines, rectangles, ellipses,
-// polygons, bitmaps, text) onto a grey canvas. Whatever it cannot draw (paths, curves, raster
-// operations other than a plain copy, patterned brushes) makes the whole file fail with 27,
-// rather than showing an incomplete picture.
+// real metafiles use (window/viewport mapping, pens, solid and hatched brushes, lines,
+// rectangles, ellipses, arcs, chords, pies, polygons, Bézier curves, paths, bitmaps, text) onto a
+// grey canvas. Whatever it cannot draw (clip regions and paths, raster operations other than a
+// plain copy, bitmap brushes) makes the whole file fail with 27, rather than showing an
+// incomplete picture.
 
 #include "images/Codec.h"
 #include "images/formats/Bytes.h"
@@ -53,7 +54,34 @@ struct Brush
     bool null = false;
     bool drawable = true;
     Rgb8 colour{255, 255, 255};
+    int hatch = -1; // the hatch style of a hatched brush, else -1
 };
+
+// Rows of the 8 x 8 hatch patterns: horizontal, vertical, falling and rising diagonals, cross,
+// diagonal cross.
+constexpr std::uint8_t kHatches[6][8] = {
+    {0, 0, 0, 0, 0xFF, 0, 0, 0},
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10},
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},
+    {0x10, 0x10, 0x10, 0x10, 0xFF, 0x10, 0x10, 0x10},
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+};
+
+// A path's figures hold at most this many points in all.
+constexpr std::size_t kMaxPathPoints = 4'000'000;
+
+// A cubic Bézier segment flattened: the points after p0, up to and including p3.
+void AppendBezier(std::vector<PointF> &out, PointF p0, PointF p1, PointF p2, PointF p3)
+{
+    constexpr int kSteps = 24;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = static_cast<double>(i) / kSteps, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back(
+            {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+    }
+}
 
 struct Font
 {
@@ -231,12 +259,11 @@ public:
         return std::clamp(std::hypot(b.x - a.x, b.y - a.y), 1.0, 2 * kMaxSide);
     }
 
-    // Fills (brush) and outlines (pen) a closed shape given in logical units.
+    // Fills (brush) and outlines (pen) shapes given in logical units, or adds them to the path
+    // being recorded.
     bool Shape(const std::vector<std::vector<PointF>> &logical, bool closed, bool fill)
     {
-        ApplyClip();
         std::vector<std::vector<PointF>> mapped;
-        double edges = 0;
         for (const auto &polygon : logical) {
             std::vector<PointF> points;
             for (const PointF &p : polygon) {
@@ -244,29 +271,169 @@ public:
                 if (!Finite(points.back()))
                     return false;
             }
-            edges += static_cast<double>(points.size()) * 2;
             mapped.push_back(std::move(points));
         }
+        if (m_inPath) {
+            for (auto &points : mapped) {
+                if (!AddToPath(points, true))
+                    return false;
+                m_path.back().closed = closed;
+                m_figureOpen = false;
+            }
+            return true;
+        }
+        return Paint(mapped, std::vector<bool>(mapped.size(), closed), fill, true);
+    }
+
+    // Fills and/or outlines shapes in canvas pixels.
+    bool Paint(const std::vector<std::vector<PointF>> &mapped, const std::vector<bool> &closed,
+               bool fill, bool stroke)
+    {
+        ApplyClip();
+        double edges = 0;
+        for (const auto &points : mapped)
+            edges += static_cast<double>(points.size()) * 2;
         m_work += edges * (canvasHeight + 1);
         if (m_work > kFillBudget)
             return false;
         if (fill && !state.brush.null) {
             if (!state.brush.drawable)
                 return false;
-            m_raster.FillPolygons(mapped, state.brush.colour, state.winding);
+            if (state.brush.hatch >= 0) {
+                Pattern pattern;
+                std::copy_n(kHatches[state.brush.hatch], 8, pattern.rows);
+                pattern.background = state.backColour;
+                pattern.opaque = state.opaqueBack;
+                m_raster.FillPolygons(mapped, state.brush.colour, state.winding, &pattern);
+            } else {
+                m_raster.FillPolygons(mapped, state.brush.colour, state.winding);
+            }
         }
-        if (!state.pen.null) {
+        if (stroke && !state.pen.null) {
             const double width = PenWidth();
             if (!std::isfinite(width))
                 return false;
-            for (const auto &points : mapped) {
+            for (std::size_t f = 0; f < mapped.size(); ++f) {
+                const auto &points = mapped[f];
                 for (std::size_t i = 0; i + 1 < points.size(); ++i)
                     m_raster.Line(points[i], points[i + 1], width, state.pen.colour);
-                if (closed && points.size() > 2)
+                if (closed[f] && points.size() > 2)
                     m_raster.Line(points.back(), points.front(), width, state.pen.colour);
             }
         }
         return true;
+    }
+
+    // Paths: figures recorded in canvas pixels between BeginPath and EndPath, then filled
+    // and/or outlined as one shape.
+    void BeginPath()
+    {
+        m_path.clear();
+        m_pathPoints = 0;
+        m_inPath = true;
+        m_figureOpen = false;
+    }
+    void EndPath() { m_inPath = false; }
+    void AbortPath()
+    {
+        m_path.clear();
+        m_inPath = false;
+    }
+    bool InPath() const { return m_inPath; }
+    void CloseFigure()
+    {
+        if (m_inPath && m_figureOpen && !m_path.empty())
+            m_path.back().closed = true;
+        m_figureOpen = false;
+    }
+    // Where the current position moves without drawing, a new figure begins.
+    void MoveTo(double x, double y)
+    {
+        state.position = {x, y};
+        m_figureOpen = false;
+    }
+    bool PaintPath(bool fill, bool stroke)
+    {
+        if (m_inPath)
+            return false; // the path is still being recorded
+        std::vector<std::vector<PointF>> figures;
+        std::vector<bool> closed;
+        for (Figure &figure : m_path) {
+            figures.push_back(std::move(figure.points));
+            closed.push_back(figure.closed);
+        }
+        m_path.clear();
+        return Paint(figures, closed, fill, stroke);
+    }
+
+    // Lines from the current position through the points (logical units), which it ends at.
+    bool PolyTo(const std::vector<PointF> &logical)
+    {
+        if (logical.empty())
+            return true;
+        std::vector<PointF> mapped{Map(state.position.x, state.position.y)};
+        for (const PointF &p : logical)
+            mapped.push_back(Map(p.x, p.y));
+        if (!std::all_of(mapped.begin(), mapped.end(), Finite))
+            return false;
+        state.position = logical.back();
+        if (m_inPath) {
+            if (m_figureOpen)
+                mapped.erase(mapped.begin());
+            return AddToPath(mapped, !m_figureOpen);
+        }
+        return Paint({mapped}, {false}, false, true);
+    }
+
+    // Bézier segments from the current position (to) or from the first point; false when the
+    // count of points does not make whole segments.
+    bool Bezier(const std::vector<PointF> &logical, bool to)
+    {
+        std::vector<PointF> points = logical;
+        if (to)
+            points.insert(points.begin(), state.position);
+        if (points.empty() || (points.size() - 1) % 3 != 0 || points.size() > kMaxPathPoints / 24)
+            return false;
+        std::vector<PointF> flat{points.front()};
+        for (std::size_t i = 0; i + 3 < points.size(); i += 3)
+            AppendBezier(flat, points[i], points[i + 1], points[i + 2], points[i + 3]);
+        if (to) {
+            flat.erase(flat.begin());
+            return PolyTo(flat);
+        }
+        return Shape({flat}, false, false);
+    }
+
+    // Arc (0), chord (1) or pie (2) of the ellipse in a box, from the radial through the start
+    // point counter-clockwise (as seen on the canvas) to the radial through the end point.
+    bool Arc(int kind, double l, double t, double r, double b, double xs, double ys, double xe,
+             double ye)
+    {
+        const double cx = (l + r) / 2, cy = (t + b) / 2;
+        const double rx = std::abs(r - l) / 2, ry = std::abs(b - t) / 2;
+        const double start = std::atan2(-(ys - cy) * rx, (xs - cx) * ry);
+        const double end = std::atan2(-(ye - cy) * rx, (xe - cx) * ry);
+        // A mapping that mirrors the picture turns counter-clockwise round.
+        const PointF o = Map(0, 0), ux = Map(1, 0), uy = Map(0, 1);
+        const double orientation = (ux.x - o.x) * (uy.y - o.y) - (ux.y - o.y) * (uy.x - o.x);
+        double sweep = end - start;
+        if (orientation >= 0) {
+            while (sweep <= 0)
+                sweep += 2 * std::numbers::pi;
+        } else {
+            while (sweep >= 0)
+                sweep -= 2 * std::numbers::pi;
+        }
+        const int steps = std::max(
+            8, static_cast<int>(std::ceil(std::abs(sweep) / (2 * std::numbers::pi) * 256)));
+        std::vector<PointF> points;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = start + sweep * i / steps;
+            points.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+        }
+        if (kind == 2)
+            points.push_back({cx, cy});
+        return Shape({points}, kind != 0, kind != 0);
     }
 
     // Narrows the clip rectangle by a logical rectangle. False when the mapping turns it, as the
@@ -330,6 +497,8 @@ public:
 
     bool LineTo(double x, double y)
     {
+        if (m_inPath)
+            return PolyTo({{x, y}});
         ApplyClip();
         const PointF from = Map(state.position.x, state.position.y);
         const PointF to = Map(x, y);
@@ -350,7 +519,7 @@ public:
                 std::uint32_t rop, double sx, double sy, double sw, double sh, double dx, double dy,
                 double dw, double dh)
     {
-        if (rop != kSrcCopy)
+        if (rop != kSrcCopy || m_inPath)
             return false;
         ApplyClip();
         DecodeOptions options;
@@ -442,6 +611,8 @@ public:
     bool Text(const std::u32string &text, double x, double y, const std::vector<double> &dx,
               unsigned options, const double *rect)
     {
+        if (m_inPath)
+            return false; // glyph outlines are not made into figures
         const Font &font = state.font;
         const PointF origin = Map(0, 0);
         const PointF unitX = Map(1, 0);
@@ -520,6 +691,25 @@ public:
     }
 
 private:
+    struct Figure
+    {
+        std::vector<PointF> points; // canvas pixels
+        bool closed = false;
+    };
+
+    // Appends points to the open figure, or begins a new one with them.
+    bool AddToPath(const std::vector<PointF> &points, bool newFigure)
+    {
+        m_pathPoints += points.size();
+        if (m_pathPoints > kMaxPathPoints)
+            return false;
+        if (newFigure || m_path.empty())
+            m_path.push_back({});
+        m_path.back().points.insert(m_path.back().points.end(), points.begin(), points.end());
+        m_figureOpen = true;
+        return true;
+    }
+
     // A pixel is inside when its centre is.
     void ApplyClip()
     {
@@ -534,13 +724,18 @@ private:
     bool m_enhanced;
     double m_work = 0;
     std::unique_ptr<TextPainter> m_painter; // made when the first text is drawn
+    std::vector<Figure> m_path;
+    std::size_t m_pathPoints = 0;
+    bool m_inPath = false;
+    bool m_figureOpen = false;
 };
 
-Brush MakeBrush(std::uint32_t style, std::uint32_t colour)
+Brush MakeBrush(std::uint32_t style, std::uint32_t colour, std::uint32_t hatch)
 {
     Brush brush;
     brush.null = style == 1;
-    brush.drawable = style == 0 || style == 1;
+    brush.drawable = style == 0 || style == 1 || (style == 2 && hatch <= 5);
+    brush.hatch = style == 2 && hatch <= 5 ? static_cast<int>(hatch) : -1;
     brush.colour = FromColorRef(colour);
     return brush;
 }
@@ -651,8 +846,18 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     }
     case 0x0214: { // MoveTo
         const double y = S16(in);
-        s.position = {static_cast<double>(S16(in)), y};
+        player.MoveTo(S16(in), y);
         break;
+    }
+    case 0x0817: // Arc
+    case 0x0830: // Chord
+    case 0x081A: { // Pie
+        const double ye = S16(in), xe = S16(in), ys = S16(in), xs = S16(in);
+        const double b = S16(in), r = S16(in), t = S16(in), l = S16(in);
+        if (!in.Ok())
+            return false;
+        const int kind = function == 0x0817 ? 0 : function == 0x0830 ? 1 : 2;
+        return player.Arc(kind, l, t, r, b, xs, ys, xe, ye);
     }
     case 0x0213: { // LineTo
         const double y = S16(in);
@@ -748,11 +953,12 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     case 0x02FC: { // CreateBrushIndirect
         const unsigned style = in.Le16();
         const std::uint32_t colour = in.Le32();
+        const unsigned hatch = in.Remaining() >= 2 ? in.Le16() : 0;
         if (!in.Ok())
             return false;
         Object object;
         object.kind = Object::BrushObject;
-        object.brush = MakeBrush(style, colour);
+        object.brush = MakeBrush(style, colour, hatch);
         return newObject(object);
     }
     case 0x0142: // DIBCreatePatternBrush
@@ -857,7 +1063,7 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     case 0x0234: // SelectPalette
         break;
     default:
-        return false; // arcs, flood fills, palettes animations, ...
+        return false; // flood fills, regions, palette animations, ...
     }
     return in.Ok();
 }
@@ -1037,9 +1243,47 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     }
     case 27: { // MoveToEx
         const double x = S32(in);
-        s.position = {x, static_cast<double>(S32(in))};
+        player.MoveTo(x, S32(in));
         break;
     }
+    case 45: // Arc
+    case 46: // Chord
+    case 47: { // Pie
+        const double l = S32(in), t = S32(in), r = S32(in), b = S32(in);
+        const double xs = S32(in), ys = S32(in), xe = S32(in), ye = S32(in);
+        return in.Ok() && player.Arc(static_cast<int>(type) - 45, l, t, r, b, xs, ys, xe, ye);
+    }
+    case 2: // PolyBezier
+    case 5: // PolyBezierTo
+    case 6: // PolylineTo
+    case 85: // PolyBezier16
+    case 88: // PolyBezierTo16
+    case 89: { // PolylineTo16
+        in.Skip(16);
+        const std::uint32_t count = in.Le32();
+        const auto list = points(count, type < 80);
+        if (!in.Ok())
+            return false;
+        if (type == 6 || type == 89)
+            return player.PolyTo(list);
+        return player.Bezier(list, type == 5 || type == 88);
+    }
+    case 59: // BeginPath
+        player.BeginPath();
+        break;
+    case 60: // EndPath
+        player.EndPath();
+        break;
+    case 61: // CloseFigure
+        player.CloseFigure();
+        break;
+    case 68: // AbortPath
+        player.AbortPath();
+        break;
+    case 62: // FillPath
+    case 63: // StrokePath
+    case 64: // StrokeAndFillPath
+        return player.PaintPath(type != 63, type != 62);
     case 54: { // LineTo
         const double x = S32(in), y = S32(in);
         return in.Ok() && player.LineTo(x, y);
@@ -1166,10 +1410,11 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
         Object *object = objectAt(in.Le32());
         const std::uint32_t style = in.Le32();
         const std::uint32_t colour = in.Le32();
+        const std::uint32_t hatch = in.Le32();
         if (!object || !in.Ok())
             return false;
         object->kind = Object::BrushObject;
-        object->brush = MakeBrush(style, colour);
+        object->brush = MakeBrush(style, colour, hatch);
         break;
     }
     case 93: // CreateMonoBrush
@@ -1266,7 +1511,7 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     case 115: // SetLayout
         break;
     default:
-        return false; // paths, curves, arcs, ...
+        return false; // clip paths and regions, poly-text, gradients, ...
     }
     return in.Ok();
 }

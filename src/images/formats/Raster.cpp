@@ -28,7 +28,7 @@ void Raster::SetClip(int left, int top, int right, int bottom)
 }
 
 void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8 colour,
-                          bool winding)
+                          bool winding, const Pattern *pattern)
 {
     double top = m_height;
     double bottom = 0;
@@ -70,10 +70,16 @@ void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8
             const int from = Clamped(std::ceil(crossings[i].x - 0.5), m_clipLeft, m_clipRight);
             const int to = Clamped(std::ceil(crossings[i + 1].x - 0.5), m_clipLeft, m_clipRight);
             for (int x = from; x < to; ++x) {
+                Rgb8 c = colour;
+                if (pattern && !(pattern->rows[y % 8] >> (x % 8) & 1)) {
+                    if (!pattern->opaque)
+                        continue;
+                    c = pattern->background;
+                }
                 std::uint8_t *o = m_pixels + (static_cast<std::size_t>(y) * m_width + x) * 3;
-                o[0] = colour.r;
-                o[1] = colour.g;
-                o[2] = colour.b;
+                o[0] = c.r;
+                o[1] = c.g;
+                o[2] = c.b;
             }
         }
     }

@@ -19,6 +19,15 @@ struct Rgb8
     std::uint8_t r = 0, g = 0, b = 0;
 };
 
+// An 8 x 8 pixel pattern repeated from the canvas's top left corner: bit x of row y set where
+// the colour goes; elsewhere the background, or nothing when the background is transparent.
+struct Pattern
+{
+    std::uint8_t rows[8] = {};
+    Rgb8 background{255, 255, 255};
+    bool opaque = true;
+};
+
 class Raster
 {
 public:
@@ -38,7 +47,8 @@ public:
     void SetClip(int left, int top, int right, int bottom);
 
     // Fills the polygons (each closed implicitly) together, as one shape.
-    void FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8 colour, bool winding);
+    void FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8 colour, bool winding,
+                      const Pattern *pattern = nullptr);
     // A line of the given width (in pixels, at least 1) with square ends.
     void Line(PointF a, PointF b, double width, Rgb8 colour);
     // Source pixels (packed RGB, top to bottom) of the source rectangle scaled into the target
