@@ -28,8 +28,9 @@ constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 constexpr double kMaxPlayDpi = 300;
 constexpr double kMaxSide = 4000; // the longest side a metafile is ever played at
 constexpr Rgb8 kBackground{128, 128, 128};
-// Filling costs rows x edges; a file asking for more than this in all is not drawn.
-constexpr double kFillBudget = 4e8;
+// Filling costs rows x edges plus the pixels painted; a file asking for more than this in all
+// (some seconds of work) is not drawn.
+constexpr double kFillBudget = 2e9;
 
 bool Finite(const PointF &p)
 {
@@ -290,11 +291,8 @@ public:
                bool fill, bool stroke)
     {
         ApplyClip();
-        double edges = 0;
-        for (const auto &points : mapped)
-            edges += static_cast<double>(points.size()) * 2;
-        m_work += edges * (canvasHeight + 1);
-        if (m_work > kFillBudget)
+        const double penWidth = stroke && !state.pen.null ? PenWidth() : 0;
+        if (!std::isfinite(penWidth) || !Afford(mapped, fill, penWidth))
             return false;
         if (fill && !state.brush.null) {
             if (!state.brush.drawable)
@@ -505,8 +503,7 @@ public:
         const double width = PenWidth();
         if (!Finite(from) || !Finite(to) || !std::isfinite(width))
             return false;
-        m_work += 4 * (canvasHeight + 1);
-        if (m_work > kFillBudget)
+        if (!Afford({{from, to}}, false, state.pen.null ? 0 : width))
             return false;
         if (!state.pen.null)
             m_raster.Line(from, to, width, state.pen.colour);
@@ -678,7 +675,10 @@ public:
         double width = 0;
         const bool drawn = m_painter->Draw(m_raster, run, width);
         std::copy_n(savedClip, 4, state.clip);
-        if (!drawn)
+        // The cell painted behind the text: a band no longer than the canvas's width and height.
+        if (run.fillCell)
+            m_work += std::min(std::abs(width), canvasWidth + canvasHeight) * (height + 2);
+        if (!drawn || m_work > kFillBudget)
             return false;
         if (fromPosition && scaleX > 0) {
             const double logical = width / scaleX;
@@ -691,6 +691,32 @@ public:
     }
 
 private:
+    // Counts what painting shapes will cost against the budget: filling visits every edge on
+    // every row of their extent and paints up to every pixel of it; each outline segment is a
+    // band of the pen's width. False when the budget is spent.
+    bool Afford(const std::vector<std::vector<PointF>> &mapped, bool fill, double penWidth)
+    {
+        double top = 0, bottom = 0, left = 0, right = 0, edges = 0;
+        bool first = true;
+        for (const auto &points : mapped) {
+            for (const PointF &p : points) {
+                top = first ? p.y : std::min(top, p.y);
+                bottom = first ? p.y : std::max(bottom, p.y);
+                left = first ? p.x : std::min(left, p.x);
+                right = first ? p.x : std::max(right, p.x);
+                first = false;
+            }
+            edges += static_cast<double>(points.size());
+        }
+        const double rows = std::clamp(bottom - top + penWidth + 2, 1.0, canvasHeight + 1);
+        const double columns = std::clamp(right - left + penWidth + 2, 1.0, canvasWidth + 1);
+        if (fill)
+            m_work += edges * rows + rows * columns;
+        if (penWidth > 0)
+            m_work += edges * (4 * rows + std::min(rows * columns, (rows + columns) * penWidth));
+        return m_work <= kFillBudget;
+    }
+
     struct Figure
     {
         std::vector<PointF> points; // canvas pixels

@@ -69,6 +69,23 @@ header = struct.pack('<2I4i4i4IHH3I2i2i', 1, 88, 0, 0, 39, 29, 0, 0, 1058, 794, 
                      88 + sum(len(r) for r in emf), len(emf) + 1, 2, 0, 0, 0, 0, 40, 30, 11, 8)
 open(sys.argv[2], 'wb').write(header + b''.join(emf))
 PY
+# Curves in an enhanced metafile: hatched brush, arc, chord, pie, a Bézier path stroked and filled.
+/usr/bin/python3 - "$out/curves.emf" <<'PY'
+import struct, sys
+def record(kind, *vals, tail=b''):
+    data = struct.pack('<%di' % len(vals), *vals) + tail
+    return struct.pack('<2I', kind, 8 + len(data)) + data
+emf = [record(39, 1, 2, 0xFF, 5), record(37, 1), record(38, 2, 0, 1, 0, 0), record(37, 2),
+       record(45, 2, 2, 30, 20, 30, 10, 16, 2), record(46, 5, 5, 20, 25, 2, 15, 16, 25),
+       record(47, 10, 2, 38, 28, 38, 15, 24, 2),
+       record(59), record(27, 2, 26), record(5, 0, 0, 0, 0, 3, 2, 10, 20, 10, 20, 26), record(61), record(60),
+       record(64, 0, 0, 0, 0),
+       record(85, 0, 0, 0, 0, 4, 1 | 1 << 16, 10 | 1 << 16, 20 | 28 << 16, 38 | 28 << 16),
+       record(14, 0, 16, 20)]
+header = struct.pack('<2I4i4i4IHH3I2i2i', 1, 88, 0, 0, 39, 29, 0, 0, 1058, 794, 0x464D4520, 0x10000,
+                     88 + sum(len(r) for r in emf), len(emf) + 1, 3, 0, 0, 0, 0, 40, 30, 11, 8)
+open(sys.argv[1], 'wb').write(header + b''.join(emf))
+PY
 # The writers' own metafiles, when vmktool is given (VMKTOOL=build/dev/bin/vmktool).
 if [ -n "${VMKTOOL:-}" ]; then
     convert "$tmp/src.ppm" -crop 6x4+0+0 +repage "$tmp/small.png"
