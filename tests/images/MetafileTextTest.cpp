@@ -387,6 +387,37 @@ TEST(MetafileTextTest, EnhancedTextRecordsDrawAsTheWindowsOnesAndKeepTheirAdvanc
     EXPECT_EQ(fromUtf16.count, fromCodePage.count);
 }
 
+TEST(MetafileTextTest, TextBytesAreReadInTheCodePageOfTheFontsCharacterSet)
+{
+    struct Case
+    {
+        const char *what;
+        int charset;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"Cyrillic", 204, "\xC0\xE1", u"\u0410\u0431"},
+        {"Greek", 161, "\xC1\xE2", u"\u0391\u03B2"},
+        {"Central European", 238, "\x8A\xB9", u"\u0160\u0105"},
+        {"Shift-JIS", 128, "A\x82\xA0", u"A\u3042"},
+        {"Shift-JIS cut after a lead byte", 128, "A\x82", u"A\uFFFD"},
+        {"ANSI", 0, "\x80\xE9", u"\u20AC\u00E9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Wmf wmf;
+        wmf.Font(-20, "DejaVu Sans", 0, 400, 0, 0, 0, c.charset);
+        wmf.TextOut(20, 20, c.bytes);
+        Emf emf;
+        emf.Font(-20);
+        emf.Text(20, 20, c.text);
+        const test::Rgb fromBytes = Play(wmf.Finish(), ImageFormat::Wmf);
+        EXPECT_GT(FindInk(fromBytes).count, 40);
+        EXPECT_LE(test::MaxDifference(fromBytes, Play(emf.Finish(), ImageFormat::Emf)), 2);
+    }
+}
+
 TEST(MetafileTextTest, FontAttributesChangeTheGlyphsAsTheySay)
 {
     const auto draw = [](int height, int escapement, int weight, int italic, int underline,
@@ -489,7 +520,6 @@ TEST(MetafileTextTest, DamagedTextRecordsGiveCode27)
         {"a rectangle cut off", -20, 0, 0x0A32, Words()(20)(20)(2)(2)(0)},
         {"a font record cut off", 0, 0, 0x02FB, Words()(20)(0)(0)},
         {"a font far larger than the picture", -30000, 0, 0x0521, Words()(2).Text("Hg")(9)(9)},
-        {"a double-byte character set", -20, 128, 0x0521, Words()(2).Text("Hg")(9)(9)},
     };
     for (const WmfCase &c : wmfCases) {
         SCOPED_TRACE(c.what);

@@ -14,11 +14,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
+
+#include <iconv.h>
 
 namespace vmk::codec {
 namespace {
@@ -113,10 +116,44 @@ constexpr unsigned kAlignBaseline = 0x18;
 constexpr unsigned kTextOpaque = 0x02;
 constexpr unsigned kTextClipped = 0x04;
 
-// Character sets of two bytes per character; their text cannot be read as one code page.
-bool DoubleByteCharset(unsigned charset)
+// The Windows code page of a font's character set, by its iconv name; none for the ANSI,
+// default, symbol and Mac sets, which are read as Windows-1252.
+const char *CodePageName(unsigned charset)
 {
-    return charset == 128 || charset == 129 || charset == 130 || charset == 134 || charset == 136;
+    switch (charset) {
+    case 128:
+        return "CP932"; // Shift-JIS
+    case 129:
+        return "CP949"; // Hangul
+    case 130:
+        return "JOHAB";
+    case 134:
+        return "CP936"; // GB2312
+    case 136:
+        return "CP950"; // Big5
+    case 161:
+        return "CP1253"; // Greek
+    case 162:
+        return "CP1254"; // Turkish
+    case 163:
+        return "CP1258"; // Vietnamese
+    case 177:
+        return "CP1255"; // Hebrew
+    case 178:
+        return "CP1256"; // Arabic
+    case 186:
+        return "CP1257"; // Baltic
+    case 204:
+        return "CP1251"; // Cyrillic
+    case 222:
+        return "CP874"; // Thai
+    case 238:
+        return "CP1250"; // Central European
+    case 255:
+        return "CP437"; // OEM
+    default:
+        return nullptr;
+    }
 }
 
 char32_t FromWindows1252(std::uint8_t byte)
@@ -140,6 +177,45 @@ std::u32string FromCodePage(std::span<const std::uint8_t> bytes)
     for (std::uint8_t b : bytes)
         text.push_back(FromWindows1252(b));
     return text;
+}
+
+// Text in the code page of a character set. Bytes the code page does not define become U+FFFD.
+// Empty and false when the code page is not available at all.
+bool FromCharset(std::span<const std::uint8_t> bytes, unsigned charset, std::u32string &text)
+{
+    const char *name = CodePageName(charset);
+    if (!name) {
+        text = FromCodePage(bytes);
+        return true;
+    }
+    text.clear();
+    const iconv_t convert = iconv_open("UTF-32LE", name);
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::vector<char> in(bytes.begin(), bytes.end());
+    std::vector<char> out(4 * (2 * bytes.size() + 4));
+    char *inAt = in.data();
+    std::size_t inLeft = in.size();
+    while (inLeft > 0) {
+        char *outAt = out.data();
+        std::size_t outLeft = out.size();
+        const std::size_t result = iconv(convert, &inAt, &inLeft, &outAt, &outLeft);
+        const int error = errno;
+        for (const char *p = out.data(); p + 4 <= outAt; p += 4) {
+            const auto *u = reinterpret_cast<const unsigned char *>(p);
+            text.push_back(static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16)
+                           | static_cast<char32_t>(u[3]) << 24);
+        }
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (error != E2BIG) { // an undefined or cut-off character: one byte is skipped
+            text.push_back(U'\uFFFD');
+            ++inAt;
+            --inLeft;
+        }
+    }
+    iconv_close(convert);
+    return true;
 }
 
 std::u32string FromUtf16(std::span<const std::uint8_t> bytes)
@@ -1007,9 +1083,10 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
         in.Skip(length % 2);
         const double y = S16(in);
         const double x = S16(in);
-        if (!in.Ok() || DoubleByteCharset(s.font.charset))
+        std::u32string text;
+        if (!in.Ok() || !FromCharset(bytes, s.font.charset, text))
             return false;
-        return player.Text(FromCodePage(bytes), x, y, {}, 0, nullptr);
+        return player.Text(text, x, y, {}, 0, nullptr);
     }
     case 0x0A32: { // ExtTextOut
         const double y = S16(in);
@@ -1022,7 +1099,7 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
             for (double &v : rect)
                 v = S16(in);
         }
-        if (!in.Ok() || length < 0 || DoubleByteCharset(s.font.charset))
+        if (!in.Ok() || length < 0)
             return false;
         const auto bytes = in.Bytes(static_cast<unsigned>(length));
         in.Skip(static_cast<unsigned>(length) % 2);
@@ -1032,9 +1109,10 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
             for (int i = 0; i < length; ++i)
                 dx.push_back(S16(in));
         }
-        if (!in.Ok())
+        std::u32string text;
+        if (!in.Ok() || !FromCharset(bytes, s.font.charset, text))
             return false;
-        return player.Text(FromCodePage(bytes), x, y, dx, options, hasRect ? rect : nullptr);
+        return player.Text(text, x, y, dx, options, hasRect ? rect : nullptr);
     }
     case 0x0209: // SetTextColor
     case 0x0201: { // SetBkColor
@@ -1476,8 +1554,7 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
         }
         const std::uint32_t dxAt = in.Le32();
         const std::uint64_t unit = type == 84 ? 2 : 1;
-        if (!in.Ok() || stringAt > record.size() || count > (record.size() - stringAt) / unit
-            || (type == 83 && DoubleByteCharset(s.font.charset)))
+        if (!in.Ok() || stringAt > record.size() || count > (record.size() - stringAt) / unit)
             return false;
         const auto bytes = record.subspan(stringAt, count * unit);
         // Advances, or pairs of horizontal and vertical advances with ETO_PDY.
@@ -1492,7 +1569,11 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
                 advances.Skip((perChar - 1) * 4);
             }
         }
-        const std::u32string text = type == 84 ? FromUtf16(bytes) : FromCodePage(bytes);
+        std::u32string text;
+        if (type == 84)
+            text = FromUtf16(bytes);
+        else if (!FromCharset(bytes, s.font.charset, text))
+            return false;
         const bool clipOrFill = hasRect && (options & (kTextOpaque | kTextClipped));
         return player.Text(text, x, y, dx, options, clipOrFill ? rect : nullptr);
     }
