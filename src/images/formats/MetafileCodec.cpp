@@ -647,11 +647,17 @@ public:
             case 8:
                 state.pen = {true, 0, {}};
                 break;
-            case 15:
-                break; // the default palette
-            default:
-                state.font = {}; // the stock fonts: the default face
+            case 10: // the stock fonts: the default face
+            case 11:
+            case 12:
+            case 13:
+            case 14:
+            case 16:
+            case 17:
+                state.font = {};
                 break;
+            default:
+                break; // the default palette, the DC pen and brush
             }
             return true;
         }
