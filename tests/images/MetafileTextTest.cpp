@@ -510,22 +510,21 @@ TEST(MetafileTextTest, DamagedTextRecordsGiveCode27)
     {
         const char *what;
         int font; // the font's height; 0 for none
-        int charset;
         int function;
         Words words;
     };
     const WmfCase wmfCases[] = {
-        {"text longer than its record", -20, 0, 0x0521, Words()(200).Text("Hg")(20)(20)},
-        {"a negative length", -20, 0, 0x0A32, Words()(20)(20)(0xFFFF)(0).Text("Hg")},
-        {"a rectangle cut off", -20, 0, 0x0A32, Words()(20)(20)(2)(2)(0)},
-        {"a font record cut off", 0, 0, 0x02FB, Words()(20)(0)(0)},
-        {"a font far larger than the picture", -30000, 0, 0x0521, Words()(2).Text("Hg")(9)(9)},
+        {"text longer than its record", -20, 0x0521, Words()(200).Text("Hg")(20)(20)},
+        {"a negative length", -20, 0x0A32, Words()(20)(20)(0xFFFF)(0).Text("Hg")},
+        {"a rectangle cut off", -20, 0x0A32, Words()(20)(20)(2)(2)(0)},
+        {"a font record cut off", 0, 0x02FB, Words()(20)(0)(0)},
+        {"a font far larger than the picture", -30000, 0x0521, Words()(2).Text("Hg")(9)(9)},
     };
     for (const WmfCase &c : wmfCases) {
         SCOPED_TRACE(c.what);
         Wmf wmf;
         if (c.font != 0)
-            wmf.Font(c.font, "DejaVu Sans", 0, 400, 0, 0, 0, c.charset);
+            wmf.Font(c.font);
         wmf.Record(c.function, c.words);
         const Bytes bytes = wmf.Finish();
         CIDImage image;
