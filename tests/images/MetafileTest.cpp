@@ -226,6 +226,192 @@ TEST(MetafileTest, ClipRectanglesAndRoundedCornersAreDrawnAsTheySay)
     EXPECT_EQ(PixelAt(image, 188, 88), grey);
 }
 
+TEST(MetafileTest, ArcsChordsAndPiesSweepCounterClockwiseOnTheCanvas)
+{
+    using P = std::array<int, 3>;
+    const P red{255, 0, 0}, grey{128, 128, 128}, black{0, 0, 0};
+    struct Case
+    {
+        const char *what;
+        int function;
+        bool mirrored; // the window's y axis points up
+        std::vector<std::pair<std::array<int, 2>, P>> pixels;
+    };
+    // The ellipse is the circle in (10,10)-(90,90); the radials run right and up (on the canvas)
+    // from its centre: the top right quarter.
+    const Case cases[] = {
+        {"pie",
+         0x081A,
+         false,
+         {{{70, 30}, red}, {{30, 30}, grey}, {{70, 70}, grey}, {{30, 70}, grey}}},
+        {"pie, mirrored window",
+         0x081A,
+         true,
+         {{{70, 30}, red}, {{30, 30}, grey}, {{70, 70}, grey}}},
+        {"chord", 0x0830, false, {{{78, 28}, red}, {{55, 40}, grey}, {{30, 70}, grey}}},
+        {"arc",
+         0x0817,
+         false,
+         {{{50, 10}, black},
+          {{90, 45}, black},
+          {{10, 50}, grey},
+          {{50, 90}, grey},
+          {{70, 30}, grey}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WmfBuilder wmf;
+        wmf.Record(0x020B, {0, 0});
+        wmf.Record(0x020C, {100, 200});
+        if (c.mirrored) {
+            wmf.Record(0x020B, {100, 0}); // origin at the bottom
+            wmf.Record(0x020C, {-100, 200});
+        }
+        wmf.Record(0x02FC, {0, 0x00FF, 0x0000, 0}); // red brush
+        wmf.Record(0x02FA, {c.function == 0x0817 ? 0 : 5, 1, 0, 0, 0}); // black or null pen
+        wmf.Record(0x012D, {0});
+        wmf.Record(0x012D, {1});
+        const int up = c.mirrored ? 90 : 10; // logical y of the top of the circle
+        const int top = c.mirrored ? 100 : 10, bottom = c.mirrored ? 20 : 90;
+        wmf.Record(c.function, {up, 50, 50, 90, bottom, 90, top, 10});
+        const Bytes bytes = wmf.Finish();
+        CIDImage image;
+        ASSERT_EQ(image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Wmf), 0u);
+        for (const auto &[at, colour] : c.pixels)
+            EXPECT_EQ(PixelAt(image, at[0], at[1]), colour) << at[0] << "," << at[1];
+    }
+}
+
+// An enhanced metafile of 200 x 100 pixels at 96 dpi, one logical unit a pixel, with a red
+// brush and a black pen of one pixel selected.
+class EmfBuilder
+{
+public:
+    EmfBuilder()
+    {
+        Record(1, {0, 0, 199, 99, 0, 0, 5292, 2646, 0x464D4520, 0x10000,
+                   0, 0, 4,   0,  0, 0, 200,  100,  53,         26});
+        m_bytes.resize(100);
+        Le32(m_bytes, 52920);
+        Le32(m_bytes, 26460);
+        m_bytes[4] = 108;
+        Record(39, {1, 0, 0x000000FF, 0});
+        Record(37, {1});
+        Record(38, {2, 0, 1, 0, 0});
+        Record(37, {2});
+    }
+    void Record(std::uint32_t type, std::initializer_list<std::uint32_t> values)
+    {
+        Le32(m_bytes, type);
+        Le32(m_bytes, static_cast<std::uint32_t>(8 + 4 * values.size()));
+        for (std::uint32_t v : values)
+            Le32(m_bytes, v);
+    }
+    Bytes Finish() const
+    {
+        Bytes out = m_bytes;
+        for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u})
+            Le32(out, v);
+        return out;
+    }
+
+private:
+    Bytes m_bytes;
+};
+
+TEST(MetafileTest, BezierCurvesAndPathsAreFilledAndOutlined)
+{
+    using P = std::array<int, 3>;
+    const P red{255, 0, 0}, grey{128, 128, 128}, black{0, 0, 0};
+    // An arch: a Bézier curve from (20,80) up to a height of 35 and down to (100,80), closed.
+    EmfBuilder arch;
+    arch.Record(59, {}); // BeginPath
+    arch.Record(27, {20, 80}); // MoveToEx
+    arch.Record(5, {0, 0, 0, 0, 3, 20, 20, 100, 20, 100, 80}); // PolyBezierTo
+    arch.Record(61, {}); // CloseFigure
+    arch.Record(60, {}); // EndPath
+    arch.Record(62, {0, 0, 0, 0}); // FillPath
+    // A rectangle in a path, outlined only, and an open Bézier curve of 16-bit points.
+    arch.Record(59, {});
+    arch.Record(43, {120, 10, 180, 50});
+    arch.Record(60, {});
+    arch.Record(63, {0, 0, 0, 0}); // StrokePath
+    arch.Record(85,
+                {0, 0, 0, 0, 4, 120 | 90 << 16, 120 | 50 << 16, 180 | 50 << 16, 180 | 90 << 16});
+    Bytes bytes = arch.Finish();
+    CIDImage image;
+    ASSERT_EQ(image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Emf), 0u);
+    EXPECT_EQ(PixelAt(image, 60, 60), red);
+    EXPECT_EQ(PixelAt(image, 60, 40), red); // just below the top of the arch
+    EXPECT_EQ(PixelAt(image, 60, 30), grey); // above it
+    EXPECT_EQ(PixelAt(image, 15, 50), grey);
+    EXPECT_EQ(PixelAt(image, 60, 85), grey);
+    EXPECT_EQ(PixelAt(image, 150, 30), grey); // inside the outlined rectangle
+    EXPECT_EQ(PixelAt(image, 120, 30), black);
+    EXPECT_EQ(PixelAt(image, 150, 10), black);
+    EXPECT_EQ(PixelAt(image, 150, 60), black); // the curve's top: 90 - 0.75 * 40
+    EXPECT_EQ(PixelAt(image, 150, 75), grey); // below it: not filled
+
+    // Text inside a path, painting a path still being recorded, a curve of a wrong count.
+    struct Record
+    {
+        std::uint32_t type;
+        std::vector<std::uint32_t> values;
+    };
+    const std::vector<std::vector<Record>> damaged = {
+        {{59, {}}, {84, {0, 0, 0, 0, 1, 0, 0, 5, 5, 1, 60, 0x100, 0, 0x48}}},
+        {{59, {}}, {27, {1, 1}}, {54, {5, 5}}, {62, {0, 0, 0, 0}}},
+        {{2, {0, 0, 0, 0, 3, 1, 2, 3, 4, 5, 6}}},
+    };
+    for (const auto &records : damaged) {
+        Bytes emf = EmfBuilder().Finish();
+        emf.resize(emf.size() - 20);
+        for (const Record &record : records) {
+            Le32(emf, record.type);
+            Le32(emf, static_cast<std::uint32_t>(8 + 4 * record.values.size()));
+            for (std::uint32_t v : record.values)
+                Le32(emf, v);
+        }
+        for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u})
+            Le32(emf, v);
+        EXPECT_EQ(image.LoadMemory(emf.data(), emf.size(), ImageFormat::Emf), 27u)
+            << records[0].type << " " << records.size();
+    }
+}
+
+TEST(MetafileTest, HatchedBrushesRepeatTheirPatternOverTheBackground)
+{
+    using P = std::array<int, 3>;
+    for (bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        WmfBuilder wmf;
+        wmf.Record(0x020B, {0, 0});
+        wmf.Record(0x020C, {100, 200});
+        wmf.Record(0x0102, {opaque ? 2 : 1});
+        wmf.Record(0x0201, {0xFFFF, 0x00FF}); // white background
+        wmf.Record(0x02FC, {2, 0x0000, 0x00FF, 0}); // blue horizontal hatch
+        wmf.Record(0x02FC, {2, 0x0000, 0x00FF, 4}); // blue cross hatch
+        wmf.Record(0x02FA, {5, 0, 0, 0, 0});
+        wmf.Record(0x012D, {2});
+        wmf.Record(0x012D, {0});
+        wmf.Record(0x041B, {90, 90, 10, 10});
+        wmf.Record(0x012D, {1});
+        wmf.Record(0x041B, {90, 190, 10, 110});
+        const Bytes bytes = wmf.Finish();
+        CIDImage image;
+        ASSERT_EQ(image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Wmf), 0u);
+        const P blue{0, 0, 255};
+        const P gap = opaque ? P{255, 255, 255} : P{128, 128, 128};
+        // Horizontal lines on every eighth row; the cross adds every eighth column.
+        for (int y = 16; y < 24; ++y) {
+            EXPECT_EQ(PixelAt(image, 40, y), y % 8 == 4 ? blue : gap) << y;
+            EXPECT_EQ(PixelAt(image, 131, y), y % 8 == 4 ? blue : gap) << y;
+            EXPECT_EQ(PixelAt(image, 132, y), blue) << y;
+        }
+        EXPECT_EQ(PixelAt(image, 5, 20), (P{128, 128, 128}));
+    }
+}
+
 TEST(MetafileTest, WhatThePlayerCannotDrawGivesCode27)
 {
     struct Case
@@ -235,7 +421,7 @@ TEST(MetafileTest, WhatThePlayerCannotDrawGivesCode27)
         std::initializer_list<int> words;
     };
     const Case cases[] = {
-        {"text", 0x0521, {2, 'A', 'B', 10, 10}}, {"an arc", 0x0817, {0, 0, 0, 0, 40, 40, 0, 0}},
+        {"a region fill", 0x0228, {0, 0}},       {"a region frame", 0x0429, {0, 0, 1, 1}},
         {"a flood fill", 0x0419, {0, 0, 5, 5}},  {"a clip with a hole", 0x0415, {40, 40, 10, 10}},
         {"a moved clip region", 0x0220, {5, 5}}, {"a clip region object", 0x012C, {0}},
     };

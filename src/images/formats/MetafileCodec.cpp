@@ -1,18 +1,27 @@
 // Windows metafiles (WMF, with or without the placeable header) and enhanced metafiles (EMF):
 // writers that wrap the picture in one stretched-bitmap record, and a player for the records
-// real metafiles use (window/viewport mapping, pens and brushes, lines, rectangles, ellipses,
-// polygons, bitmaps) onto a grey canvas. Whatever it cannot draw (text, paths, curves, raster
-// operations other than a plain copy, patterned brushes) makes the whole file fail with 27,
-// rather than showing an incomplete picture.
+// real metafiles use (window/viewport mapping, pens, solid and hatched brushes, lines,
+// rectangles, ellipses, arcs, chords, pies, polygons, Bézier curves, paths, bitmaps, text) onto a
+// grey canvas. Whatever it cannot draw (clip regions and paths, raster operations other than a
+// plain copy, bitmap brushes) makes the whole file fail with 27, rather than showing an
+// incomplete picture.
 
 #include "images/Codec.h"
 #include "images/formats/Bytes.h"
 #include "images/formats/Raster.h"
+#include "images/formats/TextPainter.h"
+#include "platform/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <string>
+
+#include <iconv.h>
 
 namespace vmk::codec {
 namespace {
@@ -22,8 +31,9 @@ constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 constexpr double kMaxPlayDpi = 300;
 constexpr double kMaxSide = 4000; // the longest side a metafile is ever played at
 constexpr Rgb8 kBackground{128, 128, 128};
-// Filling costs rows x edges; a file asking for more than this in all is not drawn.
-constexpr double kFillBudget = 4e8;
+// Filling costs rows x edges plus the pixels painted; a file asking for more than this in all
+// (some seconds of work) is not drawn.
+constexpr double kFillBudget = 2e9;
 
 bool Finite(const PointF &p)
 {
@@ -48,14 +58,195 @@ struct Brush
     bool null = false;
     bool drawable = true;
     Rgb8 colour{255, 255, 255};
+    int hatch = -1; // the hatch style of a hatched brush, else -1
+};
+
+// Rows of the 8 x 8 hatch patterns: horizontal, vertical, falling and rising diagonals, cross,
+// diagonal cross.
+constexpr std::uint8_t kHatches[6][8] = {
+    {0, 0, 0, 0, 0xFF, 0, 0, 0},
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10},
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},
+    {0x10, 0x10, 0x10, 0x10, 0xFF, 0x10, 0x10, 0x10},
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+};
+
+// A path's figures hold at most this many points in all.
+constexpr std::size_t kMaxPathPoints = 4'000'000;
+
+// A cubic Bézier segment flattened: the points after p0, up to and including p3.
+void AppendBezier(std::vector<PointF> &out, PointF p0, PointF p1, PointF p2, PointF p3)
+{
+    constexpr int kSteps = 24;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = static_cast<double>(i) / kSteps, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back(
+            {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+    }
+}
+
+struct Font
+{
+    std::string family; // UTF-8
+    double height = 0; // logical units: negative the character height, positive the cell's
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    double escapement = 0; // tenths of a degree, counter-clockwise
+    unsigned charset = 0;
 };
 
 struct Object
 {
-    enum Kind { Empty, PenObject, BrushObject, Other } kind = Empty;
+    enum Kind { Empty, PenObject, BrushObject, FontObject, Other } kind = Empty;
     Pen pen;
     Brush brush;
+    Font font;
 };
+
+// Text alignment flags and text output options of the records.
+constexpr unsigned kUpdateCurrentPosition = 0x01;
+constexpr unsigned kAlignRight = 0x02;
+constexpr unsigned kAlignCentre = 0x06;
+constexpr unsigned kAlignBottom = 0x08;
+constexpr unsigned kAlignBaseline = 0x18;
+constexpr unsigned kTextOpaque = 0x02;
+constexpr unsigned kTextClipped = 0x04;
+
+// The Windows code page of a font's character set, by its iconv name; none for the ANSI,
+// default, symbol and Mac sets, which are read as Windows-1252.
+const char *CodePageName(unsigned charset)
+{
+    switch (charset) {
+    case 128:
+        return "CP932"; // Shift-JIS
+    case 129:
+        return "CP949"; // Hangul
+    case 130:
+        return "JOHAB";
+    case 134:
+        return "CP936"; // GB2312
+    case 136:
+        return "CP950"; // Big5
+    case 161:
+        return "CP1253"; // Greek
+    case 162:
+        return "CP1254"; // Turkish
+    case 163:
+        return "CP1258"; // Vietnamese
+    case 177:
+        return "CP1255"; // Hebrew
+    case 178:
+        return "CP1256"; // Arabic
+    case 186:
+        return "CP1257"; // Baltic
+    case 204:
+        return "CP1251"; // Cyrillic
+    case 222:
+        return "CP874"; // Thai
+    case 238:
+        return "CP1250"; // Central European
+    case 255:
+        return "CP437"; // OEM
+    default:
+        return nullptr;
+    }
+}
+
+char32_t FromWindows1252(std::uint8_t byte)
+{
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> codes{};
+        for (unsigned b = 0; b < 256; ++b) {
+            // One byte at or above 0x80 is never UTF-8, so it is read as Windows-1252.
+            const std::u16string unit =
+                Utf16FromUtf8(DecodeStoredText(std::string(1, static_cast<char>(b))));
+            codes[b] = unit.size() == 1 ? unit[0] : U'\uFFFD';
+        }
+        return codes;
+    }();
+    return table[byte];
+}
+
+std::u32string FromCodePage(std::span<const std::uint8_t> bytes)
+{
+    std::u32string text;
+    for (std::uint8_t b : bytes)
+        text.push_back(FromWindows1252(b));
+    return text;
+}
+
+// Text in the code page of a character set. Bytes the code page does not define become U+FFFD.
+// Empty and false when the code page is not available at all.
+bool FromCharset(std::span<const std::uint8_t> bytes, unsigned charset, std::u32string &text)
+{
+    const char *name = CodePageName(charset);
+    if (!name) {
+        text = FromCodePage(bytes);
+        return true;
+    }
+    text.clear();
+    const iconv_t convert = iconv_open("UTF-32LE", name);
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::vector<char> in(bytes.begin(), bytes.end());
+    std::vector<char> out(4 * (2 * bytes.size() + 4));
+    char *inAt = in.data();
+    std::size_t inLeft = in.size();
+    while (inLeft > 0) {
+        char *outAt = out.data();
+        std::size_t outLeft = out.size();
+        const std::size_t result = iconv(convert, &inAt, &inLeft, &outAt, &outLeft);
+        const int error = errno;
+        for (const char *p = out.data(); p + 4 <= outAt; p += 4) {
+            const auto *u = reinterpret_cast<const unsigned char *>(p);
+            text.push_back(static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16)
+                           | static_cast<char32_t>(u[3]) << 24);
+        }
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (error != E2BIG) { // an undefined or cut-off character: one byte is skipped
+            text.push_back(U'\uFFFD');
+            ++inAt;
+            --inLeft;
+        }
+    }
+    iconv_close(convert);
+    return true;
+}
+
+std::u32string FromUtf16(std::span<const std::uint8_t> bytes)
+{
+    std::u32string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char32_t unit = bytes[i] | bytes[i + 1] << 8;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = bytes[i + 2] | bytes[i + 3] << 8;
+            if (low >= 0xDC00 && low < 0xE000) {
+                text.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        text.push_back(unit >= 0xD800 && unit < 0xE000 ? U'\uFFFD' : unit);
+    }
+    return text;
+}
+
+// A face name: up to the first zero.
+std::string FaceName(const std::u32string &name)
+{
+    std::string out;
+    for (char32_t c : name) {
+        if (c == 0)
+            break;
+        AppendUtf8(out, c);
+    }
+    return out;
+}
 
 constexpr double kUnbounded = 1e12;
 
@@ -70,6 +261,11 @@ struct DcState
     double xform[6] = {1, 0, 0, 1, 0, 0}; // eM11, eM12, eM21, eM22, eDx, eDy
     // The clip rectangle in canvas pixels: left, top, right, bottom; unbounded until one is set.
     double clip[4] = {-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
+    Font font;
+    Rgb8 textColour{0, 0, 0};
+    Rgb8 backColour{255, 255, 255};
+    bool opaqueBack = true;
+    unsigned textAlign = 0;
 };
 
 class Player
@@ -140,12 +336,11 @@ public:
         return std::clamp(std::hypot(b.x - a.x, b.y - a.y), 1.0, 2 * kMaxSide);
     }
 
-    // Fills (brush) and outlines (pen) a closed shape given in logical units.
+    // Fills (brush) and outlines (pen) shapes given in logical units, or adds them to the path
+    // being recorded.
     bool Shape(const std::vector<std::vector<PointF>> &logical, bool closed, bool fill)
     {
-        ApplyClip();
         std::vector<std::vector<PointF>> mapped;
-        double edges = 0;
         for (const auto &polygon : logical) {
             std::vector<PointF> points;
             for (const PointF &p : polygon) {
@@ -153,29 +348,166 @@ public:
                 if (!Finite(points.back()))
                     return false;
             }
-            edges += static_cast<double>(points.size()) * 2;
             mapped.push_back(std::move(points));
         }
-        m_work += edges * (canvasHeight + 1);
-        if (m_work > kFillBudget)
+        if (m_inPath) {
+            for (auto &points : mapped) {
+                if (!AddToPath(points, true))
+                    return false;
+                m_path.back().closed = closed;
+                m_figureOpen = false;
+            }
+            return true;
+        }
+        return Paint(mapped, std::vector<bool>(mapped.size(), closed), fill, true);
+    }
+
+    // Fills and/or outlines shapes in canvas pixels.
+    bool Paint(const std::vector<std::vector<PointF>> &mapped, const std::vector<bool> &closed,
+               bool fill, bool stroke)
+    {
+        ApplyClip();
+        const double penWidth = stroke && !state.pen.null ? PenWidth() : 0;
+        if (!std::isfinite(penWidth) || !Afford(mapped, fill, penWidth))
             return false;
         if (fill && !state.brush.null) {
             if (!state.brush.drawable)
                 return false;
-            m_raster.FillPolygons(mapped, state.brush.colour, state.winding);
+            if (state.brush.hatch >= 0) {
+                Pattern pattern;
+                std::copy_n(kHatches[state.brush.hatch], 8, pattern.rows);
+                pattern.background = state.backColour;
+                pattern.opaque = state.opaqueBack;
+                m_raster.FillPolygons(mapped, state.brush.colour, state.winding, &pattern);
+            } else {
+                m_raster.FillPolygons(mapped, state.brush.colour, state.winding);
+            }
         }
-        if (!state.pen.null) {
+        if (stroke && !state.pen.null) {
             const double width = PenWidth();
             if (!std::isfinite(width))
                 return false;
-            for (const auto &points : mapped) {
+            for (std::size_t f = 0; f < mapped.size(); ++f) {
+                const auto &points = mapped[f];
                 for (std::size_t i = 0; i + 1 < points.size(); ++i)
                     m_raster.Line(points[i], points[i + 1], width, state.pen.colour);
-                if (closed && points.size() > 2)
+                if (closed[f] && points.size() > 2)
                     m_raster.Line(points.back(), points.front(), width, state.pen.colour);
             }
         }
         return true;
+    }
+
+    // Paths: figures recorded in canvas pixels between BeginPath and EndPath, then filled
+    // and/or outlined as one shape.
+    void BeginPath()
+    {
+        m_path.clear();
+        m_pathPoints = 0;
+        m_inPath = true;
+        m_figureOpen = false;
+    }
+    void EndPath() { m_inPath = false; }
+    void AbortPath()
+    {
+        m_path.clear();
+        m_inPath = false;
+    }
+    bool InPath() const { return m_inPath; }
+    void CloseFigure()
+    {
+        if (m_inPath && m_figureOpen && !m_path.empty())
+            m_path.back().closed = true;
+        m_figureOpen = false;
+    }
+    // Where the current position moves without drawing, a new figure begins.
+    void MoveTo(double x, double y)
+    {
+        state.position = {x, y};
+        m_figureOpen = false;
+    }
+    bool PaintPath(bool fill, bool stroke)
+    {
+        if (m_inPath)
+            return false; // the path is still being recorded
+        std::vector<std::vector<PointF>> figures;
+        std::vector<bool> closed;
+        for (Figure &figure : m_path) {
+            figures.push_back(std::move(figure.points));
+            closed.push_back(figure.closed);
+        }
+        m_path.clear();
+        return Paint(figures, closed, fill, stroke);
+    }
+
+    // Lines from the current position through the points (logical units), which it ends at.
+    bool PolyTo(const std::vector<PointF> &logical)
+    {
+        if (logical.empty())
+            return true;
+        std::vector<PointF> mapped{Map(state.position.x, state.position.y)};
+        for (const PointF &p : logical)
+            mapped.push_back(Map(p.x, p.y));
+        if (!std::all_of(mapped.begin(), mapped.end(), Finite))
+            return false;
+        state.position = logical.back();
+        if (m_inPath) {
+            if (m_figureOpen)
+                mapped.erase(mapped.begin());
+            return AddToPath(mapped, !m_figureOpen);
+        }
+        return Paint({mapped}, {false}, false, true);
+    }
+
+    // Bézier segments from the current position (to) or from the first point; false when the
+    // count of points does not make whole segments.
+    bool Bezier(const std::vector<PointF> &logical, bool to)
+    {
+        std::vector<PointF> points = logical;
+        if (to)
+            points.insert(points.begin(), state.position);
+        if (points.empty() || (points.size() - 1) % 3 != 0 || points.size() > kMaxPathPoints / 24)
+            return false;
+        std::vector<PointF> flat{points.front()};
+        for (std::size_t i = 0; i + 3 < points.size(); i += 3)
+            AppendBezier(flat, points[i], points[i + 1], points[i + 2], points[i + 3]);
+        if (to) {
+            flat.erase(flat.begin());
+            return PolyTo(flat);
+        }
+        return Shape({flat}, false, false);
+    }
+
+    // Arc (0), chord (1) or pie (2) of the ellipse in a box, from the radial through the start
+    // point counter-clockwise (as seen on the canvas) to the radial through the end point.
+    bool Arc(int kind, double l, double t, double r, double b, double xs, double ys, double xe,
+             double ye)
+    {
+        const double cx = (l + r) / 2, cy = (t + b) / 2;
+        const double rx = std::abs(r - l) / 2, ry = std::abs(b - t) / 2;
+        const double start = std::atan2(-(ys - cy) * rx, (xs - cx) * ry);
+        const double end = std::atan2(-(ye - cy) * rx, (xe - cx) * ry);
+        // A mapping that mirrors the picture turns counter-clockwise round.
+        const PointF o = Map(0, 0), ux = Map(1, 0), uy = Map(0, 1);
+        const double orientation = (ux.x - o.x) * (uy.y - o.y) - (ux.y - o.y) * (uy.x - o.x);
+        double sweep = end - start;
+        if (orientation >= 0) {
+            while (sweep <= 0)
+                sweep += 2 * std::numbers::pi;
+        } else {
+            while (sweep >= 0)
+                sweep -= 2 * std::numbers::pi;
+        }
+        const int steps = std::max(
+            8, static_cast<int>(std::ceil(std::abs(sweep) / (2 * std::numbers::pi) * 256)));
+        std::vector<PointF> points;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = start + sweep * i / steps;
+            points.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+        }
+        if (kind == 2)
+            points.push_back({cx, cy});
+        return Shape({points}, kind != 0, kind != 0);
     }
 
     // Narrows the clip rectangle by a logical rectangle. False when the mapping turns it, as the
@@ -239,14 +571,15 @@ public:
 
     bool LineTo(double x, double y)
     {
+        if (m_inPath)
+            return PolyTo({{x, y}});
         ApplyClip();
         const PointF from = Map(state.position.x, state.position.y);
         const PointF to = Map(x, y);
         const double width = PenWidth();
         if (!Finite(from) || !Finite(to) || !std::isfinite(width))
             return false;
-        m_work += 4 * (canvasHeight + 1);
-        if (m_work > kFillBudget)
+        if (!Afford({{from, to}}, false, state.pen.null ? 0 : width))
             return false;
         if (!state.pen.null)
             m_raster.Line(from, to, width, state.pen.colour);
@@ -259,7 +592,7 @@ public:
                 std::uint32_t rop, double sx, double sy, double sw, double sh, double dx, double dy,
                 double dw, double dh)
     {
-        if (rop != kSrcCopy)
+        if (rop != kSrcCopy || m_inPath)
             return false;
         ApplyClip();
         DecodeOptions options;
@@ -314,8 +647,17 @@ public:
             case 8:
                 state.pen = {true, 0, {}};
                 break;
+            case 10: // the stock fonts: the default face
+            case 11:
+            case 12:
+            case 13:
+            case 14:
+            case 16:
+            case 17:
+                state.font = {};
+                break;
             default:
-                break; // fonts and the palette
+                break; // the default palette, the DC pen and brush
             }
             return true;
         }
@@ -326,6 +668,8 @@ public:
             state.pen = object.pen;
         else if (object.kind == Object::BrushObject)
             state.brush = object.brush;
+        else if (object.kind == Object::FontObject)
+            state.font = object.font;
         return object.kind != Object::Empty;
     }
 
@@ -340,7 +684,140 @@ public:
         saved.resize(static_cast<std::size_t>(level));
     }
 
+    // Text at a logical reference point (the current position when the alignment says so), with
+    // optional advances per character and an optional logical rectangle (left, top, right,
+    // bottom) to fill and/or clip to.
+    bool Text(const std::u32string &text, double x, double y, const std::vector<double> &dx,
+              unsigned options, const double *rect)
+    {
+        if (m_inPath)
+            return false; // glyph outlines are not made into figures
+        const Font &font = state.font;
+        const PointF origin = Map(0, 0);
+        const PointF unitX = Map(1, 0);
+        const PointF high = Map(0, font.height);
+        const double scaleX = std::hypot(unitX.x - origin.x, unitX.y - origin.y);
+        double height = std::hypot(high.x - origin.x, high.y - origin.y);
+        if (font.height == 0) // the default face: 12 points at the reference device
+            height = 16 * (m_enhanced ? deviceScaleY * pixelsPerMm * 25.4 / 96 : 1);
+        // Glyphs larger than the canvas are a damaged or hostile file, not a picture.
+        if (!std::isfinite(height) || !std::isfinite(scaleX)
+            || height > 2 * std::max(canvasWidth, canvasHeight))
+            return false;
+        m_work += static_cast<double>(text.size() + 2) * (height + 2) * (height + 2)
+            + canvasWidth * canvasHeight * (rect ? 1 : 0);
+        if (m_work > kFillBudget)
+            return false;
+
+        TextRun run;
+        run.text = text;
+        run.family = font.family;
+        run.weight = font.weight;
+        run.italic = font.italic;
+        run.underline = font.underline;
+        run.strikeOut = font.strikeOut;
+        run.height = std::max(height, 0.0);
+        run.characterHeight = font.height < 0;
+        run.angle = font.escapement / 10 * std::numbers::pi / 180;
+        const bool fromPosition = state.textAlign & kUpdateCurrentPosition;
+        const PointF reference = fromPosition ? state.position : PointF{x, y};
+        run.reference = Map(reference.x, reference.y);
+        const unsigned horizontal = state.textAlign & kAlignCentre;
+        run.horizontal = horizontal == kAlignCentre ? TextRun::Centre
+            : horizontal == kAlignRight             ? TextRun::Right
+                                                    : TextRun::Left;
+        const unsigned vertical = state.textAlign & kAlignBaseline;
+        run.vertical = vertical == kAlignBaseline ? TextRun::Baseline
+            : vertical == kAlignBottom            ? TextRun::Bottom
+                                                  : TextRun::Top;
+        for (double advance : dx)
+            run.advances.push_back(advance * scaleX);
+        run.colour = state.textColour;
+        run.fillCell = state.opaqueBack;
+        run.background = state.backColour;
+        if (!Finite(run.reference))
+            return false;
+
+        const double savedClip[4] = {state.clip[0], state.clip[1], state.clip[2], state.clip[3]};
+        ApplyClip();
+        if (rect && (options & kTextOpaque)) {
+            std::vector<PointF> corners = {Map(rect[0], rect[1]), Map(rect[2], rect[1]),
+                                           Map(rect[2], rect[3]), Map(rect[0], rect[3])};
+            if (!std::all_of(corners.begin(), corners.end(), Finite))
+                return false;
+            m_raster.FillPolygons({corners}, state.backColour, false);
+        }
+        if (rect && (options & kTextClipped)) {
+            if (!IntersectClip(rect[0], rect[1], rect[2], rect[3]))
+                return false;
+            ApplyClip();
+        }
+        if (!m_painter)
+            m_painter = std::make_unique<TextPainter>();
+        double width = 0;
+        const bool drawn = m_painter->Draw(m_raster, run, width);
+        std::copy_n(savedClip, 4, state.clip);
+        // The cell painted behind the text: a band no longer than the canvas's width and height.
+        if (run.fillCell)
+            m_work += std::min(std::abs(width), canvasWidth + canvasHeight) * (height + 2);
+        if (!drawn || m_work > kFillBudget)
+            return false;
+        if (fromPosition && scaleX > 0) {
+            const double logical = width / scaleX;
+            if (run.horizontal == TextRun::Left)
+                state.position = {reference.x + logical, reference.y};
+            else if (run.horizontal == TextRun::Right)
+                state.position = {reference.x - logical, reference.y};
+        }
+        return true;
+    }
+
 private:
+    // Counts what painting shapes will cost against the budget: filling visits every edge on
+    // every row of their extent and paints up to every pixel of it; each outline segment is a
+    // band of the pen's width. False when the budget is spent.
+    bool Afford(const std::vector<std::vector<PointF>> &mapped, bool fill, double penWidth)
+    {
+        double top = 0, bottom = 0, left = 0, right = 0, edges = 0;
+        bool first = true;
+        for (const auto &points : mapped) {
+            for (const PointF &p : points) {
+                top = first ? p.y : std::min(top, p.y);
+                bottom = first ? p.y : std::max(bottom, p.y);
+                left = first ? p.x : std::min(left, p.x);
+                right = first ? p.x : std::max(right, p.x);
+                first = false;
+            }
+            edges += static_cast<double>(points.size());
+        }
+        const double rows = std::clamp(bottom - top + penWidth + 2, 1.0, canvasHeight + 1);
+        const double columns = std::clamp(right - left + penWidth + 2, 1.0, canvasWidth + 1);
+        if (fill)
+            m_work += edges * rows + rows * columns;
+        if (penWidth > 0)
+            m_work += edges * (4 * rows + std::min(rows * columns, (rows + columns) * penWidth));
+        return m_work <= kFillBudget;
+    }
+
+    struct Figure
+    {
+        std::vector<PointF> points; // canvas pixels
+        bool closed = false;
+    };
+
+    // Appends points to the open figure, or begins a new one with them.
+    bool AddToPath(const std::vector<PointF> &points, bool newFigure)
+    {
+        m_pathPoints += points.size();
+        if (m_pathPoints > kMaxPathPoints)
+            return false;
+        if (newFigure || m_path.empty())
+            m_path.push_back({});
+        m_path.back().points.insert(m_path.back().points.end(), points.begin(), points.end());
+        m_figureOpen = true;
+        return true;
+    }
+
     // A pixel is inside when its centre is.
     void ApplyClip()
     {
@@ -354,13 +831,19 @@ private:
     Raster m_raster;
     bool m_enhanced;
     double m_work = 0;
+    std::unique_ptr<TextPainter> m_painter; // made when the first text is drawn
+    std::vector<Figure> m_path;
+    std::size_t m_pathPoints = 0;
+    bool m_inPath = false;
+    bool m_figureOpen = false;
 };
 
-Brush MakeBrush(std::uint32_t style, std::uint32_t colour)
+Brush MakeBrush(std::uint32_t style, std::uint32_t colour, std::uint32_t hatch)
 {
     Brush brush;
     brush.null = style == 1;
-    brush.drawable = style == 0 || style == 1;
+    brush.drawable = style == 0 || style == 1 || (style == 2 && hatch <= 5);
+    brush.hatch = style == 2 && hatch <= 5 ? static_cast<int>(hatch) : -1;
     brush.colour = FromColorRef(colour);
     return brush;
 }
@@ -409,6 +892,34 @@ std::int32_t S32(ByteReader &in)
     return static_cast<std::int32_t>(in.Le32());
 }
 
+// A logical font: 16-bit fields and a face name in the code page (Windows metafiles), or 32-bit
+// fields and a UTF-16 face name (enhanced metafiles). The face name may be cut short by the
+// record's end.
+bool ReadFont(ByteReader &in, bool enhanced, Font &font)
+{
+    const auto field = [&] {
+        return enhanced ? static_cast<double>(S32(in)) : S16(in);
+    };
+    font.height = field();
+    field(); // the average width: the face's own proportions are kept
+    font.escapement = field();
+    field(); // the orientation of each glyph follows the escapement
+    font.weight = static_cast<int>(std::clamp(field(), 0.0, 1000.0));
+    font.italic = in.U8() != 0;
+    font.underline = in.U8() != 0;
+    font.strikeOut = in.U8() != 0;
+    font.charset = in.U8();
+    in.Skip(4); // precision, quality, pitch and family
+    if (!in.Ok())
+        return false;
+    const std::uint64_t nameBytes = std::min<std::uint64_t>(in.Remaining(), enhanced ? 64 : 32);
+    const auto name = in.Bytes(nameBytes);
+    font.family = FaceName(enhanced ? FromUtf16(name) : FromCodePage(name));
+    // The escapement is a signed angle in tenths of a degree; whole turns make no difference.
+    font.escapement = std::fmod(font.escapement, 3600);
+    return true;
+}
+
 // One WMF record; false when it cannot be drawn or is damaged.
 bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size_t start,
                    std::size_t size, unsigned function)
@@ -443,8 +954,18 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     }
     case 0x0214: { // MoveTo
         const double y = S16(in);
-        s.position = {static_cast<double>(S16(in)), y};
+        player.MoveTo(S16(in), y);
         break;
+    }
+    case 0x0817: // Arc
+    case 0x0830: // Chord
+    case 0x081A: { // Pie
+        const double ye = S16(in), xe = S16(in), ys = S16(in), xs = S16(in);
+        const double b = S16(in), r = S16(in), t = S16(in), l = S16(in);
+        if (!in.Ok())
+            return false;
+        const int kind = function == 0x0817 ? 0 : function == 0x0830 ? 1 : 2;
+        return player.Arc(kind, l, t, r, b, xs, ys, xe, ye);
     }
     case 0x0213: { // LineTo
         const double y = S16(in);
@@ -540,11 +1061,12 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     case 0x02FC: { // CreateBrushIndirect
         const unsigned style = in.Le16();
         const std::uint32_t colour = in.Le32();
+        const unsigned hatch = in.Remaining() >= 2 ? in.Le16() : 0;
         if (!in.Ok())
             return false;
         Object object;
         object.kind = Object::BrushObject;
-        object.brush = MakeBrush(style, colour);
+        object.brush = MakeBrush(style, colour, hatch);
         return newObject(object);
     }
     case 0x0142: // DIBCreatePatternBrush
@@ -554,7 +1076,62 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
         object.brush.drawable = false;
         return newObject(object);
     }
-    case 0x02FB: // CreateFontIndirect
+    case 0x02FB: { // CreateFontIndirect
+        Object object;
+        object.kind = Object::FontObject;
+        if (!ReadFont(in, false, object.font))
+            return false;
+        return newObject(object);
+    }
+    case 0x0521: { // TextOut
+        const unsigned length = in.Le16();
+        const auto bytes = in.Bytes(length);
+        in.Skip(length % 2);
+        const double y = S16(in);
+        const double x = S16(in);
+        std::u32string text;
+        if (!in.Ok() || !FromCharset(bytes, s.font.charset, text))
+            return false;
+        return player.Text(text, x, y, {}, 0, nullptr);
+    }
+    case 0x0A32: { // ExtTextOut
+        const double y = S16(in);
+        const double x = S16(in);
+        const int length = S16(in);
+        const unsigned options = in.Le16();
+        double rect[4] = {};
+        const bool hasRect = options & (kTextOpaque | kTextClipped);
+        if (hasRect) {
+            for (double &v : rect)
+                v = S16(in);
+        }
+        if (!in.Ok() || length < 0)
+            return false;
+        const auto bytes = in.Bytes(static_cast<unsigned>(length));
+        in.Skip(static_cast<unsigned>(length) % 2);
+        // The advances are there when the record has room for them.
+        std::vector<double> dx;
+        if (in.Ok() && in.Remaining() >= 2 * static_cast<std::uint64_t>(length)) {
+            for (int i = 0; i < length; ++i)
+                dx.push_back(S16(in));
+        }
+        std::u32string text;
+        if (!in.Ok() || !FromCharset(bytes, s.font.charset, text))
+            return false;
+        return player.Text(text, x, y, dx, options, hasRect ? rect : nullptr);
+    }
+    case 0x0209: // SetTextColor
+    case 0x0201: { // SetBkColor
+        const std::uint32_t colour = in.Le32();
+        (function == 0x0209 ? s.textColour : s.backColour) = FromColorRef(colour);
+        break;
+    }
+    case 0x0102: // SetBkMode
+        s.opaqueBack = in.Le16() == 2;
+        break;
+    case 0x012E: // SetTextAlign
+        s.textAlign = in.Le16();
+        break;
     case 0x00F7: // CreatePalette
     case 0x06FF: { // CreateRegion
         Object object;
@@ -585,12 +1162,8 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     case 0x020D: // SetViewportOrg: the canvas is the viewport
     case 0x020E: // SetViewportExt
     case 0x0103: // SetMapMode: the window is always mapped onto the canvas
-    case 0x0102: // SetBkMode
-    case 0x0201: // SetBkColor
-    case 0x0209: // SetTextColor
     case 0x0104: // SetROP2
     case 0x0107: // SetStretchBltMode
-    case 0x012E: // SetTextAlign
     case 0x0105: // SetRelAbs
     case 0x0231: // SetMapperFlags
     case 0x0626: // Escape
@@ -600,7 +1173,7 @@ bool PlayWmfRecord(Player &player, std::span<const std::uint8_t> data, std::size
     case 0x0234: // SelectPalette
         break;
     default:
-        return false; // text, arcs, flood fills, palettes animations, ...
+        return false; // flood fills, regions, palette animations, ...
     }
     return in.Ok();
 }
@@ -780,9 +1353,47 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     }
     case 27: { // MoveToEx
         const double x = S32(in);
-        s.position = {x, static_cast<double>(S32(in))};
+        player.MoveTo(x, S32(in));
         break;
     }
+    case 45: // Arc
+    case 46: // Chord
+    case 47: { // Pie
+        const double l = S32(in), t = S32(in), r = S32(in), b = S32(in);
+        const double xs = S32(in), ys = S32(in), xe = S32(in), ye = S32(in);
+        return in.Ok() && player.Arc(static_cast<int>(type) - 45, l, t, r, b, xs, ys, xe, ye);
+    }
+    case 2: // PolyBezier
+    case 5: // PolyBezierTo
+    case 6: // PolylineTo
+    case 85: // PolyBezier16
+    case 88: // PolyBezierTo16
+    case 89: { // PolylineTo16
+        in.Skip(16);
+        const std::uint32_t count = in.Le32();
+        const auto list = points(count, type < 80);
+        if (!in.Ok())
+            return false;
+        if (type == 6 || type == 89)
+            return player.PolyTo(list);
+        return player.Bezier(list, type == 5 || type == 88);
+    }
+    case 59: // BeginPath
+        player.BeginPath();
+        break;
+    case 60: // EndPath
+        player.EndPath();
+        break;
+    case 61: // CloseFigure
+        player.CloseFigure();
+        break;
+    case 68: // AbortPath
+        player.AbortPath();
+        break;
+    case 62: // FillPath
+    case 63: // StrokePath
+    case 64: // StrokeAndFillPath
+        return player.PaintPath(type != 63, type != 62);
     case 54: { // LineTo
         const double x = S32(in), y = S32(in);
         return in.Ok() && player.LineTo(x, y);
@@ -909,10 +1520,11 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
         Object *object = objectAt(in.Le32());
         const std::uint32_t style = in.Le32();
         const std::uint32_t colour = in.Le32();
+        const std::uint32_t hatch = in.Le32();
         if (!object || !in.Ok())
             return false;
         object->kind = Object::BrushObject;
-        object->brush = MakeBrush(style, colour);
+        object->brush = MakeBrush(style, colour, hatch);
         break;
     }
     case 93: // CreateMonoBrush
@@ -924,7 +1536,65 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
         object->brush.drawable = false;
         break;
     }
-    case 82: // ExtCreateFontIndirectW
+    case 82: { // ExtCreateFontIndirectW
+        Object *object = objectAt(in.Le32());
+        Font font;
+        if (!object || !ReadFont(in, true, font))
+            return false;
+        object->kind = Object::FontObject;
+        object->font = font;
+        break;
+    }
+    case 83: // ExtTextOutA
+    case 84: { // ExtTextOutW
+        in.Skip(16 + 4 + 8); // bounds, graphics mode, scales
+        const double x = S32(in), y = S32(in);
+        const std::uint32_t count = in.Le32();
+        const std::uint32_t stringAt = in.Le32();
+        const std::uint32_t options = in.Le32();
+        double rect[4] = {};
+        const bool hasRect = !(options & 0x100); // no rectangle with ETO_NO_RECT
+        if (hasRect) {
+            for (double &v : rect)
+                v = S32(in);
+        }
+        const std::uint32_t dxAt = in.Le32();
+        const std::uint64_t unit = type == 84 ? 2 : 1;
+        if (!in.Ok() || stringAt > record.size() || count > (record.size() - stringAt) / unit)
+            return false;
+        const auto bytes = record.subspan(stringAt, count * unit);
+        // Advances, or pairs of horizontal and vertical advances with ETO_PDY.
+        const std::uint64_t perChar = (options & 0x2000) ? 2 : 1;
+        std::vector<double> dx;
+        if (dxAt != 0 && count > 0) {
+            if (dxAt > record.size() || count * perChar > (record.size() - dxAt) / 4)
+                return false;
+            ByteReader advances(record, dxAt);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                dx.push_back(S32(advances));
+                advances.Skip((perChar - 1) * 4);
+            }
+        }
+        std::u32string text;
+        if (type == 84)
+            text = FromUtf16(bytes);
+        else if (!FromCharset(bytes, s.font.charset, text))
+            return false;
+        const bool clipOrFill = hasRect && (options & (kTextOpaque | kTextClipped));
+        return player.Text(text, x, y, dx, options, clipOrFill ? rect : nullptr);
+    }
+    case 24: // SetTextColor
+    case 25: { // SetBkColor
+        const std::uint32_t colour = in.Le32();
+        (type == 24 ? s.textColour : s.backColour) = FromColorRef(colour);
+        break;
+    }
+    case 18: // SetBkMode
+        s.opaqueBack = in.Le32() == 2;
+        break;
+    case 22: // SetTextAlign
+        s.textAlign = in.Le32();
+        break;
     case 49: { // CreatePalette
         Object *object = objectAt(in.Le32());
         if (!object)
@@ -944,12 +1614,8 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     // Records that change nothing this player draws.
     case 13: // SetBrushOrgEx
     case 16: // SetMapperFlags
-    case 18: // SetBkMode
     case 20: // SetROP2
     case 21: // SetStretchBltMode
-    case 22: // SetTextAlign
-    case 24: // SetTextColor
-    case 25: // SetBkColor
     case 48: // SelectPalette
     case 52: // RealizePalette
     case 58: // SetMiterLimit
@@ -958,7 +1624,7 @@ bool PlayEmfRecord(Player &player, std::span<const std::uint8_t> record, std::ui
     case 115: // SetLayout
         break;
     default:
-        return false; // text, paths, curves, arcs, ...
+        return false; // clip paths and regions, poly-text, gradients, ...
     }
     return in.Ok();
 }
@@ -1000,6 +1666,8 @@ CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &op
             Canvas(widthInches, heightInches, pixelsPerMmX * 25.4, options, out))
         return result;
     Player player(BlockData(out.pixels), out.width, out.height, true);
+    player.canvasWidth = out.width;
+    player.canvasHeight = out.height;
     player.objects.resize(std::min<unsigned>(handles, 65535));
     player.pixelsPerMm = pixelsPerMmX;
     player.deviceLeft = frameLeft / 100 * pixelsPerMmX;

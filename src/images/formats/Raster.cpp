@@ -28,7 +28,7 @@ void Raster::SetClip(int left, int top, int right, int bottom)
 }
 
 void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8 colour,
-                          bool winding)
+                          bool winding, const Pattern *pattern)
 {
     double top = m_height;
     double bottom = 0;
@@ -70,10 +70,16 @@ void Raster::FillPolygons(const std::vector<std::vector<PointF>> &polygons, Rgb8
             const int from = Clamped(std::ceil(crossings[i].x - 0.5), m_clipLeft, m_clipRight);
             const int to = Clamped(std::ceil(crossings[i + 1].x - 0.5), m_clipLeft, m_clipRight);
             for (int x = from; x < to; ++x) {
+                Rgb8 c = colour;
+                if (pattern && !(pattern->rows[y % 8] >> (x % 8) & 1)) {
+                    if (!pattern->opaque)
+                        continue;
+                    c = pattern->background;
+                }
                 std::uint8_t *o = m_pixels + (static_cast<std::size_t>(y) * m_width + x) * 3;
-                o[0] = colour.r;
-                o[1] = colour.g;
-                o[2] = colour.b;
+                o[0] = c.r;
+                o[1] = c.g;
+                o[2] = c.b;
             }
         }
     }
@@ -129,6 +135,30 @@ void Raster::Blit(const std::uint8_t *source, int sourceWidth, int sourceHeight,
             o[0] = in[0];
             o[1] = in[1];
             o[2] = in[2];
+        }
+    }
+}
+
+void Raster::Blend(const std::uint8_t *coverage, int pitch, int width, int rows, int left, int top,
+                   Rgb8 colour)
+{
+    const std::int64_t x0 = std::max<std::int64_t>(left, m_clipLeft);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{left} + width, m_clipRight);
+    const std::int64_t y0 = std::max<std::int64_t>(top, m_clipTop);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{top} + rows, m_clipBottom);
+    const auto mix = [](std::uint8_t under, std::uint8_t over, unsigned alpha) {
+        return static_cast<std::uint8_t>((under * (255 - alpha) + over * alpha + 127) / 255);
+    };
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const std::uint8_t *in = coverage + (y - top) * pitch;
+        for (std::int64_t x = x0; x < x1; ++x) {
+            const unsigned alpha = in[x - left];
+            if (alpha == 0)
+                continue;
+            std::uint8_t *o = m_pixels + (static_cast<std::size_t>(y) * m_width + x) * 3;
+            o[0] = mix(o[0], colour.r, alpha);
+            o[1] = mix(o[1], colour.g, alpha);
+            o[2] = mix(o[2], colour.b, alpha);
         }
     }
 }

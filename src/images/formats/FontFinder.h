@@ -1,0 +1,19 @@
+#pragma once
+
+// Font files by face name, through fontconfig. A name no installed face answers to gets DejaVu
+// Sans, so text is always drawn with a face that has the common characters.
+
+#include <string>
+
+namespace vmk::codec {
+
+struct FontFile
+{
+    std::string path; // empty when no face at all could be found
+    int index = 0; // the face within a collection file
+};
+
+// Safe to call from several threads at once: lookups are serialised and remembered.
+FontFile FindFontFile(const std::string &family, int weight, bool italic);
+
+} // namespace vmk::codec
