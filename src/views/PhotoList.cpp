@@ -4,6 +4,7 @@
 #include "images/CIDImage.h"
 #include "images/qt/ImageDrawing.h"
 #include "images/renditions/Renditions.h"
+#include "platform/WaitCursor.h"
 #include "store/BlockFile.h"
 #include "views/DragBlock.h"
 #include "views/FontRecord.h"
@@ -34,15 +35,6 @@ constexpr std::string_view kReadOnlyMessage =
 constexpr std::string_view kSaveFailedMessage = "Error trying to save system data.\n";
 // A drag starts when the mouse leaves a 10 x 10 square around the press point.
 constexpr int kDragHalfSquare = 5;
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "images/qt/ImageDrawing.h"
 #include "images/renditions/Renditions.h"
 #include "platform/UserPrompt.h"
+#include "platform/WaitCursor.h"
 #include "store/BlockFile.h"
 #include "store/DirectoryInfo.h"
 #include "views/FontRecord.h"
@@ -51,15 +52,6 @@ QFont CaptionFontOf(const FontRecord &record)
         return system;
     return font;
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "views/PreviewFileDialog.h"
 
 #include "images/qt/ImageDrawing.h"
+#include "platform/WaitCursor.h"
 #include "views/FilePreview.h"
 
 #include <QApplication>
@@ -32,15 +33,6 @@ QImage NoPictureImage(int width, int height)
     painter.drawLine(frame.topRight(), frame.bottomLeft());
     return image;
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "views/ProgressDialog.h"
 
+#include "platform/WaitCursor.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -17,16 +19,6 @@ constexpr int kStartDelayMs = 400;
 constexpr int kPumpBudgetMs = 50;
 // cancelled() alone looks at the events no more often than this.
 constexpr int kPumpIntervalMs = 100;
-
-// The wait cursor while the operation runs, whatever way it ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
