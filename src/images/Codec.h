@@ -94,6 +94,10 @@ CodecError EncodeJpeg(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePng(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodeTiff(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodeBmp(const EncodeInput &input, std::vector<std::uint8_t> &out);
+// Appends a packed device-independent bitmap: the 40-byte header and bottom-up 24-bit rows, each
+// padded to 4 bytes (the body of a BMP file, and what metafiles embed). The caller has checked
+// that its size fits 32 bits.
+void AppendPackedDib(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePcx(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodeTga(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePsd(const EncodeInput &input, std::vector<std::uint8_t> &out);

@@ -285,6 +285,32 @@ CodecError DecodeBmp(std::span<const std::uint8_t> data, const DecodeOptions &op
     return DecodeDib(data, kFileHeaderSize, pixelOffset, options, out);
 }
 
+void AppendPackedDib(const EncodeInput &input, std::vector<std::uint8_t> &out)
+{
+    const std::size_t stride = (static_cast<std::size_t>(input.width) * 3 + 3) / 4 * 4;
+    PutLe32(out, 40);
+    PutLe32(out, static_cast<std::uint32_t>(input.width));
+    PutLe32(out, static_cast<std::uint32_t>(input.height));
+    PutLe16(out, 1);
+    PutLe16(out, 24);
+    PutLe32(out, kRgb);
+    PutLe32(out, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(input.height)));
+    PutLe32(out, static_cast<std::uint32_t>(input.resolutionX / 0.0254 + 0.5));
+    PutLe32(out, static_cast<std::uint32_t>(input.resolutionY / 0.0254 + 0.5));
+    PutLe32(out, 0);
+    PutLe32(out, 0);
+    const std::size_t padding = stride - static_cast<std::size_t>(input.width) * 3;
+    for (int y = input.height - 1; y >= 0; --y) {
+        const std::uint8_t *row = input.rgb + static_cast<std::size_t>(y) * input.width * 3;
+        for (int x = 0; x < input.width; ++x) {
+            out.push_back(row[x * 3 + 2]);
+            out.push_back(row[x * 3 + 1]);
+            out.push_back(row[x * 3]);
+        }
+        out.insert(out.end(), padding, 0);
+    }
+}
+
 CodecError EncodeBmp(const EncodeInput &input, std::vector<std::uint8_t> &out)
 {
     const std::uint64_t stride = (static_cast<std::uint64_t>(input.width) * 24 + 31) / 32 * 4;
@@ -299,27 +325,7 @@ CodecError EncodeBmp(const EncodeInput &input, std::vector<std::uint8_t> &out)
     PutLe32(out, static_cast<std::uint32_t>(fileSize));
     PutLe32(out, 0);
     PutLe32(out, kFileHeaderSize + 40);
-    PutLe32(out, 40);
-    PutLe32(out, static_cast<std::uint32_t>(input.width));
-    PutLe32(out, static_cast<std::uint32_t>(input.height));
-    PutLe16(out, 1);
-    PutLe16(out, 24);
-    PutLe32(out, kRgb);
-    PutLe32(out, static_cast<std::uint32_t>(imageSize));
-    PutLe32(out, static_cast<std::uint32_t>(input.resolutionX / 0.0254 + 0.5));
-    PutLe32(out, static_cast<std::uint32_t>(input.resolutionY / 0.0254 + 0.5));
-    PutLe32(out, 0);
-    PutLe32(out, 0);
-    const std::size_t padding = static_cast<std::size_t>(stride) - std::size_t(input.width) * 3;
-    for (int y = input.height - 1; y >= 0; --y) {
-        const std::uint8_t *row = input.rgb + static_cast<std::size_t>(y) * input.width * 3;
-        for (int x = 0; x < input.width; ++x) {
-            out.push_back(row[x * 3 + 2]);
-            out.push_back(row[x * 3 + 1]);
-            out.push_back(row[x * 3]);
-        }
-        out.insert(out.end(), padding, 0);
-    }
+    AppendPackedDib(input, out);
     return kOk;
 }
 

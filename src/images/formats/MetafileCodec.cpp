@@ -1690,36 +1690,6 @@ CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &op
     return kBadMetafile;
 }
 
-namespace {
-
-// A 40-byte bitmap header and bottom-up 24-bit rows.
-void PutDib(const EncodeInput &input, std::vector<std::uint8_t> &out)
-{
-    const std::size_t stride = (static_cast<std::size_t>(input.width) * 3 + 3) / 4 * 4;
-    PutLe32(out, 40);
-    PutLe32(out, static_cast<std::uint32_t>(input.width));
-    PutLe32(out, static_cast<std::uint32_t>(input.height));
-    PutLe16(out, 1);
-    PutLe16(out, 24);
-    PutLe32(out, 0);
-    PutLe32(out, static_cast<std::uint32_t>(stride * input.height));
-    PutLe32(out, static_cast<std::uint32_t>(input.resolutionX / 0.0254 + 0.5));
-    PutLe32(out, static_cast<std::uint32_t>(input.resolutionY / 0.0254 + 0.5));
-    PutLe32(out, 0);
-    PutLe32(out, 0);
-    for (int y = input.height - 1; y >= 0; --y) {
-        const std::uint8_t *row = input.rgb + static_cast<std::size_t>(y) * input.width * 3;
-        for (int x = 0; x < input.width; ++x) {
-            out.push_back(row[x * 3 + 2]);
-            out.push_back(row[x * 3 + 1]);
-            out.push_back(row[x * 3]);
-        }
-        out.insert(out.end(), stride - static_cast<std::size_t>(input.width) * 3, 0);
-    }
-}
-
-} // namespace
-
 CodecError EncodeWmf(const EncodeInput &input, std::vector<std::uint8_t> &out)
 {
     // Coordinates are 16-bit: larger pictures cannot be described.
@@ -1769,7 +1739,7 @@ CodecError EncodeWmf(const EncodeInput &input, std::vector<std::uint8_t> &out)
     PutLe16(out, 0); // colours are RGB values
     for (unsigned v : {input.height, input.width, 0, 0, input.height, input.width, 0, 0})
         PutLe16(out, v);
-    PutDib(input, out);
+    AppendPackedDib(input, out);
     if (out.size() % 2)
         out.push_back(0);
     PutLe32(out, 3);
@@ -1828,7 +1798,7 @@ CodecError EncodeEmf(const EncodeInput &input, std::vector<std::uint8_t> &out)
           static_cast<std::uint32_t>(bits), 0u, kSrcCopy, static_cast<std::uint32_t>(input.width),
           static_cast<std::uint32_t>(input.height)})
         PutLe32(out, v);
-    PutDib(input, out);
+    AppendPackedDib(input, out);
     // End of file: no palette.
     for (std::uint32_t v : {14u, 20u, 0u, 16u, 20u})
         PutLe32(out, v);
