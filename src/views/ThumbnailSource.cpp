@@ -2,7 +2,7 @@
 
 #include "images/CIDImage.h"
 #include "images/qt/ImageDrawing.h"
-#include "images/renditions/ExifOrientation.h"
+#include "images/renditions/Renditions.h"
 #include "store/BlockFile.h"
 
 #include <algorithm>
@@ -11,12 +11,6 @@
 #include <QMetaObject>
 
 namespace vmk {
-namespace {
-
-constexpr int kThumbnailSlot = 4;
-
-} // namespace
-
 ThumbnailSource::ThumbnailSource(QObject *parent)
     : QObject(parent)
 { }
@@ -43,24 +37,13 @@ void ThumbnailSource::setLoader(Reader reader, Decoder decoder)
 std::vector<std::uint8_t> ThumbnailSource::ReadStoredThumbnail(BlockFile &file,
                                                                DirectoryInfo &record)
 {
-    std::vector<std::uint8_t> memory;
-    if (record.slot(kThumbnailSlot) == 0)
-        return memory;
-    try {
-        if (!file.VMK_GetFile(kThumbnailSlot, memory, record))
-            memory.clear();
-    } catch (const std::bad_alloc &) {
-        memory.clear();
-    }
-    return memory;
+    return ReadRendition(file, record, ImageRole::Thumbnail);
 }
 
 QImage ThumbnailSource::DecodeThumbnail(const std::vector<std::uint8_t> &bytes)
 {
-    if (bytes.size() <= 4)
-        return {};
     CIDImage image;
-    if (image.LoadMemoryByExtension(bytes, "jpg") == 0 || !TurnUpright(image))
+    if (!DecodeRendition(bytes, "jpg", image))
         return {};
     return ToQImage(image);
 }

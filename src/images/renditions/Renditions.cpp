@@ -378,26 +378,40 @@ bool StoreRenditions(RenditionStore &store, DirectoryInfo &record, CIDImage &ima
     }
 }
 
-bool LoadRendition(BlockFile &file, DirectoryInfo &record, CIDImage &image, ImageRole role,
-                   std::string_view extension)
+std::vector<std::uint8_t> ReadRendition(BlockFile &file, DirectoryInfo &record, ImageRole role)
 {
-    image.Clear();
     std::vector<std::uint8_t> memory;
     try {
-        if (!file.VMK_GetFile(Slot(role), memory, record) || memory.empty())
-            return false;
+        if (!file.VMK_GetFile(Slot(role), memory, record))
+            memory.clear();
     } catch (const std::bad_alloc &) {
-        return false;
+        memory.clear();
     }
+    return memory;
+}
+
+bool DecodeRendition(std::span<const std::uint8_t> stored, std::string_view extension,
+                     CIDImage &image)
+{
+    image.Clear();
+    if (stored.empty())
+        return false;
     if (!IsValidOriginalType(extension))
         extension = {}; // the content alone decides
-    if (image.LoadMemoryByExtension(memory, extension) == 0)
+    if (image.LoadMemoryByExtension(stored, extension) == 0)
         return false;
     if (!TurnUpright(image)) {
         image.Clear();
         return false;
     }
     return !image.IsEmpty();
+}
+
+bool LoadRendition(BlockFile &file, DirectoryInfo &record, CIDImage &image, ImageRole role,
+                   std::string_view extension)
+{
+    image.Clear();
+    return DecodeRendition(ReadRendition(file, record, role), extension, image);
 }
 
 bool LoadThumbnail(BlockFile &file, DirectoryInfo &record, CIDImage &image)

@@ -99,6 +99,12 @@ bool StoreRenditions(RenditionStore &store, DirectoryInfo &record, CIDImage &ima
 // stored file's format, the content decides when it names no or another known format.
 bool LoadRendition(BlockFile &file, DirectoryInfo &record, CIDImage &image, ImageRole role,
                    std::string_view extension);
+// The two halves of LoadRendition, for callers that read on one thread and decode on another:
+// the stored bytes (empty when there are none or they cannot be read), and their decode, turned
+// upright (false and an empty image when they do not decode).
+std::vector<std::uint8_t> ReadRendition(BlockFile &file, DirectoryInfo &record, ImageRole role);
+bool DecodeRendition(std::span<const std::uint8_t> stored, std::string_view extension,
+                     CIDImage &image);
 bool LoadThumbnail(BlockFile &file, DirectoryInfo &record, CIDImage &image);
 bool LoadFullScreen(BlockFile &file, DirectoryInfo &record, CIDImage &image);
 bool LoadHighRes(BlockFile &file, DirectoryInfo &record, CIDImage &image);
