@@ -4,7 +4,7 @@
 // opens in (and the preview pane's share of the width in that mode).
 
 #include "SampleCatalogue.h"
-#include "images/renditions/StoragePolicy.h"
+#include "renditions/StoragePolicy.h"
 
 #include <cstdlib>
 #include <iostream>

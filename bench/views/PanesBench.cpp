@@ -2,12 +2,12 @@
 // pane), fitting again after a resize, and painting, which only copies the prepared picture.
 
 #include "catalogue/Catalogue.h"
-#include "images/renditions/Renditions.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
+#include "renditions/Renditions.h"
 #include "store/BlockFile.h"
 #include "store/DirectoryInfo.h"
-#include "views/PictureView.h"
+#include "views/qt/PictureView.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,9 +6,9 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/PhotoValues.h"
 #include "images/CIDImage.h"
-#include "images/renditions/Renditions.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
+#include "renditions/Renditions.h"
 #include "store/BlockFile.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 // to the first rows painted (offscreen), and sorting again by a text and by a date column.
 
 #include "SampleCatalogue.h"
-#include "views/PhotoList.h"
-#include "views/ThumbnailViewer.h"
+#include "views/qt/PhotoList.h"
+#include "views/qt/ThumbnailViewer.h"
 
 #include <cstdio>
 #include <filesystem>

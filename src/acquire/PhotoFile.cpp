@@ -3,7 +3,7 @@
 #include "acquire/PhotoName.h"
 #include "images/CIDImage.h"
 #include "images/Codec.h"
-#include "images/renditions/ExifOrientation.h"
+#include "renditions/ExifOrientation.h"
 #include "store/BlockFile.h"
 
 #include <fstream>

@@ -5,7 +5,7 @@
 // files are prepared at once on worker threads; storing is the quick second half.
 
 #include "acquire/ImportDate.h"
-#include "images/renditions/Renditions.h"
+#include "renditions/Renditions.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 // The two functions the editor library calls back while it edits a photo of the catalogue. They
-// are the only names the program exports (see images/renditions/ProgramExports.map).
+// are the only names the program exports (see renditions/ProgramExports.map).
 
-#include "images/renditions/EditorLink.h"
+#include "renditions/EditorLink.h"
 
 namespace vmk {
 class CIDImage;

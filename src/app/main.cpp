@@ -1,11 +1,11 @@
 // Albumeer: the photo catalogue program.
 
 #include "acquire/qt/ImportCommand.h"
-#include "platform/MessageBoxPrompt.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/TerminationSignals.h"
-#include "shell/MainFrame.h"
-#include "shell/ProgramStart.h"
+#include "platform/qt/MessageBoxPrompt.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/TerminationSignals.h"
+#include "shell/qt/MainFrame.h"
+#include "shell/qt/ProgramStart.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 // rendition for viewing (inline) or for editing (attachments), fitted to the send size and
 // written as JPEG of quality 75, all in memory.
 
-#include "images/renditions/Renditions.h"
 #include "mail/MailPhotos.h"
+#include "renditions/Renditions.h"
 
 #include <string>
 

@@ -6,20 +6,9 @@
 // columns and options (mirrored into the settings) and starts the value-list builders; closing
 // waits for them.
 
-// The store names a member "slots", which Qt headers define as a macro: keep it out while the
-// store's headers are read, whatever was included before.
-#ifdef slots
-#pragma push_macro("slots")
-#undef slots
-#define VMK_SHELL_RESTORE_SLOTS
-#endif
 #include "catalogue/Catalogue.h"
-#include "images/renditions/EditorLink.h"
+#include "renditions/EditorLink.h"
 #include "store/BlockFile.h"
-#ifdef VMK_SHELL_RESTORE_SLOTS
-#pragma pop_macro("slots")
-#undef VMK_SHELL_RESTORE_SLOTS
-#endif
 
 #include <functional>
 #include <optional>

@@ -23,14 +23,14 @@ class DirectoryInfo
 public:
     std::string name; // the "File Name" value up to its NUL
     std::vector<Attribute> attributes;
-    std::array<std::uint32_t, 5> slots{}; // first block of slot 1..5 at index 0..4; 0 = empty
+    std::array<std::uint32_t, 5> fileSlots{}; // first block of slot 1..5 at index 0..4; 0 = empty
     std::uint32_t serial = 0;
     std::uint32_t block = 0; // directory block of the head entry
     std::uint8_t index = 0; // entry index of the head entry
     bool isLayout = false;
 
-    std::uint32_t slot(int number) const { return slots[static_cast<std::size_t>(number - 1)]; }
-    std::uint32_t &slot(int number) { return slots[static_cast<std::size_t>(number - 1)]; }
+    std::uint32_t slot(int number) const { return fileSlots[static_cast<std::size_t>(number - 1)]; }
+    std::uint32_t &slot(int number) { return fileSlots[static_cast<std::size_t>(number - 1)]; }
 
     const Attribute *findAttribute(std::string_view attributeName) const;
 };

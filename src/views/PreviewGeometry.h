@@ -4,7 +4,7 @@
 // scroll extent around it. Plain arithmetic, so that the rules can be checked without a window.
 
 #include "images/CIDImage.h"
-#include "images/renditions/StoragePolicy.h"
+#include "renditions/StoragePolicy.h"
 
 #include <optional>
 

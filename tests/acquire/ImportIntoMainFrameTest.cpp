@@ -7,9 +7,9 @@
 #include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
-#include "shell/MainFrame.h"
-#include "views/PhotoList.h"
-#include "views/PictureView.h"
+#include "shell/qt/MainFrame.h"
+#include "views/qt/PhotoList.h"
+#include "views/qt/PictureView.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "ImportFixture.h"
 #include "acquire/PhotoFile.h"
-#include "images/renditions/Renditions.h"
+#include "renditions/Renditions.h"
 
 namespace vmk {
 namespace {

@@ -7,7 +7,7 @@
 #include "SmtpTestServer.h"
 #include "VmkToolRun.h"
 #include "mail/MailSettings.h"
-#include "platform/QtSettingsStore.h"
+#include "platform/qt/QtSettingsStore.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,13 +1,13 @@
 // The sending window end to end against a real SMTP server (aiosmtpd under Debian's Python) on
 // 127.0.0.1, with a certificate authority made for the test run.
 
-#include "mail/SmtpSender.h"
+#include "mail/qt/SmtpSender.h"
 
 #include "MailTestSupport.h"
 #include "SmtpTestServer.h"
 #include "TempDir.h"
-#include "mail/CredentialsDialog.h"
-#include "mail/KeychainVault.h"
+#include "mail/qt/CredentialsDialog.h"
+#include "mail/qt/KeychainVault.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "platform/MessageBoxPrompt.h"
+#include "platform/qt/MessageBoxPrompt.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "platform/SettingsKeys.h"
+#include "platform/qt/SettingsKeys.h"
 
-#include "platform/QtSettingsStore.h"
+#include "platform/qt/QtSettingsStore.h"
 
 #include <filesystem>
 

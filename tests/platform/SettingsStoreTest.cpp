@@ -3,7 +3,7 @@
 #include "platform/SettingsStore.h"
 
 #include "TempDir.h"
-#include "platform/QtSettingsStore.h"
+#include "platform/qt/QtSettingsStore.h"
 
 #include <memory>
 

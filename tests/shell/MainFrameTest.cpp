@@ -1,13 +1,13 @@
-#include "shell/MainFrame.h"
+#include "shell/qt/MainFrame.h"
 
 #include "CatalogueFiles.h"
 #include "TempDir.h"
 #include "UrlCatcher.h"
 #include "platform/SettingsStore.h"
 #include "shell/CommandTable.h"
-#include "views/PhotoList.h"
-#include "views/PictureView.h"
-#include "views/ThumbnailViewer.h"
+#include "views/qt/PhotoList.h"
+#include "views/qt/PictureView.h"
+#include "views/qt/ThumbnailViewer.h"
 
 #include <filesystem>
 

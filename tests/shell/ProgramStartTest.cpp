@@ -1,9 +1,9 @@
-#include "shell/ProgramStart.h"
+#include "shell/qt/ProgramStart.h"
 
 #include "CatalogueFiles.h"
 #include "TempDir.h"
-#include "platform/QtSettingsStore.h"
-#include "shell/MainFrame.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "shell/qt/MainFrame.h"
 
 #include <csignal>
 #include <memory>

@@ -14,7 +14,7 @@ class UrlCatcher : public QObject
 public:
     QUrl url;
 
-public slots:
+public Q_SLOTS:
     void open(const QUrl &opened) { url = opened; }
 };
 

@@ -128,7 +128,7 @@ protected:
         ASSERT_TRUE(file.VMK_PutFile(4, StoredForm(RandomBytes(5000, 99)), *layout, 4000000));
         for (const RecordList *list : {&file.photos(), &file.layouts()}) {
             for (const auto &record : *list)
-                m_positions[record->name] = {record->block, record->index, record->slots};
+                m_positions[record->name] = {record->block, record->index, record->fileSlots};
         }
         catalogue.close();
         m_original = test::ReadAll(m_in);

@@ -121,7 +121,7 @@ inline std::uint64_t CheckReferencedBlocksAreAllocated(BlockFile &file)
     }
     for (const RecordList *list : {&file.photos(), &file.layouts()}) {
         for (const auto &record : *list) {
-            for (std::uint32_t first : record->slots) {
+            for (std::uint32_t first : record->fileSlots) {
                 for (std::uint32_t n = first; n != 0; n = GetU32(block.data() + 4)) {
                     use(n);
                     if (!file.VMK_GetFileBlock(n, block)) {

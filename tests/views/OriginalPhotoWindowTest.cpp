@@ -1,4 +1,4 @@
-#include "views/OriginalPhotoWindow.h"
+#include "views/qt/OriginalPhotoWindow.h"
 
 #include "PaneTestSupport.h"
 

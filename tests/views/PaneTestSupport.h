@@ -5,9 +5,9 @@
 #include "TempDir.h"
 #include "catalogue/Catalogue.h"
 #include "images/CIDImage.h"
-#include "images/renditions/Renditions.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
+#include "renditions/Renditions.h"
 #include "store/BlockFile.h"
 #include "store/DirectoryInfo.h"
 

@@ -6,15 +6,15 @@
 //   xvfb-run -s "-screen 0 1400x900x24" views_panes_showcase OUT_DIR PICTURE...
 
 #include "catalogue/PhotoValues.h"
-#include "images/renditions/Renditions.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
+#include "renditions/Renditions.h"
 #include "shell/CatalogueSession.h" // the store, kept clear of Qt's keyword macros
 #include "shell/CommandTable.h"
-#include "shell/MainFrame.h"
-#include "views/PictureView.h"
-#include "views/PreviewFileDialog.h"
-#include "views/ProgressDialog.h"
+#include "shell/qt/MainFrame.h"
+#include "views/qt/PictureView.h"
+#include "views/qt/PreviewFileDialog.h"
+#include "views/qt/ProgressDialog.h"
 
 #include <filesystem>
 #include <iostream>

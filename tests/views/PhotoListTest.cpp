@@ -1,7 +1,7 @@
 // The photo list and the thumbnail grid on a real catalogue, offscreen: filling, sorting, the
 // stored layout, the shared selection, thumbnails, the drag data and the double click.
 
-#include "views/PhotoList.h"
+#include "views/qt/PhotoList.h"
 
 #include "TempDir.h"
 #include "catalogue/Catalogue.h"
@@ -11,7 +11,7 @@
 #include "store/BlockFile.h"
 #include "views/DragBlock.h"
 #include "views/FontRecord.h"
-#include "views/ThumbnailViewer.h"
+#include "views/qt/ThumbnailViewer.h"
 
 #include <map>
 

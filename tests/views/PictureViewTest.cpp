@@ -1,4 +1,4 @@
-#include "views/PictureView.h"
+#include "views/qt/PictureView.h"
 
 #include "PaneTestSupport.h"
 

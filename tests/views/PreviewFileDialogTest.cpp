@@ -1,4 +1,4 @@
-#include "views/PreviewFileDialog.h"
+#include "views/qt/PreviewFileDialog.h"
 
 #include "PaneTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "views/ProgressDialog.h"
+#include "views/qt/ProgressDialog.h"
 
 #include <stdexcept>
 

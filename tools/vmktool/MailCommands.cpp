@@ -5,7 +5,6 @@
 
 #include "MailSend.h"
 #include "catalogue/Catalogue.h"
-#include "images/renditions/Renditions.h"
 #include "mail/Addresses.h"
 #include "mail/CataloguePhotos.h"
 #include "mail/MailClock.h"
@@ -13,6 +12,7 @@
 #include "mail/MimeComposer.h"
 #include "platform/Text.h"
 #include "platform/UserPrompt.h"
+#include "renditions/Renditions.h"
 #include "store/BlockFile.h"
 
 #include <charconv>

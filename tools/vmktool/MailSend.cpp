@@ -1,10 +1,10 @@
 #include "MailSend.h"
 
-#include "mail/KeychainVault.h"
 #include "mail/MailLog.h"
-#include "mail/MailLogPath.h"
-#include "mail/SmtpTransport.h"
-#include "platform/QtSettingsStore.h"
+#include "mail/qt/KeychainVault.h"
+#include "mail/qt/MailLogPath.h"
+#include "mail/qt/SmtpTransport.h"
+#include "platform/qt/QtSettingsStore.h"
 
 #include <cstdlib>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "RenditionCommands.h"
 
 #include "images/CIDImage.h"
-#include "images/renditions/Renditions.h"
 #include "platform/UserPrompt.h"
+#include "renditions/Renditions.h"
 #include "store/BlockFile.h"
 
 namespace vmktool {

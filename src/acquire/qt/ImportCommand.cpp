@@ -4,14 +4,14 @@
 #include "acquire/PhotoName.h"
 #include "acquire/qt/DuplicateNameDialog.h"
 #include "images/CIDImage.h"
-#include "images/renditions/Renditions.h"
 #include "platform/Progress.h"
 #include "platform/UserPrompt.h"
+#include "renditions/Renditions.h"
 #include "shell/CommandTable.h"
-#include "shell/MainFrame.h"
-#include "views/PhotoList.h"
-#include "views/PreviewFileDialog.h"
-#include "views/ProgressDialog.h"
+#include "shell/qt/MainFrame.h"
+#include "views/qt/PhotoList.h"
+#include "views/qt/PreviewFileDialog.h"
+#include "views/qt/ProgressDialog.h"
 
 #include <QApplication>
 

@@ -3,18 +3,7 @@
 // The "Import Photo Files..." command: the file dialog, the photo-defaults step, the import run
 // inside a progress window and the closing message.
 
-// The store names a member "slots", which Qt headers define as a macro: keep it out while the
-// store's header is read, whatever was included before.
-#ifdef slots
-#pragma push_macro("slots")
-#undef slots
-#define VMK_ACQUIRE_RESTORE_SLOTS
-#endif
 #include "store/DirectoryInfo.h"
-#ifdef VMK_ACQUIRE_RESTORE_SLOTS
-#pragma pop_macro("slots")
-#undef VMK_ACQUIRE_RESTORE_SLOTS
-#endif
 
 #include <filesystem>
 #include <functional>

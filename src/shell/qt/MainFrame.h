@@ -1,0 +1,154 @@
+#pragma once
+
+// The catalogue program's one main window: menus, toolbar, keys and status bar built from the
+// command table, the three panes (preview on the left; photo list above thumbnails on the right),
+// and the open catalogue's lifecycle. Every command, whatever its source, goes through
+// dispatch(), which runs it only when its enabling rule allows it and a handler exists.
+
+#include "shell/CatalogueSession.h"
+#include "shell/CommandTable.h"
+#include "shell/RecentFiles.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QSplitter;
+
+namespace vmk {
+
+class PictureView;
+class PhotoList;
+class SettingsStore;
+class ThumbnailViewer;
+class UserPrompt;
+
+// One column of the open catalogue as the per-column menu entries need it.
+struct ColumnEntry
+{
+    std::string name;
+    int type = 0; // types 3 to 7 are selection columns
+};
+
+class MainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *parent = nullptr);
+    ~MainFrame() override;
+
+    // --- Commands ---
+    // Runs the command when its rule allows it now and it has a handler; false otherwise.
+    bool dispatch(int id);
+    bool isEnabled(int id) const;
+    CommandState commandState() const;
+    // Handlers of other parts of the program register here; a command without one stays
+    // visible and greyed.
+    void setHandler(int id, std::function<void()> handler);
+    bool hasHandler(int id) const;
+    QAction *action(int id) const;
+    // The photo list's context menu: the same actions, so the same rules.
+    QMenu *createContextMenu(QWidget *parent);
+
+    // --- State the views report ---
+    void setSelectionState(bool current, bool sound);
+    void setLayoutActive(bool active);
+    void setMailEmbedded(bool embedded);
+    void setMailAvailable(bool available);
+    void setColumns(std::vector<ColumnEntry> columns);
+    // A long operation is running: a close waits for its end.
+    void setLongOperationRunning(bool running);
+
+    // --- The open catalogue ---
+    bool openByName(const std::string &path);
+    bool openChosen(const std::string &path);
+    bool createDatabase(const std::string &path);
+    CatalogueSession &session() { return m_session; }
+    RecentFiles &recentFiles() { return m_recent; }
+    QString photoCountText() const;
+    // The photo list (its grid is shown in the thumbnail-only view modes).
+    PhotoList *photoList() const { return m_list; }
+    // The text the preview pane shows when it has no photo to show (empty while it shows one).
+    QString previewText() const;
+    // The preview pane: the photo list hands it the current photo (showPhoto) and its view mode.
+    PictureView *pictureView() const { return m_preview; }
+
+    // Shows the window as the start-up settings say (normal or maximised).
+    void showByStartupRule();
+
+Q_SIGNALS:
+    void catalogueChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolbar();
+    void buildPanes();
+    void bindHandlers();
+    void rebuildRecentMenu();
+    void rebuildColumnEntries();
+    void updateCommandStates();
+    void catalogueOpened(const std::string &path);
+    void nothingOpen();
+    void refreshPanes();
+    void cyclePanes(int step);
+    void applySplitterSizes();
+    void saveWindowState();
+
+    void newDatabase();
+    void openExistingDatabase();
+    void printSetup();
+    void showHelp();
+    void showLicence();
+    void showAbout();
+
+    SettingsStore &m_settings;
+    UserPrompt &m_prompt;
+    CatalogueSession m_session;
+    RecentFiles m_recent;
+
+    std::map<int, QAction *> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
+    std::vector<ColumnEntry> m_columns;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_filterMenu = nullptr;
+    QAction *m_recentSeparator = nullptr;
+    QAction *m_filterEnd = nullptr;
+    QComboBox *m_filterChooser = nullptr;
+    QLabel *m_countPane = nullptr;
+    QSplitter *m_outer = nullptr;
+    QSplitter *m_inner = nullptr;
+    PictureView *m_preview = nullptr;
+    QWidget *m_photoList = nullptr;
+    QWidget *m_thumbnails = nullptr;
+    PhotoList *m_list = nullptr;
+    ThumbnailViewer *m_grid = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+
+    bool m_current = false;
+    bool m_sound = false;
+    bool m_layout = false;
+    bool m_embedded = false;
+    bool m_mail = false;
+    bool m_busy = false;
+    bool m_closeRequested = false;
+    bool m_splitterPlaced = false;
+};
+
+} // namespace vmk
