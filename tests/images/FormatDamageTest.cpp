@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Seed(const char *name)
 {
-    return test::ReadBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/corpus" / name);
+    return test::ReadFileBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/corpus" / name);
 }
 
 Bytes Encoded(ImageFormat format)

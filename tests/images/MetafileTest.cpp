@@ -73,7 +73,7 @@ TEST(MetafileTest, WrittenMetafilesPlayBackExactlyAndPeersReadTheirFrame)
             SCOPED_TRACE(path.filename().string());
             ASSERT_EQ(image.SaveFile(path, format, 0), 0u);
             EXPECT_EQ(FormatFromContent(path), format);
-            Bytes bytes = test::ReadBytes(path);
+            Bytes bytes = test::ReadFileBytes(path);
             CIDImage back;
             ASSERT_EQ(back.LoadMemory(bytes.data(), bytes.size(), format), 0u);
             EXPECT_EQ(back.Format(), format);

@@ -260,9 +260,9 @@ TEST_F(RecordsTest, PutAndGetThroughDiskFiles)
     test::WriteAll(m_dir / "in.jpg", bytes);
     ASSERT_TRUE(m_file.VMK_PutFile(1, (m_dir / "in.jpg").string(), *record));
     ASSERT_TRUE(m_file.VMK_GetFile(1, (m_dir / "out.jpg").string(), *record));
-    EXPECT_EQ(test::ReadAll(m_dir / "out.jpg"), bytes);
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "out.jpg"), bytes);
     ASSERT_TRUE(m_file.VMK_GetFile(5, (m_dir / "empty.wav").string(), *record));
-    EXPECT_TRUE(test::ReadAll(m_dir / "empty.wav").empty());
+    EXPECT_TRUE(test::ReadFileBytes(m_dir / "empty.wav").empty());
     EXPECT_FALSE(m_file.VMK_PutFile(2, (m_dir / "missing.jpg").string(), *record));
     EXPECT_EQ(m_file.lastError(), "File not found");
 }
@@ -363,7 +363,7 @@ TEST_F(RecordsTest, CorruptRecordListFailsWithItsText)
     };
     add("a");
     m_file.VMK_CloseDatabase();
-    const auto pristine = test::ReadAll(m_path);
+    const auto pristine = test::ReadFileBytes(m_path);
     for (const Case &c : cases) {
         test::WriteAll(m_path, pristine);
         Block directory = test::RawBlock(m_path, 2);
@@ -417,7 +417,7 @@ TEST_F(RecordsTest, DamagedStoredFileChainsFailWithoutHugeAllocations)
     ASSERT_TRUE(m_file.VMK_PutFile(1, test::StoredForm(test::RandomBytes(9000, 1)), *record, 1));
     ASSERT_EQ(record->slot(1), 3u);
     m_file.VMK_CloseDatabase();
-    const auto pristine = test::ReadAll(m_path);
+    const auto pristine = test::ReadFileBytes(m_path);
     for (const Case &c : cases) {
         test::WriteAll(m_path, pristine);
         Block first = test::RawBlock(m_path, 3);
