@@ -100,6 +100,7 @@ TEST(DamagedFileTest, DamagedHeadersAndDataGiveTheFormatsCode)
         {ImageFormat::Tiff, 2, 20}, // the version number
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
         std::vector<std::uint8_t> bytes = Encoded(c.format);
         ASSERT_LT(c.offset, bytes.size());
         bytes[c.offset] ^= 0x5A;
@@ -198,6 +199,7 @@ TEST(DamagedFileTest, GarbageBehindAValidSignatureFails)
         {ImageFormat::Tiff, {'M', 'M', 0, 42, 0xFF, 0xFF, 0xFF, 0xF0}},
     };
     for (Case &c : cases) {
+        SCOPED_TRACE(FormatName(c.format));
         c.bytes.resize(c.bytes.size() + 300, 0xA5);
         CIDImage image;
         EXPECT_NE(image.LoadMemory(c.bytes.data(), c.bytes.size(), c.format), 0u)

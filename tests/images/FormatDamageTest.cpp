@@ -161,6 +161,7 @@ TEST(FormatDamageTest, HugeDeclaredSizesAreRefusedBeforeAllocating)
     }
     SetPixelLimit(0);
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         CIDImage image;
         EXPECT_EQ(image.LoadMemory(c.bytes.data(), c.bytes.size(), c.format), c.expected) << c.name;
         EXPECT_TRUE(image.IsEmpty());

@@ -128,6 +128,7 @@ TEST_F(CataloguePhotosTest, PhotosThatCannotBeHadSayWhy)
     };
     CataloguePhotoSource source(store());
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_FALSE(source.fittedJpeg(c.name, c.width, c.height, c.use).has_value()) << c.name;
         EXPECT_EQ(source.lastError(), c.error);
     }

@@ -244,6 +244,7 @@ TEST(MimeComposerTest, RecipientQuestionAndMissingRecipients)
          {"vellumark@example.com", "anna@example.com"}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
         MailDraft draft = BaseDraft();
         draft.from = c.from;
         draft.to = c.to;

@@ -124,6 +124,7 @@ TEST_F(EditorLinkTest, LibraryFailuresShowTheirMessagesAndChangeNothing)
         {kRetouch.filename(), kEditorLoadFailed},
     };
     for (const auto &[library, message] : cases) {
+        SCOPED_TRACE(library);
         ScriptedUserPrompt shown;
         EXPECT_EQ(RunEditor(library, photo, false, nullptr, shown), -1) << library;
         ASSERT_EQ(shown.shown().size(), 1u) << library;

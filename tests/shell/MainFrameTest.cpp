@@ -66,6 +66,7 @@ protected:
 TEST_F(MainFrameTest, EveryCommandHasExactlyOneActionWithItsTextAndKey)
 {
     for (const CommandEntry &entry : CommandTable()) {
+        SCOPED_TRACE(entry.id);
         if (entry.id != entry.lastId)
             continue; // the dynamic entries are checked with the columns and recent files
         const auto found =
@@ -90,6 +91,7 @@ TEST_F(MainFrameTest, WithNothingOpenOnlyTheBasicCommandsAreEnabled)
     const std::set<int> enabled = {kNewDatabase, kOpenDatabase, kExit,    kToolbar,
                                    kStatusBar,   kHelp,         kLicence, kAbout};
     for (const CommandEntry &entry : CommandTable()) {
+        SCOPED_TRACE(entry.id);
         if (const QAction *action = m_frame.action(entry.id)) {
             EXPECT_EQ(action->isEnabled(), enabled.count(entry.id) == 1) << "command " << entry.id;
         }

@@ -83,6 +83,7 @@ TEST_F(BlockFileTest, OpenFailuresGiveTheirTextsAndLeaveNothingOpen)
         {"text without a zero byte", text, false, "File is not a valid VMK database."},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove(m_path);
         if (!c.content.empty())
             test::WriteAll(m_path, c.content);

@@ -68,6 +68,7 @@ TEST_F(StoreCommandsTest, FailuresSayWhyAndExitNonZero)
         {{"dump", missing}, kExitFailed, "cannot open"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         const Result result = RunVmkTool(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0];
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;

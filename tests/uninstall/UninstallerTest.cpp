@@ -100,6 +100,7 @@ TEST(UninstallerTest, PhaseIsChosenByAWholeArgument)
         {{"/tmp/vmk1"}, false, false, false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         std::string error;
         const auto options = ParseArguments(c.args, error);
         ASSERT_EQ(options.has_value(), c.valid) << ::testing::PrintToString(c.args);

@@ -225,6 +225,7 @@ TEST_F(PhotoListTest, HeaderClicksSortDescendingThenAscending)
          {"e.jpg", "a.jpg", "B.jpg", "c.jpg", "d.jpg"}},
     };
     for (const auto &test : cases) {
+        SCOPED_TRACE(test.column);
         const int index = column(test.column);
         ASSERT_GE(index, 0) << test.column;
         m_list->horizontalHeader()->sectionClicked(index);
@@ -272,6 +273,7 @@ TEST_F(PhotoListTest, StartupSortByAColumnName)
         {0, "Date", {"c.jpg", "a.jpg", "B.jpg", "d.jpg", "e.jpg"}},
     };
     for (const auto &test : cases) {
+        SCOPED_TRACE(test.rule);
         open();
         m_catalogue.SetIntOption("CuratorStartupSort", static_cast<std::int16_t>(test.rule), false);
         m_catalogue.SetTextOption("StartupSortColumn", test.columnName, false);
