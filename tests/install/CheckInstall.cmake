@@ -26,7 +26,8 @@ foreach(expected
     endif()
     # The uninstaller removes only what the installation's list names.
     file(STRINGS "${PREFIX}/share/vellumark/install-manifest.txt" listed)
-    if(NOT expected IN_LIST listed)
+    list(FIND listed "${expected}" index)
+    if(index EQUAL -1)
         message(FATAL_ERROR "not in the list of installed files: ${expected}")
     endif()
 endforeach()
