@@ -8,7 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "shell/qt/MainFrame.h"
-#include "views/qt/PhotoList.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/PictureView.h"
 
 #include <algorithm>
@@ -57,7 +57,7 @@ protected:
 TEST_F(ImportIntoMainFrameTest, ListShowsTheNewPhotosAndThePreviewTheCurrentOne)
 {
     Import({Picture("a.jpg", 40), Picture("b.jpg", 200)});
-    EXPECT_EQ(frame.photoList()->photoCount(), 2);
+    EXPECT_EQ(frame.photoBrowser()->photoCount(), 2);
     EXPECT_EQ(frame.photoCountText(), " 2 of 2 ");
     ASSERT_NE(frame.pictureView()->currentPhoto(), nullptr);
     EXPECT_FALSE(frame.pictureView()->picture().IsEmpty());
@@ -70,7 +70,7 @@ TEST_F(ImportIntoMainFrameTest, PhotoToBeReplacedLeavesTheListAndThePreview)
     ASSERT_NE(old, nullptr);
     ASSERT_EQ(frame.pictureView()->currentPhoto(), old);
     MainFrameImportHooks(frame, hooks).photoRemoving(*old);
-    EXPECT_EQ(frame.photoList()->photoCount(), 1);
+    EXPECT_EQ(frame.photoBrowser()->photoCount(), 1);
     EXPECT_NE(frame.pictureView()->currentPhoto(), old);
 }
 

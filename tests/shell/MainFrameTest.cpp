@@ -5,9 +5,9 @@
 #include "UrlCatcher.h"
 #include "platform/SettingsStore.h"
 #include "shell/CommandTable.h"
-#include "views/qt/PhotoList.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/PictureView.h"
-#include "views/qt/ThumbnailViewer.h"
+#include "views/qt/ViewModes.h"
 
 #include <filesystem>
 
@@ -316,16 +316,18 @@ TEST_F(MainFrameTest, ContextMenuSharesTheActions)
 TEST_F(MainFrameTest, TheListShowsTheOpenCatalogueAndTheViewCommandsSwitchModes)
 {
     showActive();
-    PhotoList *list = m_frame.photoList();
+    PhotoBrowser *browser = m_frame.photoBrowser();
+    auto *list = m_frame.findChild<QWidget *>(QStringLiteral("PhotoListPane"));
+    auto *grid = m_frame.findChild<QWidget *>(QStringLiteral("ThumbnailPane"));
     ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
-    EXPECT_EQ(list->photoCount(), 3);
-    ASSERT_NE(list->currentPhoto(), nullptr);
-    EXPECT_EQ(list->currentPhoto()->name, "Beach 1");
+    EXPECT_EQ(browser->photoCount(), 3);
+    ASSERT_NE(browser->currentPhoto(), nullptr);
+    EXPECT_EQ(browser->currentPhoto()->name, "Beach 1");
     EXPECT_TRUE(m_frame.commandState().current);
     EXPECT_TRUE(m_frame.commandState().items);
     EXPECT_TRUE(m_frame.dispatch(kSmallThumbnails));
     EXPECT_TRUE(list->isHidden());
-    EXPECT_FALSE(list->grid()->isHidden());
+    EXPECT_FALSE(grid->isHidden());
     EXPECT_TRUE(m_frame.action(kSmallThumbnails)->isChecked());
     EXPECT_TRUE(m_frame.dispatch(kLargeWithColumns));
     EXPECT_FALSE(list->isHidden());
@@ -335,10 +337,10 @@ TEST_F(MainFrameTest, TheListShowsTheOpenCatalogueAndTheViewCommandsSwitchModes)
     // The mode is kept in the catalogue and comes back with it.
     EXPECT_TRUE(m_frame.dispatch(kLargeThumbnails));
     ASSERT_TRUE(m_frame.openByName(path("Empty.vmk")));
-    EXPECT_EQ(list->photoCount(), 0);
-    EXPECT_EQ(list->currentPhoto(), nullptr);
+    EXPECT_EQ(browser->photoCount(), 0);
+    EXPECT_EQ(browser->currentPhoto(), nullptr);
     ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
-    EXPECT_EQ(list->viewMode(), 1);
+    EXPECT_EQ(m_frame.viewModes()->viewMode(), 1);
     EXPECT_TRUE(m_prompt.shown().empty());
 }
 

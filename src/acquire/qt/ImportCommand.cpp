@@ -9,7 +9,7 @@
 #include "renditions/Renditions.h"
 #include "shell/CommandTable.h"
 #include "shell/qt/MainFrame.h"
-#include "views/qt/PhotoList.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/PreviewFileDialog.h"
 #include "views/qt/ProgressDialog.h"
 
@@ -173,16 +173,16 @@ ImportCommandHooks MainFrameImportHooks(MainFrame &frame, ImportCommandHooks hoo
             return RunInProgressWindow(&frame, title, work);
         };
     }
-    // The photo list shows each photo as it is added and drops each before it is deleted.
+    // The photo views show each photo as it is added and drops each before it is deleted.
     if (!hooks.photoAdded) {
         hooks.photoAdded = [&frame](DirectoryInfo &photo) {
-            frame.photoList()->AddPhoto(&photo);
+            frame.photoBrowser()->AddPhoto(&photo);
         };
     }
     if (!hooks.photoRemoving) {
         hooks.photoRemoving = [&frame](DirectoryInfo &photo) {
             DirectoryInfo *const records[] = {&photo};
-            frame.photoList()->RemovePhotos(records);
+            frame.photoBrowser()->RemovePhotos(records);
         };
     }
     return hooks;

@@ -28,10 +28,12 @@ class QSplitter;
 namespace vmk {
 
 class PictureView;
+class PhotoBrowser;
 class PhotoList;
 class SettingsStore;
 class ThumbnailViewer;
 class UserPrompt;
+class ViewModes;
 
 // One column of the open catalogue as the per-column menu entries need it.
 struct ColumnEntry
@@ -77,8 +79,11 @@ public:
     CatalogueSession &session() { return m_session; }
     RecentFiles &recentFiles() { return m_recent; }
     QString photoCountText() const;
-    // The photo list (its grid is shown in the thumbnail-only view modes).
-    PhotoList *photoList() const { return m_list; }
+    // What the photo list and the thumbnail grid show: subsystems that add, change or remove
+    // photos tell it.
+    PhotoBrowser *photoBrowser() const { return m_browser; }
+    // Which of the list and the grid shows.
+    ViewModes *viewModes() const { return m_modes; }
     // The text the preview pane shows when it has no photo to show (empty while it shows one).
     QString previewText() const;
     // The preview pane: the photo list hands it the current photo (showPhoto) and its view mode.
@@ -137,8 +142,10 @@ private:
     PictureView *m_preview = nullptr;
     QWidget *m_photoList = nullptr;
     QWidget *m_thumbnails = nullptr;
+    PhotoBrowser *m_browser = nullptr;
     PhotoList *m_list = nullptr;
     ThumbnailViewer *m_grid = nullptr;
+    ViewModes *m_modes = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 
     bool m_current = false;
