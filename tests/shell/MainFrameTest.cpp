@@ -3,6 +3,7 @@
 #include "CatalogueFiles.h"
 #include "TempDir.h"
 #include "UrlCatcher.h"
+#include "platform/CommandHost.h"
 #include "platform/SettingsStore.h"
 #include "shell/CommandTable.h"
 #include "views/qt/PhotoBrowser.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QUrl>
 
@@ -303,6 +305,35 @@ TEST_F(MainFrameTest, CloseRecordsTheWindowAndClosesTheCatalogue)
     const int show = m_settings.getInt(settings::kMain, "CuratorStartupLastUsedWindowMaxNormal", 0);
     EXPECT_TRUE(show == 1 || show == 3);
     EXPECT_TRUE(m_settings.contains(settings::kMain, "CuratorStartupLastUsedWindowPV-PLSize"));
+}
+
+TEST_F(MainFrameTest, ASubsystemReachesTheWindowThroughItsCommandHost)
+{
+    showActive();
+    CommandHost &host = m_frame;
+    int runs = 0;
+    host.setHandler(kImportDatabase, [&] { ++runs; });
+    EXPECT_FALSE(m_frame.action(kImportDatabase)->isEnabled()); // its rule wants a catalogue
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    ASSERT_TRUE(m_frame.action(kImportDatabase)->isEnabled());
+    m_frame.action(kImportDatabase)->trigger();
+    EXPECT_EQ(runs, 1);
+
+    // A refresh applies the rules again: an entry without a handler is greyed.
+    m_frame.action(kImportPhotoFiles)->setEnabled(true);
+    host.refreshCommandStates();
+    EXPECT_FALSE(m_frame.action(kImportPhotoFiles)->isEnabled());
+
+    host.showStatusText("Importing photos");
+    EXPECT_EQ(m_frame.statusBar()->currentMessage(), "Importing photos");
+
+    {
+        const LongOperation running(host);
+        EXPECT_FALSE(m_frame.close()); // carried out when the operation ends
+        EXPECT_TRUE(m_frame.session().isOpen());
+    }
+    EXPECT_FALSE(m_frame.isVisible());
+    EXPECT_FALSE(m_frame.session().isOpen());
 }
 
 TEST_F(MainFrameTest, ContextMenuSharesTheActions)

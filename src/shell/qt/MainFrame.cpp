@@ -177,6 +177,11 @@ void MainFrame::setHandler(int id, std::function<void()> handler)
     updateCommandStates();
 }
 
+void MainFrame::showStatusText(const std::string &text)
+{
+    statusBar()->showMessage(Q(text));
+}
+
 bool MainFrame::hasHandler(int id) const
 {
     if (id >= kRecentFirst && id <= kRecentLast)

@@ -5,6 +5,7 @@
 // and the open catalogue's lifecycle. Every command, whatever its source, goes through
 // dispatch(), which runs it only when its enabling rule allows it and a handler exists.
 
+#include "platform/CommandHost.h"
 #include "shell/CatalogueSession.h"
 #include "shell/CommandTable.h"
 #include "shell/RecentFiles.h"
@@ -42,7 +43,7 @@ struct ColumnEntry
     int type = 0; // types 3 to 7 are selection columns
 };
 
-class MainFrame : public QMainWindow
+class MainFrame : public QMainWindow, public CommandHost
 {
     Q_OBJECT
 
@@ -55,9 +56,11 @@ public:
     bool dispatch(int id);
     bool isEnabled(int id) const;
     CommandState commandState() const;
-    // Handlers of other parts of the program register here; a command without one stays
-    // visible and greyed.
-    void setHandler(int id, std::function<void()> handler);
+    // Handlers of other parts of the program register here (CommandHost); a command without one
+    // stays visible and greyed.
+    void setHandler(int id, std::function<void()> handler) override;
+    void refreshCommandStates() override { updateCommandStates(); }
+    void showStatusText(const std::string &text) override;
     bool hasHandler(int id) const;
     QAction *action(int id) const;
     // The photo list's context menu: the same actions, so the same rules.
@@ -70,7 +73,7 @@ public:
     void setMailAvailable(bool available);
     void setColumns(std::vector<ColumnEntry> columns);
     // A long operation is running: a close waits for its end.
-    void setLongOperationRunning(bool running);
+    void setLongOperationRunning(bool running) override;
 
     // --- The open catalogue ---
     bool openByName(const std::string &path);
