@@ -89,7 +89,8 @@ public:
     ViewModes *viewModes() const { return m_modes; }
     // The text the preview pane shows when it has no photo to show (empty while it shows one).
     QString previewText() const;
-    // The preview pane: the photo list hands it the current photo (showPhoto) and its view mode.
+    // The preview pane: the browser hands it the current photo (showPhoto), the view modes their
+    // mode.
     PictureView *pictureView() const { return m_preview; }
 
     // Shows the window as the start-up settings say (normal or maximised).

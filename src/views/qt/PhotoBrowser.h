@@ -23,6 +23,7 @@
 
 class QAbstractScrollArea;
 class QMimeData;
+class QWidget;
 
 namespace vmk {
 

@@ -15,9 +15,9 @@
 
 namespace vmk {
 
+class DirectoryInfo;
 class PhotoBrowser;
 class PhotoListDelegate;
-class DirectoryInfo;
 
 class PhotoList : public QTableView
 {
