@@ -48,15 +48,18 @@ bool BlockDevice::create(const std::string &path, std::string &error)
 bool BlockDevice::open(const std::string &path, Access access, std::string &error)
 {
     close();
+    m_heldElsewhere = false;
     if (access == Access::ReadWrite) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd >= 0) {
             std::string lockError;
-            if (m_lock.acquire(fd, &lockError) == WriterLock::Result::Acquired) {
+            const WriterLock::Result lock = m_lock.acquire(fd, &lockError);
+            if (lock == WriterLock::Result::Acquired) {
                 m_fd = fd;
                 m_readOnly = false;
                 return true;
             }
+            m_heldElsewhere = lock == WriterLock::Result::HeldElsewhere;
             ::close(fd); // another writer has it: read it only
         }
     }

@@ -41,6 +41,8 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     bool readOnly() const { return m_readOnly; }
+    // Whether the open fell back to read-only because another writer holds the file.
+    bool heldByAnotherWriter() const { return m_heldElsewhere; }
 
     // Reads count whole blocks starting at block first. A short read (past the end) fails.
     bool read(std::uint64_t first, void *buffer, std::size_t count, std::string &error) const;
@@ -55,6 +57,7 @@ public:
 private:
     int m_fd = -1;
     bool m_readOnly = false;
+    bool m_heldElsewhere = false;
     WriterLock m_lock;
     WriteHook m_hook;
 };

@@ -103,6 +103,8 @@ public:
     // --- State ---
     bool isOpen() const { return m_open; }
     bool readOnly() const { return m_readOnly; }
+    // Whether it is read-only because another program (or another open) is writing it.
+    bool heldByAnotherWriter() const { return m_device.heldByAnotherWriter(); }
     const std::string &path() const { return m_path; }
     const std::string &lastError() const { return m_lastError; }
     const RecordList &photos() const { return m_photos; }

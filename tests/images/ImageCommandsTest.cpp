@@ -75,14 +75,14 @@ TEST(ImageCommandsTest, WrongUsageAndUnreadableFiles)
     const std::string junk = (dir / "junk.jpg").string();
     const std::string out = (dir / "out.png").string();
     const Case cases[] = {
-        {{"convert", junk}, vmktool::kExitUsage, "expects IN OUT"},
+        {{"convert", junk}, vmktool::kExitUsage, "OUT is required"},
         {{"convert", junk, out, "--quality", "0"}, vmktool::kExitUsage, "1 to 100"},
         {{"convert", junk, out, "--fit", "10by10"}, vmktool::kExitUsage, "WIDTHxHEIGHT"},
-        {{"convert", junk, out, "--fit"}, vmktool::kExitUsage, "needs a value"},
-        {{"convert", junk, out, "--sharpen"}, vmktool::kExitUsage, "unknown option"},
+        {{"convert", junk, out, "--fit"}, vmktool::kExitUsage, "--fit: 1 required WxH missing"},
+        {{"convert", junk, out, "--sharpen"}, vmktool::kExitUsage, "not expected: --sharpen"},
         {{"convert", junk, (dir / "out.gif").string()}, vmktool::kExitUsage, "cannot write"},
         {{"convert", junk, out}, vmktool::kExitFailed, "bad JPG file"},
-        {{"identify"}, vmktool::kExitUsage, "expects one FILE"},
+        {{"identify"}, vmktool::kExitUsage, "FILE is required"},
         {{"identify", (dir / "missing.png").string()}, vmktool::kExitFailed, "error on file open"},
     };
     for (const Case &c : cases) {

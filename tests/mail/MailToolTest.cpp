@@ -237,9 +237,10 @@ TEST_F(MailToolTest, WrongInputIsRefusedBeforeAnythingIsSent)
          "vmktool: mail: \"bob@example.org\r\nBcc: eve@example.com\" is not an e-mail address "
          "(local@domain)\n"},
         {with({"--security", "ssl"}), 2,
-         "vmktool: mail: --security is none, starttls or tls, not \"ssl\"\n"},
-        {with({"--size", "3"}), 2, "vmktool: mail: unknown option --size\n"},
-        {with({"--inline"}), 2, "vmktool: mail: --inline needs a value\n"},
+         "vmktool mail: --security: ssl not in {none,starttls,tls}\n"},
+        {with({"--size", "3"}), 2,
+         "vmktool mail: The following arguments were not expected: 3 --size\n"},
+        {with({"--inline"}), 2, "vmktool mail: --inline: 1 required NAME missing\n"},
         {{"mail", path, "--to", "anna@example.com", "--from", "v@example.com"},
          2,
          "vmktool: mail: --subject and --text are needed (they may be empty)\n"},

@@ -3,6 +3,7 @@
 
 #include "CatalogueCommands.h"
 
+#include "ToolSupport.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/DateTimeFormat.h"
 #include "catalogue/PhotoValues.h"
@@ -11,48 +12,6 @@
 #include "store/BlockFile.h"
 
 namespace vmktool {
-namespace {
-
-using vmk::Catalogue;
-
-std::string OneLine(std::string text)
-{
-    for (char &c : text) {
-        if (c == '\n')
-            c = ' ';
-    }
-    return text;
-}
-
-bool WrongArgumentCount(const Invocation &invocation, std::size_t count, std::string_view usage)
-{
-    if (invocation.args.size() == count)
-        return false;
-    invocation.err << "vmktool: usage: vmktool " << usage << '\n';
-    return true;
-}
-
-// A catalogue opened by the tool: its options are not copied into anyone's settings.
-struct OpenCatalogue
-{
-    explicit OpenCatalogue(const Invocation &invocation)
-        : prompt(invocation.err, vmk::PromptAnswer::No)
-        , file(prompt)
-        , catalogue(file, settings, false)
-    { }
-    vmk::ConsoleUserPrompt prompt;
-    vmk::MemorySettingsStore settings;
-    vmk::BlockFile file;
-    Catalogue catalogue;
-};
-
-int Failed(const Invocation &invocation, std::string_view what, const std::string &error)
-{
-    invocation.err << "vmktool: " << what << ": " << OneLine(error) << '\n';
-    return kExitFailed;
-}
-
-} // namespace
 
 bool PrintColumnsAndOptions(const Invocation &invocation, std::span<const std::uint8_t> image)
 {
@@ -93,23 +52,19 @@ bool PrintColumnsAndOptions(const Invocation &invocation, std::span<const std::u
 
 int CatalogueNew(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 1, "new FILE"))
-        return kExitUsage;
-    OpenCatalogue open(invocation);
+    ToolCatalogue open(invocation.err);
     if (!open.catalogue.create(invocation.args[0]))
-        return Failed(invocation, "cannot create " + invocation.args[0],
-                      open.catalogue.lastError());
+        return ReportFailure(invocation, "cannot create " + invocation.args[0],
+                             open.catalogue.lastError());
     return kExitOk;
 }
 
 int CatalogueSet(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 4, "set FILE NAME COLUMN VALUE"))
-        return kExitUsage;
     const auto &args = invocation.args;
-    OpenCatalogue open(invocation);
-    if (!open.catalogue.open(args[0]))
-        return Failed(invocation, "cannot open " + args[0], open.catalogue.lastError());
+    ToolCatalogue open(invocation.err);
+    if (!open.openCatalogue(invocation, args[0], Access::Write))
+        return kExitFailed;
     vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(args[1], false);
     if (photo == nullptr) {
         invocation.err << "vmktool: no photo named \"" << args[1] << "\"\n";
@@ -123,22 +78,21 @@ int CatalogueSet(const Invocation &invocation)
     std::vector<std::uint8_t> value;
     std::string error;
     if (!vmk::ParseValueText(args[3], *column, vmk::CurrentYear(), value, error))
-        return Failed(invocation, "cannot read the value", error);
+        return ReportFailure(invocation, "cannot read the value", error);
     const bool ok = value.empty()
         ? open.file.RemoveAttribute(column->attributeName(), *photo, true)
         : open.file.SetAttribute(column->attributeName(), value, *photo, true);
     if (!ok)
-        return Failed(invocation, "Unable to update photo information.", open.file.lastError());
+        return ReportFailure(invocation, "Unable to update photo information.",
+                             open.file.lastError());
     return kExitOk;
 }
 
 int CatalogueShow(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 2, "show FILE NAME"))
-        return kExitUsage;
-    OpenCatalogue open(invocation);
-    if (!open.catalogue.open(invocation.args[0]))
-        return Failed(invocation, "cannot open " + invocation.args[0], open.catalogue.lastError());
+    ToolCatalogue open(invocation.err);
+    if (!open.openCatalogue(invocation, invocation.args[0], Access::Read))
+        return kExitFailed;
     const vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(invocation.args[1], false);
     if (photo == nullptr) {
         invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";

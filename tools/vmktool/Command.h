@@ -1,11 +1,16 @@
 #pragma once
 
-// One vmktool command. Each subsystem adds its commands to the table in CommandTable.cpp.
+// One vmktool command: its arguments and options as data, and the function that runs it. Each
+// subsystem adds its commands to the table in CommandTable.cpp; the parser (CLI11) is built from
+// the table, so every command answers --help, and a wrong command line is refused with exit 2
+// before the command runs.
 
+#include <map>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vmktool {
 
@@ -14,21 +19,57 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1; // the command ran and the answer is "no" or it failed
 inline constexpr int kExitUsage = 2; // the command line was wrong
 
+enum class Arity {
+    One,
+    Optional, // zero or one
+    Many, // one or more; only the last positional may have it
+};
+
+struct Positional
+{
+    std::string_view name; // upper case, as shown in the usage: "FILE"
+    std::string_view help;
+    Arity arity = Arity::One;
+};
+
+struct Option
+{
+    std::string_view name; // "--quality"
+    std::string_view value; // the value's name ("Q"); empty for a flag
+    std::string_view help;
+    bool repeatable = false; // may be given more than once; the values are kept in order
+    std::span<const std::string_view> choices = {}; // the only values accepted, when not empty
+    std::string_view excludes = {}; // another option of the command that may not come with it
+};
+
+// What a command receives: its positional arguments in order (the Many one spread out) and the
+// options that were given.
 struct Invocation
 {
-    std::span<const std::string> args; // the command's own arguments, after its name
+    std::vector<std::string> args;
+    std::map<std::string, std::vector<std::string>, std::less<>> options; // flags: one "" a use
     std::ostream &out;
     std::ostream &err;
+
+    bool has(std::string_view option) const { return options.contains(option); }
+    // The last value of an option, or nullptr when it was not given.
+    const std::string *value(std::string_view option) const;
+    // Every value of a repeatable option, in the order given.
+    std::span<const std::string> values(std::string_view option) const;
 };
 
 struct Command
 {
     std::string_view name;
-    std::string_view arguments; // as shown in the help, e.g. "FILE NAME"
-    std::string_view summary; // one line
+    std::string_view summary; // one sentence; the help wraps it
+    std::span<const Positional> positionals;
+    std::span<const Option> options;
     int (*run)(const Invocation &invocation);
 };
 
 std::span<const Command> Commands();
+
+// "create FILE", "convert IN OUT [--quality Q] [--fit WxH] [--hq]": for the help and messages.
+std::string UsageLine(const Command &command);
 
 } // namespace vmktool

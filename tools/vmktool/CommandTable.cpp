@@ -9,58 +9,148 @@
 #include "StoreCommands.h"
 
 namespace vmktool {
+namespace {
+
+constexpr Positional kFile[] = {{"FILE", "the catalogue file (.vmk)"}};
+constexpr Positional kFileName[] = {{"FILE", "the catalogue file (.vmk)"},
+                                    {"NAME", "the photo's name"}};
+constexpr Positional kPut[] = {{"FILE", "the catalogue file (.vmk)"},
+                               {"NAME", "the photo's name; a missing photo is added"},
+                               {"SLOT",
+                                "1 original, 2 high resolution, 3 full screen, 4 "
+                                "thumbnail, 5 sound clip"},
+                               {"PATH", "the file to store, byte for byte"}};
+constexpr Positional kGet[] = {{"FILE", "the catalogue file (.vmk)"},
+                               {"NAME", "the photo's name"},
+                               {"SLOT",
+                                "1 original, 2 high resolution, 3 full screen, 4 "
+                                "thumbnail, 5 sound clip"},
+                               {"OUT", "the file to write"}};
+constexpr Positional kRemove[] = {{"FILE", "the catalogue file (.vmk)"},
+                                  {"NAME", "the record's name (a photo or a layout)"}};
+constexpr Positional kSet[] = {
+    {"FILE", "the catalogue file (.vmk)"},
+    {"NAME", "the photo's name"},
+    {"COLUMN", "the column's name"},
+    {"VALUE",
+     "display text: dates as 3/07/2001 4:22 PM, list items separated by \";\", two "
+     "fields by \"|\"; empty text removes the value"}};
+constexpr Positional kRecover[] = {{"IN", "the damaged catalogue; it is only read"},
+                                   {"OUT", "the new catalogue to write"}};
+constexpr Option kRecoverOptions[] = {
+    {"--yes",
+     "",
+     "answer yes to the question whether to give the new catalogue the default "
+     "columns",
+     false,
+     {},
+     "--no"},
+    {"--no", "", "answer no to it (the default)"}};
+constexpr Positional kPicture[] = {{"FILE", "a picture file"}};
+constexpr Positional kExifFile[] = {{"FILE", "a JPEG or TIFF file"}};
+constexpr Option kExifOptions[] = {{"--date",
+                                    "",
+                                    "only the date the picture was taken; exit 1 when it has none",
+                                    false,
+                                    {},
+                                    "--entries"},
+                                   {"--entries", "", "the raw entries of every directory"}};
+constexpr Positional kConvert[] = {{"IN", "the picture to read"},
+                                   {"OUT", "the picture to write; its ending chooses the format"}};
+constexpr Option kConvertOptions[] = {
+    {"--quality", "Q", "JPEG quality, 1 to 100 (default 90)"},
+    {"--fit", "WxH", "fit the picture into a box of WIDTH x HEIGHT pixels, keeping its shape"},
+    {"--hq", "", "with --fit: the slower, smoother resampling"}};
+constexpr std::string_view kDuplicateChoices[] = {"skip", "replace", "add"};
+constexpr Positional kImport[] = {
+    {"FILE", "the catalogue file (.vmk)"},
+    {"PATH", "picture files, and folders whose pictures (all levels down) are imported",
+     Arity::Many}};
+constexpr Option kImportOptions[] = {
+    {"--prefix", "P", "put P before each photo's name"},
+    {"--on-duplicate", "WHAT",
+     "what a clashing name does: skip, replace or add (the default: add with a counter)", false,
+     kDuplicateChoices}};
+constexpr std::string_view kSecurityChoices[] = {"none", "starttls", "tls"};
+constexpr Option kMailOptions[] = {
+    {"--to", "ADDR", "a recipient (at least one)", true},
+    {"--cc", "ADDR", "a copy recipient", true},
+    {"--from", "ADDR", "the sender (default: the EMailFromAddress setting)"},
+    {"--subject", "S", "the subject (needed; may be empty)"},
+    {"--text", "T", "the message text (needed; may be empty)"},
+    {"--inline", "NAME", "a photo shown in the text, fitted to 320 x 200", true},
+    {"--attach", "NAME", "a photo attached at the EMailAttachmentSize setting", true},
+    {"--server", "HOST[:PORT]", "the mail server (default: the settings)"},
+    {"--security", "MODE", "none, starttls or tls", false, kSecurityChoices},
+    {"--user", "NAME", "log in as NAME; the password from VMK_SMTP_PASSWORD or the keyring"},
+    {"--allow-plain-auth", "", "allow a password in the clear on an unencrypted connection"},
+    {"--ca-file", "PEM", "also trust the certificates in PEM"},
+    {"--print", "", "print the message to standard output instead of sending it"}};
+
+} // namespace
 
 std::span<const Command> Commands()
 {
     // Commands appear in the help in this order.
-    static constexpr Command kCommands[] = {
-        {"create", "FILE", "create a new, empty catalogue file", StoreCreate},
-        {"new", "FILE", "create a catalogue file with the default columns and options",
+    static const Command kCommands[] = {
+        {"create", "Create a new, empty catalogue file.", kFile, {}, StoreCreate},
+        {"new",
+         "Create a catalogue file with the default columns and options.",
+         kFile,
+         {},
          CatalogueNew},
-        {"info", "FILE",
-         "block count, allocated blocks, photos, layouts, last serial, columns and options",
+        {"info",
+         "Show the block count, allocated blocks, photos, layouts, last serial, columns and "
+         "options of a catalogue.",
+         kFile,
+         {},
          StoreInfo},
-        {"list", "FILE", "one line per record: kind, serial, name, bytes in slots 1-5", StoreList},
-        {"put", "FILE NAME SLOT PATH", "store a file in a photo's slot (adds the photo)", StorePut},
-        {"get", "FILE NAME SLOT OUT", "write a photo's stored file to OUT", StoreGet},
-        {"rm", "FILE NAME", "remove a record with its stored files", StoreRemove},
-        {"dump", "FILE", "block map: number, kind, links", StoreDump},
-        {"set", "FILE NAME COLUMN VALUE",
-         "set a photo's value in a column from display text (dates as 3/07/2001 4:22 PM, list "
-         "items separated by \";\", two fields by \"|\", empty text removes the value)",
-         CatalogueSet},
-        {"show", "FILE NAME", "every column of a photo as display text, and its caption",
+        {"list",
+         "One line per record: kind, serial, name, bytes in slots 1-5.",
+         kFile,
+         {},
+         StoreList},
+        {"put", "Store a file in a photo's slot (adds the photo).", kPut, {}, StorePut},
+        {"get", "Write a photo's stored file to OUT.", kGet, {}, StoreGet},
+        {"rm", "Remove a record with its stored files.", kRemove, {}, StoreRemove},
+        {"dump", "Show the block map: number, kind, links.", kFile, {}, StoreDump},
+        {"set", "Set a photo's value in a column from display text.", kSet, {}, CatalogueSet},
+        {"show",
+         "Show every column of a photo as display text, and its caption.",
+         kFileName,
+         {},
          CatalogueShow},
-        {"verify", "FILE", "check every block and chain; exit 0 when the catalogue is sound",
+        {"verify",
+         "Check every block and chain; exit 0 when the catalogue is sound.",
+         kFile,
+         {},
          VerifyDatabase},
-        {"compact", "FILE", "verify, then move blocks down and cut the file to its used blocks",
+        {"compact",
+         "Verify, then move blocks down and cut the file to its used blocks.",
+         kFile,
+         {},
          CompactDatabase},
-        {"recover", "IN OUT [--yes|--no]",
-         "copy every sound record of a damaged catalogue into a new one; IN is only read; the "
-         "answer to the default-columns question (default --no); exit 0 when every block was "
-         "scanned",
-         RecoverDatabase},
-        {"exif", "[--date | --entries] FILE",
-         "Exif tags of a JPEG or TIFF file; --date: the date taken; --entries: raw entries",
-         RunExif},
-        {"convert", "IN OUT [--quality Q] [--fit WxH] [--hq]",
-         "convert a picture to JPEG, PNG or TIFF, optionally fitted into a box", RunConvert},
-        {"identify", "FILE", "show a picture's format, size, resolution and Exif", RunIdentify},
-        {"import", "FILE [--prefix P] [--on-duplicate skip|replace|add] PATH...",
-         "import picture files and folders (all levels down) as photos: one line per file and a "
-         "summary; clashing names get a counter unless told otherwise; exit 1 when a file failed",
-         ImportFiles},
-        {"renditions", "FILE NAME",
-         "per picture slot of a photo: stored bytes, picture size and format (upright)",
+        {"recover",
+         "Copy every sound record of a damaged catalogue into a new one; exit 0 when every block "
+         "was scanned.",
+         kRecover, kRecoverOptions, RecoverDatabase},
+        {"exif", "Show the Exif tags of a JPEG or TIFF file.", kExifFile, kExifOptions, RunExif},
+        {"convert", ConvertSummary(), kConvert, kConvertOptions, RunConvert},
+        {"identify",
+         "Show a picture's format, size, resolution and whether it has Exif.",
+         kPicture,
+         {},
+         RunIdentify},
+        {"import", ImportSummary(), kImport, kImportOptions, ImportFiles},
+        {"renditions",
+         "Per picture slot of a photo: stored bytes, picture size and format (upright).",
+         kFileName,
+         {},
          ShowRenditions},
-        {"mail", "FILE --to ADDR --subject S --text T ...",
-         "compose a message with photos of the catalogue and send it through the mail server of "
-         "the settings; more options: --from ADDR, --cc ADDR, --inline NAME (fitted to 320 x "
-         "200), --attach NAME (at the EMailAttachmentSize setting), --server HOST[:PORT], "
-         "--security none|starttls|tls, --user NAME, --allow-plain-auth, --ca-file PEM (also "
-         "trusted), --print (the message to standard output, not sent); the password from "
-         "VMK_SMTP_PASSWORD or the keyring; SOURCE_DATE_EPOCH fixes the message's time",
-         SendMail},
+        {"mail",
+         "Compose a message with photos of the catalogue and send it through the mail server of "
+         "the settings. SOURCE_DATE_EPOCH fixes the message's time.",
+         kFile, kMailOptions, SendMail},
     };
     return kCommands;
 }

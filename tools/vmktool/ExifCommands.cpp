@@ -10,8 +10,6 @@
 namespace vmktool {
 namespace {
 
-constexpr std::string_view kUsage = "Usage: vmktool exif [--date | --entries] FILE\n";
-
 enum class Mode { Listing, Date, Entries };
 
 int ListEntries(const std::string &file, const Invocation &invocation)
@@ -35,20 +33,10 @@ int ListEntries(const std::string &file, const Invocation &invocation)
 
 int RunExif(const Invocation &invocation)
 {
-    Mode mode = Mode::Listing;
-    std::span<const std::string> args = invocation.args;
-    if (!args.empty() && args.front() == "--date") {
-        mode = Mode::Date;
-        args = args.subspan(1);
-    } else if (!args.empty() && args.front() == "--entries") {
-        mode = Mode::Entries;
-        args = args.subspan(1);
-    }
-    if (args.size() != 1 || args.front().starts_with("--")) {
-        invocation.err << kUsage;
-        return kExitUsage;
-    }
-    const std::string &file = args.front();
+    const Mode mode = invocation.has("--date") ? Mode::Date
+        : invocation.has("--entries")          ? Mode::Entries
+                                               : Mode::Listing;
+    const std::string &file = invocation.args.front();
     if (!vmk::ExifContainerForPath(file)) {
         invocation.err << "vmktool exif: \"" << file
                        << "\" is not read: only names ending in jpg, jpeg, tif or tiff are\n";
@@ -58,8 +46,10 @@ int RunExif(const Invocation &invocation)
     switch (mode) {
     case Mode::Date: {
         std::string date;
-        if (!vmk::ReadExif(file, nullptr, &date))
+        if (!vmk::ReadExif(file, nullptr, &date) || date.empty()) {
+            invocation.err << "vmktool exif: \"" << file << "\" has no Exif date\n";
             return kExitFailed;
+        }
         invocation.out << date << '\n';
         return kExitOk;
     }

@@ -43,48 +43,54 @@ int Usage(const Invocation &invocation, std::string_view command, std::string_vi
     return kExitUsage;
 }
 
+// The formats a picture can be written in, and their file endings, for the help and messages.
+bool CanWrite(vmk::ImageFormat format)
+{
+    return format != vmk::ImageFormat::None && format != vmk::ImageFormat::Gif
+        && format != vmk::ImageFormat::Wbmp;
+}
+
+std::string WritableFormatList()
+{
+    return "JPEG, PNG, TIFF, BMP, PCX, TGA, PSD, WMF or EMF";
+}
+
+std::string WritableExtensionList()
+{
+    return ".jpg, .png, .tif, .bmp, .pcx, .tga, .psd, .wmf or .emf";
+}
+
 } // namespace
+
+std::string_view ConvertSummary()
+{
+    static const std::string summary = "Convert a picture to " + WritableFormatList()
+        + " (chosen by the ending of OUT), optionally fitted into a box.";
+    return summary;
+}
 
 int RunConvert(const Invocation &invocation)
 {
-    const auto &args = invocation.args;
-    std::vector<std::string> files;
+    const std::vector<std::string> &files = invocation.args;
     int quality = kDefaultQuality;
-    std::optional<Box> fit;
-    bool highQuality = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (arg == "--hq") {
-            highQuality = true;
-        } else if (arg == "--quality" || arg == "--fit") {
-            if (i + 1 == args.size())
-                return Usage(invocation, "convert", arg + " needs a value");
-            const std::string &value = args[++i];
-            if (arg == "--quality") {
-                const auto parsed = ParseNumber(value, 1, 100);
-                if (!parsed)
-                    return Usage(invocation, "convert", "the quality must be 1 to 100");
-                quality = *parsed;
-            } else {
-                fit = ParseBox(value);
-                if (!fit)
-                    return Usage(invocation, "convert", "--fit takes WIDTHxHEIGHT, e.g. 800x600");
-            }
-        } else if (arg.starts_with("--")) {
-            return Usage(invocation, "convert", "unknown option " + arg);
-        } else {
-            files.push_back(arg);
-        }
+    if (const std::string *value = invocation.value("--quality")) {
+        const auto parsed = ParseNumber(*value, 1, 100);
+        if (!parsed)
+            return Usage(invocation, "convert", "the quality must be 1 to 100");
+        quality = *parsed;
     }
-    if (files.size() != 2)
-        return Usage(invocation, "convert", "expects IN OUT [--quality Q] [--fit WxH] [--hq]");
+    std::optional<Box> fit;
+    if (const std::string *value = invocation.value("--fit")) {
+        fit = ParseBox(*value);
+        if (!fit)
+            return Usage(invocation, "convert", "--fit takes WIDTHxHEIGHT, e.g. 800x600");
+    }
+    const bool highQuality = invocation.has("--hq");
     const vmk::ImageFormat format = vmk::FormatFromExtension(files[1]);
-    // GIF is never written, and there is no one here to agree to PNG instead.
-    if (format == vmk::ImageFormat::None || format == vmk::ImageFormat::Gif
-        || format == vmk::ImageFormat::Wbmp)
+    // There is no one here to agree to PNG instead of a format that is never written.
+    if (!CanWrite(format))
         return Usage(invocation, "convert",
-                     "cannot write \"" + files[1]
-                         + "\": name it .jpg, .png, .tif, .bmp, .pcx, .tga, .psd, .wmf or .emf");
+                     "cannot write \"" + files[1] + "\": name it " + WritableExtensionList());
 
     vmk::CIDImage image;
     const vmk::CodecError loaded = fit
@@ -107,8 +113,6 @@ int RunConvert(const Invocation &invocation)
 
 int RunIdentify(const Invocation &invocation)
 {
-    if (invocation.args.size() != 1)
-        return Usage(invocation, "identify", "expects one FILE");
     const std::string &path = invocation.args[0];
     vmk::CIDImage image;
     const vmk::CodecError loaded = image.LoadFile(path);

@@ -2,9 +2,11 @@
 
 #include "ImportCommands.h"
 
+#include "ToolSupport.h"
 #include "acquire/DuplicateName.h"
 #include "acquire/PhotoImport.h"
 #include "catalogue/Catalogue.h"
+#include "platform/Ascii.h"
 #include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
@@ -21,25 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUsage =
-    "import FILE [--prefix P] [--on-duplicate skip|replace|add] PATH...";
-
-std::string OneLine(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
+constexpr std::string_view kPictureEndings[] = {".bmp", ".jpg",  ".jpeg", ".pcx",  ".png", ".tga",
+                                                ".psd", ".wbmp", ".tif",  ".tiff", ".gif"};
 
 // The endings of the picture files a folder contributes.
 bool IsPictureFile(const fs::path &path)
 {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    static constexpr std::string_view kEndings[] = {
-        ".bmp", ".jpg", ".jpeg", ".pcx", ".png", ".tga", ".psd", ".wbmp", ".tif", ".tiff", ".gif"};
-    return std::find(std::begin(kEndings), std::end(kEndings), extension) != std::end(kEndings);
+    const std::string extension = vmk::AsciiLower(path.extension().string());
+    return std::find(std::begin(kPictureEndings), std::end(kPictureEndings), extension)
+        != std::end(kPictureEndings);
 }
 
 // Files as given; folders contribute their picture files, all levels down, in name order.
@@ -92,40 +84,31 @@ private:
 
 } // namespace
 
+std::string_view ImportSummary()
+{
+    static const std::string summary = [] {
+        std::string text = "Import picture files and folders (all levels down; files ending in";
+        for (const std::string_view ending : kPictureEndings)
+            text.append(" ").append(ending);
+        return text
+            + ") as photos: one line per file and a summary; clashing names get a counter "
+              "unless told otherwise; exit 1 when a file failed.";
+    }();
+    return summary;
+}
+
 int ImportFiles(const Invocation &invocation)
 {
     vmk::ImportRequest request;
     request.duplicateChoice = vmk::kDuplicateAddAll;
-    std::vector<std::string> positional;
-    const auto &args = invocation.args;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--prefix" || args[i] == "--on-duplicate") {
-            if (i + 1 >= args.size()) {
-                invocation.err << "vmktool: " << args[i] << " needs a value\n";
-                return kExitUsage;
-            }
-            const std::string &value = args[++i];
-            if (args[i - 1] == "--prefix") {
-                request.prefix = value;
-            } else if (value == "skip") {
-                request.duplicateChoice = vmk::kDuplicateSkipAll;
-            } else if (value == "replace") {
-                request.duplicateChoice = vmk::kDuplicateReplaceAll;
-            } else if (value == "add") {
-                request.duplicateChoice = vmk::kDuplicateAddAll;
-            } else {
-                invocation.err << "vmktool: --on-duplicate takes skip, replace or add, not \""
-                               << value << "\"\n";
-                return kExitUsage;
-            }
-        } else {
-            positional.push_back(args[i]);
-        }
+    if (const std::string *prefix = invocation.value("--prefix"))
+        request.prefix = *prefix;
+    if (const std::string *choice = invocation.value("--on-duplicate")) {
+        request.duplicateChoice = *choice == "skip" ? vmk::kDuplicateSkipAll
+            : *choice == "replace"                  ? vmk::kDuplicateReplaceAll
+                                                    : vmk::kDuplicateAddAll;
     }
-    if (positional.size() < 2) {
-        invocation.err << "vmktool: usage: vmktool " << kUsage << '\n';
-        return kExitUsage;
-    }
+    const std::vector<std::string> &positional = invocation.args;
     if (!CollectFiles(invocation, {positional.begin() + 1, positional.end()}, request.files))
         return kExitFailed;
 
@@ -138,10 +121,7 @@ int ImportFiles(const Invocation &invocation)
                        << OneLine(catalogue.lastError()) << '\n';
         return kExitFailed;
     }
-    if (file.readOnly()) {
-        invocation.err << "vmktool: " << positional[0]
-                       << " is open read-only (no write permission, or another program is "
-                          "writing it)\n";
+    if (!Writable(invocation, file, positional[0])) {
         catalogue.close();
         return kExitFailed;
     }

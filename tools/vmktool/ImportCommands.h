@@ -4,6 +4,8 @@
 
 namespace vmktool {
 
+// The import command's summary, naming the file endings a folder contributes.
+std::string_view ImportSummary();
 int ImportFiles(const Invocation &invocation);
 
 } // namespace vmktool

@@ -22,11 +22,6 @@
 namespace vmktool {
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: vmktool mail FILE --from ADDR --to ADDR [--to ADDR]... [--cc ADDR]... --subject S "
-    "--text T [--inline NAME]... [--attach NAME]... [--server HOST[:PORT]] "
-    "[--security none|starttls|tls] [--user NAME] [--allow-plain-auth] [--ca-file PEM] [--print]";
-
 // Seconds since 1970 to stamp the message with instead of the present time (reproducible output).
 constexpr const char *kFixedTimeVariable = "SOURCE_DATE_EPOCH";
 
@@ -56,7 +51,7 @@ struct MailArguments
 
 int Usage(const Invocation &invocation, std::string_view problem)
 {
-    invocation.err << "vmktool: mail: " << problem << '\n' << "vmktool: " << kUsage << '\n';
+    invocation.err << "vmktool: mail: " << problem << "\nRun \"vmktool mail --help\" for more.\n";
     return kExitUsage;
 }
 
@@ -72,56 +67,31 @@ std::optional<vmk::SmtpSecurity> ParseSecurity(std::string_view text)
 }
 
 // Fills arguments; an empty result means the command line is sound, else it says what is wrong.
-std::string ParseArguments(std::span<const std::string> args, MailArguments &out)
+std::string ParseArguments(const Invocation &invocation, MailArguments &out)
 {
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &option = args[i];
-        if (option == "--print") {
-            out.print = true;
-            continue;
-        }
-        if (option == "--allow-plain-auth") {
-            out.allowPlainAuth = true;
-            continue;
-        }
-        if (!option.starts_with("--")) {
-            files.push_back(option);
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return option + " needs a value";
-        const std::string &value = args[++i];
-        if (option == "--from")
-            out.from = value;
-        else if (option == "--to")
-            out.to.push_back(value);
-        else if (option == "--cc")
-            out.cc.push_back(value);
-        else if (option == "--subject")
-            out.subject = value;
-        else if (option == "--text")
-            out.text = value;
-        else if (option == "--inline")
-            out.inlineNames.push_back(value);
-        else if (option == "--attach")
-            out.attachNames.push_back(value);
-        else if (option == "--server")
-            out.server = value;
-        else if (option == "--user")
-            out.user = value;
-        else if (option == "--ca-file")
-            out.caFile = value;
-        else if (option == "--security") {
-            out.security = ParseSecurity(value);
-            if (!out.security)
-                return "--security is none, starttls or tls, not \"" + value + "\"";
-        } else
-            return "unknown option " + option;
-    }
-    if (files.size() != 1)
-        return files.empty() ? "no catalogue FILE" : "one catalogue FILE only";
-    out.file = files.front();
+    const auto assign = [&](std::string_view option, auto &target) {
+        if (const std::string *value = invocation.value(option))
+            target = *value;
+    };
+    out.file = invocation.args.front();
+    assign("--from", out.from);
+    assign("--subject", out.subject);
+    assign("--text", out.text);
+    assign("--server", out.server);
+    assign("--user", out.user);
+    assign("--ca-file", out.caFile);
+    const auto values = [&](std::string_view option) {
+        const auto given = invocation.values(option);
+        return std::vector<std::string>(given.begin(), given.end());
+    };
+    out.to = values("--to");
+    out.cc = values("--cc");
+    out.inlineNames = values("--inline");
+    out.attachNames = values("--attach");
+    if (const std::string *security = invocation.value("--security"))
+        out.security = ParseSecurity(*security);
+    out.allowPlainAuth = invocation.has("--allow-plain-auth");
+    out.print = invocation.has("--print");
     if (out.to.empty())
         return "at least one --to is needed";
     if (!out.subject || !out.text)
@@ -210,7 +180,7 @@ private:
 int SendMail(const Invocation &invocation)
 {
     MailArguments arguments;
-    if (const std::string problem = ParseArguments(invocation.args, arguments); !problem.empty())
+    if (const std::string problem = ParseArguments(invocation, arguments); !problem.empty())
         return Usage(invocation, problem);
 
     // The user's settings, with this run's overrides; nothing is written back.

@@ -3,6 +3,7 @@
 
 #include "MaintenanceCommands.h"
 
+#include "ToolSupport.h"
 #include "catalogue/HeaderImage.h"
 #include "catalogue/Recovery.h"
 #include "platform/Progress.h"
@@ -15,41 +16,19 @@ namespace {
 
 using vmk::BlockFile;
 
-// The open file; its message boxes (the failure message of verification) go to out.
-struct OpenFile
+// Verification's failure message is the command's answer, so the file's messages go to out.
+bool Open(const Invocation &invocation, ToolCatalogue &open, Access access)
 {
-    explicit OpenFile(const Invocation &invocation)
-        : prompt(invocation.out, vmk::PromptAnswer::No)
-        , file(prompt)
-    { }
-    vmk::ConsoleUserPrompt prompt;
-    BlockFile file;
-};
-
-bool OpenOrReport(const Invocation &invocation, std::string_view usage, OpenFile &open)
-{
-    if (invocation.args.size() != 1) {
-        invocation.err << "vmktool: usage: vmktool " << usage << '\n';
-        return false;
-    }
-    if (open.file.VMK_OpenDatabase(invocation.args[0], false))
-        return true;
-    std::string text = open.file.lastError();
-    for (char &c : text) {
-        if (c == '\n')
-            c = ' ';
-    }
-    invocation.err << "vmktool: cannot open " << invocation.args[0] << ": " << text << '\n';
-    return false;
+    return open.openFile(invocation, invocation.args[0], access);
 }
 
 } // namespace
 
 int VerifyDatabase(const Invocation &invocation)
 {
-    OpenFile open(invocation);
-    if (!OpenOrReport(invocation, "verify FILE", open))
-        return invocation.args.size() != 1 ? kExitUsage : kExitFailed;
+    ToolCatalogue open(invocation.out);
+    if (!Open(invocation, open, Access::Read))
+        return kExitFailed;
     vmk::SilentProgress progress;
     // A failure has been shown through the prompt, with its reason.
     const auto checkHeader = [&open](std::string &error) {
@@ -63,9 +42,9 @@ int VerifyDatabase(const Invocation &invocation)
 
 int CompactDatabase(const Invocation &invocation)
 {
-    OpenFile open(invocation);
-    if (!OpenOrReport(invocation, "compact FILE", open))
-        return invocation.args.size() != 1 ? kExitUsage : kExitFailed;
+    ToolCatalogue open(invocation.out);
+    if (!Open(invocation, open, Access::Read))
+        return kExitFailed;
     BlockFile &file = open.file;
     if (file.readOnly()) {
         invocation.out << "Database is read only, Compact is not possible\n";
@@ -89,24 +68,10 @@ int CompactDatabase(const Invocation &invocation)
 
 int RecoverDatabase(const Invocation &invocation)
 {
-    std::vector<std::string> paths;
-    vmk::PromptAnswer answer = vmk::PromptAnswer::No; // the cautious answer
-    bool answerGiven = false;
-    for (const std::string &arg : invocation.args) {
-        if ((arg == "--yes" || arg == "--no") && !answerGiven) {
-            answer = arg == "--yes" ? vmk::PromptAnswer::Yes : vmk::PromptAnswer::No;
-            answerGiven = true;
-        } else if (!arg.starts_with("--")) {
-            paths.push_back(arg);
-        } else {
-            paths.clear();
-            break;
-        }
-    }
-    if (paths.size() != 2) {
-        invocation.err << "vmktool: usage: vmktool recover IN OUT [--yes|--no]\n";
-        return kExitUsage;
-    }
+    // No is the cautious answer.
+    const vmk::PromptAnswer answer =
+        invocation.has("--yes") ? vmk::PromptAnswer::Yes : vmk::PromptAnswer::No;
+    const std::vector<std::string> &paths = invocation.args;
 
     // Each line as it happens, as the recovery window lists them.
     struct PrintedLists final : vmk::RecoveryLists

@@ -2,6 +2,7 @@
 
 #include "RenditionCommands.h"
 
+#include "ToolSupport.h"
 #include "images/CIDImage.h"
 #include "platform/UserPrompt.h"
 #include "renditions/Renditions.h"
@@ -12,30 +13,14 @@ namespace {
 
 constexpr std::string_view kRoleNames[] = {"Original", "HighResolution", "FullScreen", "Thumbnail"};
 
-std::string OneLine(std::string text)
-{
-    for (char &c : text) {
-        if (c == '\n')
-            c = ' ';
-    }
-    return text;
-}
-
 } // namespace
 
 int ShowRenditions(const Invocation &invocation)
 {
-    if (invocation.args.size() != 2) {
-        invocation.err << "vmktool: usage: vmktool renditions FILE NAME\n";
-        return kExitUsage;
-    }
-    vmk::ConsoleUserPrompt prompt(invocation.err, vmk::PromptAnswer::No);
-    vmk::BlockFile file(prompt);
-    if (!file.VMK_OpenDatabase(invocation.args[0], false)) {
-        invocation.err << "vmktool: cannot open " << invocation.args[0] << ": "
-                       << OneLine(file.lastError()) << '\n';
+    ToolCatalogue open(invocation.err);
+    if (!open.openFile(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
-    }
+    vmk::BlockFile &file = open.file;
     vmk::DirectoryInfo *photo = file.VMK_FindRecord(invocation.args[1], false);
     if (!photo) {
         invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";

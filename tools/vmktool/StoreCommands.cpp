@@ -3,6 +3,7 @@
 #include "StoreCommands.h"
 
 #include "CatalogueCommands.h"
+#include "ToolSupport.h"
 #include "platform/BlockDevice.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
@@ -17,25 +18,6 @@ using vmk::BlockFile;
 using vmk::DirectoryInfo;
 namespace store = vmk::store;
 
-bool WrongArgumentCount(const Invocation &invocation, std::size_t count, std::string_view usage)
-{
-    if (invocation.args.size() == count)
-        return false;
-    invocation.err << "vmktool: usage: vmktool " << usage << '\n';
-    return true;
-}
-
-int Failed(const Invocation &invocation, const BlockFile &file, std::string_view what)
-{
-    std::string text = file.lastError();
-    for (char &c : text) {
-        if (c == '\n')
-            c = ' ';
-    }
-    invocation.err << "vmktool: " << what << ": " << text << '\n';
-    return kExitFailed;
-}
-
 bool ParseSlot(const Invocation &invocation, const std::string &text, int &slot)
 {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), slot);
@@ -47,51 +29,28 @@ bool ParseSlot(const Invocation &invocation, const std::string &text, int &slot)
     return false;
 }
 
-// An open catalogue whose messages go to the error stream.
-struct OpenFile
-{
-    explicit OpenFile(const Invocation &invocation)
-        : prompt(invocation.err, vmk::PromptAnswer::No)
-        , file(prompt)
-    { }
-    // Opens the catalogue named by the first argument; on failure says why and returns false.
-    bool open(const Invocation &invocation)
-    {
-        if (file.VMK_OpenDatabase(invocation.args[0], false))
-            return true;
-        Failed(invocation, file, "cannot open " + invocation.args[0]);
-        return false;
-    }
-
-    vmk::ConsoleUserPrompt prompt;
-    BlockFile file;
-};
-
 } // namespace
 
 int StoreCreate(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 1, "create FILE"))
-        return kExitUsage;
-    OpenFile open(invocation);
+    ToolCatalogue open(invocation.err);
     if (!open.file.VMK_OpenDatabase(invocation.args[0], true))
-        return Failed(invocation, open.file, "cannot create " + invocation.args[0]);
+        return ReportFailure(invocation, "cannot create " + invocation.args[0],
+                             open.file.lastError());
     open.file.VMK_CloseDatabase();
     return kExitOk;
 }
 
 int StoreInfo(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 1, "info FILE"))
-        return kExitUsage;
-    OpenFile open(invocation);
-    if (!open.open(invocation))
+    ToolCatalogue open(invocation.err);
+    if (!open.openFile(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
     BlockFile &file = open.file;
     std::uint64_t allocated = 0;
     std::uint32_t firstDirectory = 0;
     if (!file.VMK_CountAllocatedBlocks(allocated, firstDirectory))
-        return Failed(invocation, file, "cannot count the blocks");
+        return ReportFailure(invocation, "cannot count the blocks", file.lastError());
     invocation.out << "blocks: " << file.blockCount() << '\n'
                    << "allocated blocks: " << allocated << '\n'
                    << "photos: " << file.photos().size() << '\n'
@@ -102,10 +61,8 @@ int StoreInfo(const Invocation &invocation)
 
 int StoreList(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 1, "list FILE"))
-        return kExitUsage;
-    OpenFile open(invocation);
-    if (!open.open(invocation))
+    ToolCatalogue open(invocation.err);
+    if (!open.openFile(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
     BlockFile &file = open.file;
     // Records in the order of the file's record list, photos and layouts together.
@@ -116,7 +73,8 @@ int StoreList(const Invocation &invocation)
             for (int slot = 1; slot <= 5; ++slot) {
                 std::uint32_t count = 0;
                 if (!file.storedFileLength(slot, *record, count))
-                    return Failed(invocation, file, "cannot read a stored file of " + record->name);
+                    return ReportFailure(invocation, "cannot read a stored file of " + record->name,
+                                         file.lastError());
                 invocation.out << '\t';
                 if (record->slot(slot) == 0)
                     invocation.out << '-';
@@ -131,40 +89,30 @@ int StoreList(const Invocation &invocation)
 
 int StorePut(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 4, "put FILE NAME SLOT PATH"))
-        return kExitUsage;
     int slot = 0;
     if (!ParseSlot(invocation, invocation.args[2], slot))
         return kExitUsage;
-    OpenFile open(invocation);
-    if (!open.open(invocation))
+    ToolCatalogue open(invocation.err);
+    if (!open.openFile(invocation, invocation.args[0], Access::Write))
         return kExitFailed;
     BlockFile &file = open.file;
-    if (file.readOnly()) {
-        invocation.err << "vmktool: " << invocation.args[0]
-                       << " is open read-only (no write permission, or another program is "
-                          "writing it)\n";
-        return kExitFailed;
-    }
     DirectoryInfo *record = file.VMK_FindRecord(invocation.args[1], false);
     if (!record)
         record = file.VMK_AddRecord(invocation.args[1], false);
     if (!record)
-        return Failed(invocation, file, "cannot add " + invocation.args[1]);
+        return ReportFailure(invocation, "cannot add " + invocation.args[1], file.lastError());
     if (!file.VMK_PutFile(slot, invocation.args[3], *record))
-        return Failed(invocation, file, "cannot store " + invocation.args[3]);
+        return ReportFailure(invocation, "cannot store " + invocation.args[3], file.lastError());
     return kExitOk;
 }
 
 int StoreGet(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 4, "get FILE NAME SLOT OUT"))
-        return kExitUsage;
     int slot = 0;
     if (!ParseSlot(invocation, invocation.args[2], slot))
         return kExitUsage;
-    OpenFile open(invocation);
-    if (!open.open(invocation))
+    ToolCatalogue open(invocation.err);
+    if (!open.openFile(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
     BlockFile &file = open.file;
     DirectoryInfo *record = file.VMK_FindRecord(invocation.args[1], false);
@@ -173,7 +121,7 @@ int StoreGet(const Invocation &invocation)
         return kExitFailed;
     }
     if (!file.VMK_GetFile(slot, invocation.args[3], *record))
-        return Failed(invocation, file, "cannot read the stored file");
+        return ReportFailure(invocation, "cannot read the stored file", file.lastError());
     if (record->slot(slot) == 0)
         invocation.err << "vmktool: slot " << slot << " is empty; wrote an empty file\n";
     return kExitOk;
@@ -181,10 +129,8 @@ int StoreGet(const Invocation &invocation)
 
 int StoreRemove(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 2, "rm FILE NAME"))
-        return kExitUsage;
-    OpenFile open(invocation);
-    if (!open.open(invocation))
+    ToolCatalogue open(invocation.err);
+    if (!open.openFile(invocation, invocation.args[0], Access::Write))
         return kExitFailed;
     BlockFile &file = open.file;
     DirectoryInfo *record = file.VMK_FindRecord(invocation.args[1], false);
@@ -195,15 +141,13 @@ int StoreRemove(const Invocation &invocation)
         return kExitFailed;
     }
     if (!file.VMK_DeleteRecord(record))
-        return Failed(invocation, file, "cannot remove " + invocation.args[1]);
+        return ReportFailure(invocation, "cannot remove " + invocation.args[1], file.lastError());
     return kExitOk;
 }
 
 // The block map reads the raw blocks, so it also shows files that no longer open.
 int StoreDump(const Invocation &invocation)
 {
-    if (WrongArgumentCount(invocation, 1, "dump FILE"))
-        return kExitUsage;
     vmk::BlockDevice device;
     std::string error;
     if (!device.open(invocation.args[0], vmk::BlockDevice::Access::ReadOnly, error)) {

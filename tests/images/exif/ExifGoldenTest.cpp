@@ -98,7 +98,9 @@ TEST(ExifGoldenTest, CommandReportsFailuresByExitCode)
                                                {"--date", "--entries", "a.jpg"}}) {
         const ToolResult tool = Tool(usage);
         EXPECT_EQ(tool.status, 2);
-        EXPECT_EQ(tool.err, "Usage: vmktool exif [--date | --entries] FILE\n");
+        EXPECT_NE(tool.err.find("usage: vmktool exif FILE [--date] [--entries]"), std::string::npos)
+            << tool.err;
+        EXPECT_TRUE(tool.out.empty());
     }
 
     const ToolResult png = Tool({(dir / "picture.png").string()});
@@ -117,7 +119,7 @@ TEST(ExifGoldenTest, CommandReportsFailuresByExitCode)
     const ToolResult noDate = Tool({"--date", noExif.string()});
     EXPECT_EQ(noDate.status, 1);
     EXPECT_TRUE(noDate.out.empty());
-    EXPECT_TRUE(noDate.err.empty());
+    EXPECT_EQ(noDate.err, "vmktool exif: \"" + noExif.string() + "\" has no Exif date\n");
 
     const ToolResult entries = Tool({"--entries", noExif.string()});
     EXPECT_EQ(entries.status, 1);
