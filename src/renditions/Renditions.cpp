@@ -71,32 +71,11 @@ void ReduceToFullScreen(const StoragePolicy &policy, CIDImage &image, bool highQ
         ok = image.FitWithin(box.width, box.height, highQuality) == codec::kOk;
 }
 
+// The extension a stored file of the content's format carries; "dat" when it has none.
 std::string_view ExtensionOfFormat(ImageFormat format)
 {
-    switch (format) {
-    case ImageFormat::Jpeg:
-        return "jpg";
-    case ImageFormat::Png:
-        return "png";
-    case ImageFormat::Tiff:
-        return "tif";
-    case ImageFormat::Bmp:
-        return "bmp";
-    case ImageFormat::Gif:
-        return "gif";
-    case ImageFormat::Pcx:
-        return "pcx";
-    case ImageFormat::Tga:
-        return "tga";
-    case ImageFormat::Psd:
-        return "psd";
-    case ImageFormat::Wmf:
-        return "wmf";
-    case ImageFormat::Emf:
-        return "emf";
-    default:
-        return "dat";
-    }
+    const std::string_view extension = StoredExtension(format);
+    return extension.empty() ? "dat" : extension;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path &path)

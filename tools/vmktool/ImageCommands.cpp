@@ -37,6 +37,22 @@ std::optional<Box> ParseBox(std::string_view text)
     return Box{*width, *height};
 }
 
+// ".bmp, .jpg, ... or .emf": the extensions convert writes.
+std::string WritableExtensions()
+{
+    std::vector<std::string_view> extensions;
+    for (vmk::ImageFormat format : vmk::KnownFormats()) {
+        if (vmk::CanWrite(format))
+            extensions.push_back(vmk::StoredExtension(format));
+    }
+    std::string text;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        text += i == 0 ? "." : i + 1 == extensions.size() ? " or ." : ", .";
+        text += extensions[i];
+    }
+    return text;
+}
+
 int Usage(const Invocation &invocation, std::string_view command, std::string_view message)
 {
     invocation.err << "vmktool " << command << ": " << message << '\n';
@@ -80,11 +96,9 @@ int RunConvert(const Invocation &invocation)
         return Usage(invocation, "convert", "expects IN OUT [--quality Q] [--fit WxH] [--hq]");
     const vmk::ImageFormat format = vmk::FormatFromExtension(files[1]);
     // GIF is never written, and there is no one here to agree to PNG instead.
-    if (format == vmk::ImageFormat::None || format == vmk::ImageFormat::Gif
-        || format == vmk::ImageFormat::Wbmp)
+    if (!vmk::CanWrite(format))
         return Usage(invocation, "convert",
-                     "cannot write \"" + files[1]
-                         + "\": name it .jpg, .png, .tif, .bmp, .pcx, .tga, .psd, .wmf or .emf");
+                     "cannot write \"" + files[1] + "\": name it " + WritableExtensions());
 
     vmk::CIDImage image;
     const vmk::CodecError loaded = fit

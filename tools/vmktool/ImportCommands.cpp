@@ -5,6 +5,7 @@
 #include "acquire/DuplicateName.h"
 #include "acquire/PhotoImport.h"
 #include "catalogue/Catalogue.h"
+#include "images/ImageFormat.h"
 #include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
@@ -30,16 +31,11 @@ std::string OneLine(std::string text)
     return text;
 }
 
-// The endings of the picture files a folder contributes.
+// The picture files a folder contributes: those with the ending of an importable format.
 bool IsPictureFile(const fs::path &path)
 {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    static constexpr std::string_view kEndings[] = {
-        ".bmp", ".jpg", ".jpeg", ".pcx", ".png", ".tga", ".psd", ".wbmp", ".tif", ".tiff", ".gif"};
-    return std::find(std::begin(kEndings), std::end(kEndings), extension) != std::end(kEndings);
+    const std::string extension = path.extension().string();
+    return !extension.empty() && vmk::CanImport(vmk::FormatFromExtension(extension));
 }
 
 // Files as given; folders contribute their picture files, all levels down, in name order.
