@@ -13,15 +13,12 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
-
-#include <iconv.h>
 
 namespace vmk::codec {
 namespace {
@@ -116,105 +113,55 @@ constexpr unsigned kAlignBaseline = 0x18;
 constexpr unsigned kTextOpaque = 0x02;
 constexpr unsigned kTextClipped = 0x04;
 
-// The Windows code page of a font's character set, by its iconv name; none for the ANSI,
-// default, symbol and Mac sets, which are read as Windows-1252.
-const char *CodePageName(unsigned charset)
+// The Windows code page of a font's character set; the ANSI, default, symbol and Mac sets, and
+// any other, are read as Windows-1252.
+unsigned CodePageOf(unsigned charset)
 {
     switch (charset) {
     case 128:
-        return "CP932"; // Shift-JIS
+        return 932; // Shift-JIS
     case 129:
-        return "CP949"; // Hangul
+        return 949; // Hangul
     case 130:
-        return "JOHAB";
+        return 1361; // Johab
     case 134:
-        return "CP936"; // GB2312
+        return 936; // GB2312
     case 136:
-        return "CP950"; // Big5
+        return 950; // Big5
     case 161:
-        return "CP1253"; // Greek
+        return 1253; // Greek
     case 162:
-        return "CP1254"; // Turkish
+        return 1254; // Turkish
     case 163:
-        return "CP1258"; // Vietnamese
+        return 1258; // Vietnamese
     case 177:
-        return "CP1255"; // Hebrew
+        return 1255; // Hebrew
     case 178:
-        return "CP1256"; // Arabic
+        return 1256; // Arabic
     case 186:
-        return "CP1257"; // Baltic
+        return 1257; // Baltic
     case 204:
-        return "CP1251"; // Cyrillic
+        return 1251; // Cyrillic
     case 222:
-        return "CP874"; // Thai
+        return 874; // Thai
     case 238:
-        return "CP1250"; // Central European
+        return 1250; // Central European
     case 255:
-        return "CP437"; // OEM
+        return 437; // OEM
     default:
-        return nullptr;
+        return 1252;
     }
-}
-
-char32_t FromWindows1252(std::uint8_t byte)
-{
-    static const std::array<char32_t, 256> table = [] {
-        std::array<char32_t, 256> codes{};
-        for (unsigned b = 0; b < 256; ++b) {
-            // One byte at or above 0x80 is never UTF-8, so it is read as Windows-1252.
-            const std::u16string unit =
-                Utf16FromUtf8(DecodeStoredText(std::string(1, static_cast<char>(b))));
-            codes[b] = unit.size() == 1 ? unit[0] : U'\uFFFD';
-        }
-        return codes;
-    }();
-    return table[byte];
-}
-
-std::u32string FromCodePage(std::span<const std::uint8_t> bytes)
-{
-    std::u32string text;
-    for (std::uint8_t b : bytes)
-        text.push_back(FromWindows1252(b));
-    return text;
 }
 
 // Text in the code page of a character set. Bytes the code page does not define become U+FFFD.
-// Empty and false when the code page is not available at all.
+// False when the code page is not available at all.
 bool FromCharset(std::span<const std::uint8_t> bytes, unsigned charset, std::u32string &text)
 {
-    const char *name = CodePageName(charset);
-    if (!name) {
-        text = FromCodePage(bytes);
-        return true;
-    }
-    text.clear();
-    const iconv_t convert = iconv_open("UTF-32LE", name);
-    if (convert == reinterpret_cast<iconv_t>(-1))
+    const std::optional<std::string> decoded = DecodeCodePage(
+        {reinterpret_cast<const char *>(bytes.data()), bytes.size()}, CodePageOf(charset));
+    if (!decoded)
         return false;
-    std::vector<char> in(bytes.begin(), bytes.end());
-    std::vector<char> out(4 * (2 * bytes.size() + 4));
-    char *inAt = in.data();
-    std::size_t inLeft = in.size();
-    while (inLeft > 0) {
-        char *outAt = out.data();
-        std::size_t outLeft = out.size();
-        const std::size_t result = iconv(convert, &inAt, &inLeft, &outAt, &outLeft);
-        const int error = errno;
-        for (const char *p = out.data(); p + 4 <= outAt; p += 4) {
-            const auto *u = reinterpret_cast<const unsigned char *>(p);
-            text.push_back(static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16)
-                           | static_cast<char32_t>(u[3]) << 24);
-        }
-        if (result != static_cast<std::size_t>(-1))
-            break;
-        if (error != E2BIG) { // an undefined or cut-off character: one byte is skipped
-            text.push_back(U'\uFFFD');
-            ++inAt;
-            --inLeft;
-        }
-    }
-    iconv_close(convert);
+    text = Utf32FromUtf8(*decoded);
     return true;
 }
 
@@ -914,7 +861,12 @@ bool ReadFont(ByteReader &in, bool enhanced, Font &font)
         return false;
     const std::uint64_t nameBytes = std::min<std::uint64_t>(in.Remaining(), enhanced ? 64 : 32);
     const auto name = in.Bytes(nameBytes);
-    font.family = FaceName(enhanced ? FromUtf16(name) : FromCodePage(name));
+    std::u32string face;
+    if (enhanced)
+        face = FromUtf16(name);
+    else
+        FromCharset(name, 0, face); // Windows-1252 always decodes
+    font.family = FaceName(face);
     // The escapement is a signed angle in tenths of a degree; whole turns make no difference.
     font.escapement = std::fmod(font.escapement, 3600);
     return true;
