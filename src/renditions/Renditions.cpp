@@ -99,14 +99,6 @@ std::string ExtensionOf(const std::filesystem::path &path)
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-bool IsJpegExtension(std::string_view extension)
-{
-    std::string lower(extension);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "jpg" || lower == "jpeg";
-}
-
 bool Put(RenditionStore &store, DirectoryInfo &record, ImageRole role, const StoredFile &memory)
 {
     return store.file.VMK_PutFile(Slot(role), memory, record, 0);
@@ -220,7 +212,7 @@ bool LoadPictureFile(const std::filesystem::path &path, CIDImage &image)
 bool ImportReencodesOriginal(const StoragePolicy &policy, std::string_view extension)
 {
     return (policy.saveOriginal || policy.saveHighRes) && !policy.keepOriginalFormat
-        && !IsJpegExtension(extension);
+        && FormatFromStoredExtension(extension) != ImageFormat::Jpeg;
 }
 
 bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,
