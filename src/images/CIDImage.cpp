@@ -278,46 +278,12 @@ CodecError CIDImage::DecodeBytes(std::span<const std::uint8_t> data, ImageFormat
     codec::DecodeOptions decodeOptions;
     decodeOptions.jpegScaleDenominator = options.jpegScaleDenominator;
     decodeOptions.maxPixels = PixelLimit();
-    codec::Decoded decoded;
-    CodecError result;
-    switch (format) {
-    case ImageFormat::Jpeg:
-        result = codec::DecodeJpeg(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Png:
-        result = codec::DecodePng(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Tiff:
-        result = codec::DecodeTiff(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Bmp:
-        result = codec::DecodeBmp(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Pcx:
-        result = codec::DecodePcx(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Gif:
-        result = codec::DecodeGif(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Tga:
-        result = codec::DecodeTga(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Psd:
-        result = codec::DecodePsd(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Wbmp:
-        result = codec::DecodeWbmp(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Wmf:
-        // Played straight from memory: no temporary file is ever written.
-        result = codec::DecodeWmf(data, decodeOptions, decoded);
-        break;
-    case ImageFormat::Emf:
-        result = codec::DecodeEmf(data, decodeOptions, decoded);
-        break;
-    default:
+    const codec::DecodeFunction decode = codec::DecoderOf(format);
+    if (!decode)
         return codec::kBadParam;
-    }
+    // Every decoder reads from memory: a metafile is played without a temporary file.
+    codec::Decoded decoded;
+    const CodecError result = decode(data, decodeOptions, decoded);
     if (result != codec::kOk)
         return result;
     ReplacePixels(decoded.pixels, decoded.width, decoded.height);
@@ -377,29 +343,8 @@ CodecError CIDImage::Encode(ImageFormat format, int quality, std::vector<std::ui
         return codec::kFileWrite;
     const codec::EncodeInput input{Pixels(),      m_width, m_height, m_resolutionX,
                                    m_resolutionY, App1(),  quality};
-    switch (format) {
-    case ImageFormat::Jpeg:
-        return codec::EncodeJpeg(input, out);
-    case ImageFormat::Png:
-        return codec::EncodePng(input, out);
-    case ImageFormat::Tiff:
-        return codec::EncodeTiff(input, out);
-    case ImageFormat::Bmp:
-        return codec::EncodeBmp(input, out);
-    case ImageFormat::Pcx:
-        return codec::EncodePcx(input, out);
-    case ImageFormat::Tga:
-        return codec::EncodeTga(input, out);
-    case ImageFormat::Psd:
-        return codec::EncodePsd(input, out);
-    case ImageFormat::Wmf:
-        return codec::EncodeWmf(input, out);
-    case ImageFormat::Emf:
-        return codec::EncodeEmf(input, out);
-    default:
-        // The other formats have no writer in this build.
-        return codec::kFileWrite;
-    }
+    const codec::EncodeFunction encode = codec::EncoderOf(format);
+    return encode ? encode(input, out) : codec::kFileWrite;
 }
 
 CodecError CIDImage::SaveFile(const std::filesystem::path &path, ImageFormat format, int quality)

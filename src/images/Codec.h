@@ -4,6 +4,7 @@
 // its state in the call, so calls never affect one another.
 
 #include "images/CodecError.h"
+#include "images/ImageFormat.h"
 #include "images/ImagesExport.h"
 #include "images/MemoryBlock.h"
 
@@ -103,6 +104,14 @@ CodecError EncodeTga(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodePsd(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodeWmf(const EncodeInput &input, std::vector<std::uint8_t> &out);
 CodecError EncodeEmf(const EncodeInput &input, std::vector<std::uint8_t> &out);
+
+// The entry points of one format, as the format table lists them.
+using DecodeFunction = CodecError (*)(std::span<const std::uint8_t> data,
+                                      const DecodeOptions &options, Decoded &out);
+using EncodeFunction = CodecError (*)(const EncodeInput &input, std::vector<std::uint8_t> &out);
+// Null when the format has no decoder or encoder.
+DecodeFunction DecoderOf(ImageFormat format);
+EncodeFunction EncoderOf(ImageFormat format);
 
 // Dots per inch from a density in another unit, rounded; 96 when the value is unusable.
 unsigned DotsPerInch(double value, double unitsPerInch);

@@ -11,22 +11,92 @@
 namespace vmk {
 namespace {
 
+using namespace codec;
+
 struct FormatEntry
 {
     ImageFormat format;
     std::string_view name;
     std::array<std::string_view, 2> extensions;
     int sniffCode;
+    DecodeFunction decode;
+    EncodeFunction encode; // null when the format is never written
+    std::string_view storedExtension; // empty when stored files never carry it
+    bool importable;
+    std::string_view filterName; // its own entry in the import dialog; empty for none
 };
 
+// In the order of the import dialog's entries.
 constexpr FormatEntry kFormats[] = {
-    {ImageFormat::Jpeg, "JPEG", {"JPG", "JPEG"}, 3}, {ImageFormat::Png, "PNG", {"PNG", ""}, 4},
-    {ImageFormat::Bmp, "BMP", {"BMP", ""}, 1},       {ImageFormat::Pcx, "PCX", {"PCX", ""}, 5},
-    {ImageFormat::Tiff, "TIFF", {"TIF", "TIFF"}, 6}, {ImageFormat::Gif, "GIF", {"GIF", ""}, 2},
-    {ImageFormat::Tga, "TGA", {"TGA", ""}, 14},      {ImageFormat::Wmf, "WMF", {"WMF", ""}, 7},
-    {ImageFormat::Psd, "PSD", {"PSD", ""}, 10},      {ImageFormat::Emf, "EMF", {"EMF", ""}, 8},
-    {ImageFormat::Wbmp, "WBMP", {"WBMP", ""}, 13},
+    {ImageFormat::Bmp,
+     "BMP",
+     {"BMP", ""},
+     1,
+     DecodeBmp,
+     EncodeBmp,
+     "bmp",
+     true,
+     "Windows BMP Files"},
+    {ImageFormat::Jpeg,
+     "JPEG",
+     {"JPG", "JPEG"},
+     3,
+     DecodeJpeg,
+     EncodeJpeg,
+     "jpg",
+     true,
+     "JPEG Files"},
+    {ImageFormat::Pcx, "PCX", {"PCX", ""}, 5, DecodePcx, EncodePcx, "pcx", true, "ZSoft PCX Files"},
+    {ImageFormat::Psd,
+     "PSD",
+     {"PSD", ""},
+     10,
+     DecodePsd,
+     EncodePsd,
+     "psd",
+     true,
+     "Adobe Photoshop Files"},
+    {ImageFormat::Png, "PNG", {"PNG", ""}, 4, DecodePng, EncodePng, "png", true, "PNG Files"},
+    {ImageFormat::Tga,
+     "TGA",
+     {"TGA", ""},
+     14,
+     DecodeTga,
+     EncodeTga,
+     "tga",
+     true,
+     "Targa TGA Files"},
+    {ImageFormat::Wbmp,
+     "WBMP",
+     {"WBMP", ""},
+     13,
+     DecodeWbmp,
+     nullptr,
+     "",
+     true,
+     "Wireless Bitmap Files"},
+    {ImageFormat::Tiff,
+     "TIFF",
+     {"TIF", "TIFF"},
+     6,
+     DecodeTiff,
+     EncodeTiff,
+     "tif",
+     true,
+     "TIFF Files"},
+    {ImageFormat::Gif, "GIF", {"GIF", ""}, 2, DecodeGif, nullptr, "gif", true, ""},
+    {ImageFormat::Wmf, "WMF", {"WMF", ""}, 7, DecodeWmf, EncodeWmf, "wmf", false, ""},
+    {ImageFormat::Emf, "EMF", {"EMF", ""}, 8, DecodeEmf, EncodeEmf, "emf", false, ""},
 };
+
+const FormatEntry *EntryOf(ImageFormat format)
+{
+    for (const FormatEntry &entry : kFormats) {
+        if (entry.format == format)
+            return &entry;
+    }
+    return nullptr;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -34,6 +104,20 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
                return std::toupper(static_cast<unsigned char>(x))
                    == std::toupper(static_cast<unsigned char>(y));
            });
+}
+
+// The entry one of whose extensions is the text, compared case-insensitively.
+const FormatEntry *EntryOfExtension(std::string_view extension)
+{
+    if (extension.empty())
+        return nullptr;
+    for (const FormatEntry &entry : kFormats) {
+        for (std::string_view known : entry.extensions) {
+            if (!known.empty() && EqualsIgnoringCase(extension, known))
+                return &entry;
+        }
+    }
+    return nullptr;
 }
 
 bool StartsWith(std::span<const std::uint8_t> head, std::string_view magic, std::size_t at = 0)
@@ -84,39 +168,23 @@ int SniffCodeOfSize(std::span<const std::uint8_t> head, std::uint64_t totalSize)
 
 std::string_view FormatName(ImageFormat format)
 {
-    for (const FormatEntry &entry : kFormats) {
-        if (entry.format == format)
-            return entry.name;
-    }
-    return "None";
+    const FormatEntry *entry = EntryOf(format);
+    return entry ? entry->name : "None";
 }
 
 ImageFormat FormatFromExtension(std::string_view path)
 {
     const std::size_t dot = path.rfind('.');
     const std::string_view extension = dot == std::string_view::npos ? path : path.substr(dot + 1);
-    if (extension.empty())
-        return ImageFormat::None;
-    for (const FormatEntry &entry : kFormats) {
-        for (std::string_view known : entry.extensions) {
-            if (!known.empty() && EqualsIgnoringCase(extension, known))
-                return entry.format;
-        }
-    }
-    return ImageFormat::None;
+    const FormatEntry *entry = EntryOfExtension(extension);
+    return entry ? entry->format : ImageFormat::None;
 }
 
 ImageFormat FormatFromStoredExtension(std::string_view extension)
 {
-    if (EqualsIgnoringCase(extension, "wbmp"))
-        return ImageFormat::None;
-    for (const FormatEntry &entry : kFormats) {
-        for (std::string_view known : entry.extensions) {
-            if (!known.empty() && EqualsIgnoringCase(extension, known))
-                return entry.format;
-        }
-    }
-    return ImageFormat::None;
+    // Any extension of a format that stored files carry, as written by other versions too.
+    const FormatEntry *entry = EntryOfExtension(extension);
+    return entry && !entry->storedExtension.empty() ? entry->format : ImageFormat::None;
 }
 
 int SniffCode(std::span<const std::uint8_t> head)
@@ -193,5 +261,78 @@ ImageFormat FormatFromContent(const std::filesystem::path &path)
     return FormatFromSniffCode(
         SniffCodeOfSize(std::span<const std::uint8_t>(head.data(), got), error ? got : size));
 }
+
+std::vector<ImageFormat> KnownFormats()
+{
+    std::vector<ImageFormat> formats;
+    for (const FormatEntry &entry : kFormats)
+        formats.push_back(entry.format);
+    return formats;
+}
+
+bool CanWrite(ImageFormat format)
+{
+    return codec::EncoderOf(format) != nullptr;
+}
+
+std::string_view StoredExtension(ImageFormat format)
+{
+    const FormatEntry *entry = EntryOf(format);
+    return entry ? entry->storedExtension : std::string_view();
+}
+
+bool CanImport(ImageFormat format)
+{
+    const FormatEntry *entry = EntryOf(format);
+    return entry && entry->importable;
+}
+
+std::vector<std::string_view> ImportableExtensions()
+{
+    std::vector<std::string_view> extensions;
+    for (const FormatEntry &entry : kFormats) {
+        for (std::string_view extension : entry.extensions) {
+            if (entry.importable && !extension.empty())
+                extensions.push_back(extension);
+        }
+    }
+    return extensions;
+}
+
+std::string ImportFileFilter()
+{
+    const auto patterns = [](std::span<const std::string_view> extensions) {
+        std::string text;
+        for (std::string_view extension : extensions) {
+            if (extension.empty())
+                continue;
+            text += text.empty() ? "*." : " *.";
+            text += extension;
+        }
+        return text;
+    };
+    std::string filter = "Image Files (" + patterns(ImportableExtensions()) + ");;";
+    for (const FormatEntry &entry : kFormats) {
+        if (entry.importable && !entry.filterName.empty())
+            filter += std::string(entry.filterName) + " (" + patterns(entry.extensions) + ");;";
+    }
+    return filter + "All files (*)";
+}
+
+namespace codec {
+
+DecodeFunction DecoderOf(ImageFormat format)
+{
+    const FormatEntry *entry = EntryOf(format);
+    return entry ? entry->decode : nullptr;
+}
+
+EncodeFunction EncoderOf(ImageFormat format)
+{
+    const FormatEntry *entry = EntryOf(format);
+    return entry ? entry->encode : nullptr;
+}
+
+} // namespace codec
 
 } // namespace vmk

@@ -1,7 +1,7 @@
 #pragma once
 
-// File formats of pictures: one table serves extension lookup, content sniffing, decoding and
-// encoding.
+// File formats of pictures: one table serves extension lookup, content sniffing, decoding,
+// encoding, the extension of stored files and the import's file types.
 
 #include "images/ImagesExport.h"
 
@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vmk {
 
@@ -46,5 +48,22 @@ VMK_IMAGES_EXPORT ImageFormat FormatFromSniffCode(int code);
 // The format of the file's content; None when it cannot be opened or is not recognised.
 VMK_IMAGES_EXPORT ImageFormat FormatFromContent(const std::filesystem::path &path);
 VMK_IMAGES_EXPORT ImageFormat FormatFromContent(std::span<const std::uint8_t> data);
+
+// Every format of the table, in its order.
+VMK_IMAGES_EXPORT std::vector<ImageFormat> KnownFormats();
+
+// Whether CIDImage writes the format (GIF and WBMP are only read).
+VMK_IMAGES_EXPORT bool CanWrite(ImageFormat format);
+
+// The extension a stored file of the format carries ("jpg", "tif", ...); empty for WBMP and None.
+VMK_IMAGES_EXPORT std::string_view StoredExtension(ImageFormat format);
+
+// Whether photos are imported from files of the format (metafiles are not).
+VMK_IMAGES_EXPORT bool CanImport(ImageFormat format);
+// The extensions of the importable formats in upper case ("BMP", "JPG", "JPEG", ...).
+VMK_IMAGES_EXPORT std::vector<std::string_view> ImportableExtensions();
+// The import dialog's filters in Qt's form: every importable file together, then the named
+// formats one by one, then all files.
+VMK_IMAGES_EXPORT std::string ImportFileFilter();
 
 } // namespace vmk

@@ -1,7 +1,11 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <vector>
+
+#include <iconv.h>
 
 namespace vmk {
 namespace {
@@ -56,6 +60,35 @@ std::size_t DecodeOne(std::string_view text, std::size_t pos, char32_t &codePoin
     return length;
 }
 
+// Calls take(codePoint) for each character; a malformed sequence is one U+FFFD.
+template<typename Take> void ForEachCodePoint(std::string_view text, Take take)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t codePoint;
+        const std::size_t length = DecodeOne(text, pos, codePoint);
+        if (length == 0) {
+            codePoint = kReplacement;
+            ++pos;
+            while (pos < text.size() && IsContinuation(static_cast<unsigned char>(text[pos])))
+                ++pos;
+        } else {
+            pos += length;
+        }
+        take(codePoint);
+    }
+}
+
+void AppendWindows1252(std::string &text, unsigned char byte)
+{
+    if (byte < 0x80)
+        text.push_back(static_cast<char>(byte));
+    else if (byte < 0xA0)
+        AppendUtf8(text, kWindows1252High[byte - 0x80]);
+    else
+        AppendUtf8(text, byte);
+}
+
 } // namespace
 
 bool IsValidUtf8(std::string_view bytes)
@@ -103,15 +136,8 @@ std::string DecodeStoredText(std::string_view bytes)
         return std::string(bytes);
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 2);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            text.push_back(c);
-        else if (byte < 0xA0)
-            AppendUtf8(text, kWindows1252High[byte - 0x80]);
-        else
-            AppendUtf8(text, byte);
-    }
+    for (const char c : bytes)
+        AppendWindows1252(text, static_cast<unsigned char>(c));
     return text;
 }
 
@@ -135,18 +161,7 @@ std::u16string Utf16FromUtf8(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        char32_t codePoint;
-        const std::size_t length = DecodeOne(text, pos, codePoint);
-        if (length == 0) {
-            codePoint = kReplacement;
-            ++pos;
-            while (pos < text.size() && IsContinuation(static_cast<unsigned char>(text[pos])))
-                ++pos;
-        } else {
-            pos += length;
-        }
+    ForEachCodePoint(text, [&out](char32_t codePoint) {
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
@@ -154,8 +169,55 @@ std::u16string Utf16FromUtf8(std::string_view text)
         } else {
             out.push_back(static_cast<char16_t>(codePoint));
         }
-    }
+    });
     return out;
+}
+
+std::u32string Utf32FromUtf8(std::string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    ForEachCodePoint(text, [&out](char32_t codePoint) { out.push_back(codePoint); });
+    return out;
+}
+
+std::optional<std::string> DecodeCodePage(std::string_view bytes, unsigned codePage)
+{
+    std::string text;
+    if (codePage == 1252) {
+        for (const char c : bytes)
+            AppendWindows1252(text, static_cast<unsigned char>(c));
+        return text;
+    }
+    const std::string name = codePage == 1361 ? "JOHAB" : "CP" + std::to_string(codePage);
+    const iconv_t convert = iconv_open("UTF-32LE", name.c_str());
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::vector<char> in(bytes.begin(), bytes.end());
+    std::vector<char> out(4 * (2 * bytes.size() + 4));
+    char *inAt = in.data();
+    std::size_t inLeft = in.size();
+    while (inLeft > 0) {
+        char *outAt = out.data();
+        std::size_t outLeft = out.size();
+        const std::size_t result = iconv(convert, &inAt, &inLeft, &outAt, &outLeft);
+        const int error = errno;
+        for (const char *p = out.data(); p + 4 <= outAt; p += 4) {
+            const auto *u = reinterpret_cast<const unsigned char *>(p);
+            AppendUtf8(text,
+                       static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16)
+                           | static_cast<char32_t>(u[3]) << 24);
+        }
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (error != E2BIG) { // an undefined or cut-off character: one byte is skipped
+            AppendUtf8(text, kReplacement);
+            ++inAt;
+            --inLeft;
+        }
+    }
+    iconv_close(convert);
+    return text;
 }
 
 std::string_view CutToByteLimit(std::string_view text, std::size_t maxBytes)

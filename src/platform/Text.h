@@ -4,6 +4,7 @@
 // on Windows hold Windows-1252 bytes, so stored bytes that are not valid UTF-8 are read as that.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ void AppendUtf8(std::string &out, char32_t codePoint);
 // and malformed UTF-8 become U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
 std::u16string Utf16FromUtf8(std::string_view text);
+// UTF-8 to code points; malformed UTF-8 becomes U+FFFD.
+std::u32string Utf32FromUtf8(std::string_view text);
+
+// Text in a Windows code page (1252, 1251, 932, ...) as UTF-8. Windows-1252 is read as
+// DecodeStoredText reads it; the others through the system's converters. Bytes the code page
+// does not define, and a character cut off at the end, become U+FFFD. Nothing when the system
+// has no converter for the code page.
+std::optional<std::string> DecodeCodePage(std::string_view bytes, unsigned codePage);
 
 // The longest prefix of text that fits in maxBytes without splitting a character.
 std::string_view CutToByteLimit(std::string_view text, std::size_t maxBytes);

@@ -71,32 +71,11 @@ void ReduceToFullScreen(const StoragePolicy &policy, CIDImage &image, bool highQ
         ok = image.FitWithin(box.width, box.height, highQuality) == codec::kOk;
 }
 
+// The extension a stored file of the content's format carries; "dat" when it has none.
 std::string_view ExtensionOfFormat(ImageFormat format)
 {
-    switch (format) {
-    case ImageFormat::Jpeg:
-        return "jpg";
-    case ImageFormat::Png:
-        return "png";
-    case ImageFormat::Tiff:
-        return "tif";
-    case ImageFormat::Bmp:
-        return "bmp";
-    case ImageFormat::Gif:
-        return "gif";
-    case ImageFormat::Pcx:
-        return "pcx";
-    case ImageFormat::Tga:
-        return "tga";
-    case ImageFormat::Psd:
-        return "psd";
-    case ImageFormat::Wmf:
-        return "wmf";
-    case ImageFormat::Emf:
-        return "emf";
-    default:
-        return "dat";
-    }
+    const std::string_view extension = StoredExtension(format);
+    return extension.empty() ? "dat" : extension;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path &path)
@@ -118,14 +97,6 @@ std::string ExtensionOf(const std::filesystem::path &path)
     const std::string name = path.filename().string();
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-bool IsJpegExtension(std::string_view extension)
-{
-    std::string lower(extension);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "jpg" || lower == "jpeg";
 }
 
 bool Put(RenditionStore &store, DirectoryInfo &record, ImageRole role, const StoredFile &memory)
@@ -241,7 +212,7 @@ bool LoadPictureFile(const std::filesystem::path &path, CIDImage &image)
 bool ImportReencodesOriginal(const StoragePolicy &policy, std::string_view extension)
 {
     return (policy.saveOriginal || policy.saveHighRes) && !policy.keepOriginalFormat
-        && !IsJpegExtension(extension);
+        && FormatFromStoredExtension(extension) != ImageFormat::Jpeg;
 }
 
 bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,

@@ -62,6 +62,46 @@ TEST(TextTest, Utf16RoundTripsAndReplacesMalformedInput)
     EXPECT_EQ(Utf8FromUtf16(std::u16string{0xDC00}), "\xEF\xBF\xBD");
     EXPECT_EQ(Utf16FromUtf8("a\xE9z"), (std::u16string{u'a', 0xFFFD, u'z'}));
     EXPECT_EQ(Utf16FromUtf8("\xE2\x82"), (std::u16string{0xFFFD}));
+
+    EXPECT_EQ(Utf32FromUtf8(text), (std::u32string{U'A', 0xE9, 0x20AC, 0x1F4F7}));
+    EXPECT_EQ(Utf32FromUtf8("a\xE9z\xE2\x82"), (std::u32string{U'a', 0xFFFD, U'z', 0xFFFD}));
+}
+
+struct CodePageCase
+{
+    const char *label;
+    unsigned codePage;
+    std::string bytes;
+    std::string text;
+};
+
+TEST(TextTest, CodePagesDecodeAsWindowsDefinesThem)
+{
+    const CodePageCase cases[] = {
+        {"Western", 1252, "\x80\xE9", "\xE2\x82\xAC\xC3\xA9"},
+        {"Western byte left undefined keeps its value", 1252, "\x81", "\xC2\x81"},
+        {"Cyrillic", 1251, "\xC0\xE1", "\xD0\x90\xD0\xB1"},
+        {"Greek", 1253, "\xC1\xE2", "\xCE\x91\xCE\xB2"},
+        {"Greek byte left undefined", 1253, "\xC1\xAA", "\xCE\x91\xEF\xBF\xBD"},
+        {"Central European", 1250, "\x8A\xB9", "\xC5\xA0\xC4\x85"},
+        {"Shift-JIS", 932, "A\x82\xA0", "A\xE3\x81\x82"},
+        {"Shift-JIS cut after a lead byte", 932, "A\x82", "A\xEF\xBF\xBD"},
+        {"Hangul", 949, "\xB0\xA1", "\xEA\xB0\x80"},
+        {"Johab", 1361, "\x88\x61", "\xEA\xB0\x80"},
+        {"GB2312", 936, "\xC4\xE3", "\xE4\xBD\xA0"},
+        {"Big5", 950, "\xA4\xA4", "\xE4\xB8\xAD"},
+        {"Thai", 874, "\xA1", "\xE0\xB8\x81"},
+        {"OEM", 437, "\x82", "\xC3\xA9"},
+        {"empty", 1251, "", ""},
+        {"zero bytes are characters", 1251, std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const CodePageCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<std::string> text = DecodeCodePage(c.bytes, c.codePage);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, c.text);
+    }
+    EXPECT_EQ(DecodeCodePage("abc", 12345), std::nullopt);
 }
 
 struct CutCase

@@ -37,34 +37,38 @@ std::optional<Box> ParseBox(std::string_view text)
     return Box{*width, *height};
 }
 
+// "a, b or c".
+std::string JoinedList(const std::vector<std::string> &items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " or " : ", ") + items[i];
+    return text;
+}
+
+// The formats convert writes, by name ("JPEG, PNG, ...") or by extension (".jpg, .png, ...").
+std::string WritableFormats(bool byExtension)
+{
+    std::vector<std::string> items;
+    for (vmk::ImageFormat format : vmk::KnownFormats()) {
+        if (vmk::CanWrite(format))
+            items.emplace_back(byExtension ? "." + std::string(vmk::StoredExtension(format))
+                                           : std::string(vmk::FormatName(format)));
+    }
+    return JoinedList(items);
+}
+
 int Usage(const Invocation &invocation, std::string_view command, std::string_view message)
 {
     invocation.err << "vmktool " << command << ": " << message << '\n';
     return kExitUsage;
 }
 
-// The formats a picture can be written in, and their file endings, for the help and messages.
-bool CanWrite(vmk::ImageFormat format)
-{
-    return format != vmk::ImageFormat::None && format != vmk::ImageFormat::Gif
-        && format != vmk::ImageFormat::Wbmp;
-}
-
-std::string WritableFormatList()
-{
-    return "JPEG, PNG, TIFF, BMP, PCX, TGA, PSD, WMF or EMF";
-}
-
-std::string WritableExtensionList()
-{
-    return ".jpg, .png, .tif, .bmp, .pcx, .tga, .psd, .wmf or .emf";
-}
-
 } // namespace
 
 std::string_view ConvertSummary()
 {
-    static const std::string summary = "Convert a picture to " + WritableFormatList()
+    static const std::string summary = "Convert a picture to " + WritableFormats(false)
         + " (chosen by the ending of OUT), optionally fitted into a box.";
     return summary;
 }
@@ -87,10 +91,10 @@ int RunConvert(const Invocation &invocation)
     }
     const bool highQuality = invocation.has("--hq");
     const vmk::ImageFormat format = vmk::FormatFromExtension(files[1]);
-    // There is no one here to agree to PNG instead of a format that is never written.
-    if (!CanWrite(format))
+    // GIF is never written, and there is no one here to agree to PNG instead.
+    if (!vmk::CanWrite(format))
         return Usage(invocation, "convert",
-                     "cannot write \"" + files[1] + "\": name it " + WritableExtensionList());
+                     "cannot write \"" + files[1] + "\": name it " + WritableFormats(true));
 
     vmk::CIDImage image;
     const vmk::CodecError loaded = fit

@@ -6,6 +6,7 @@
 #include "acquire/DuplicateName.h"
 #include "acquire/PhotoImport.h"
 #include "catalogue/Catalogue.h"
+#include "images/ImageFormat.h"
 #include "platform/Ascii.h"
 #include "platform/Progress.h"
 #include "platform/SettingsStore.h"
@@ -23,15 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kPictureEndings[] = {".bmp", ".jpg",  ".jpeg", ".pcx",  ".png", ".tga",
-                                                ".psd", ".wbmp", ".tif",  ".tiff", ".gif"};
-
-// The endings of the picture files a folder contributes.
+// The picture files a folder contributes: those with the ending of an importable format.
 bool IsPictureFile(const fs::path &path)
 {
-    const std::string extension = vmk::AsciiLower(path.extension().string());
-    return std::find(std::begin(kPictureEndings), std::end(kPictureEndings), extension)
-        != std::end(kPictureEndings);
+    const std::string extension = path.extension().string();
+    return !extension.empty() && vmk::CanImport(vmk::FormatFromExtension(extension));
 }
 
 // Files as given; folders contribute their picture files, all levels down, in name order.
@@ -88,8 +85,8 @@ std::string_view ImportSummary()
 {
     static const std::string summary = [] {
         std::string text = "Import picture files and folders (all levels down; files ending in";
-        for (const std::string_view ending : kPictureEndings)
-            text.append(" ").append(ending);
+        for (const std::string_view ending : vmk::ImportableExtensions())
+            text.append(" .").append(vmk::AsciiLower(ending));
         return text
             + ") as photos: one line per file and a summary; clashing names get a counter "
               "unless told otherwise; exit 1 when a file failed.";

@@ -4,6 +4,7 @@
 #include "acquire/PhotoName.h"
 #include "acquire/qt/DuplicateNameDialog.h"
 #include "images/CIDImage.h"
+#include "images/ImageFormat.h"
 #include "platform/CommandHost.h"
 #include "platform/CommandIds.h"
 #include "platform/Progress.h"
@@ -47,17 +48,7 @@ ImportCommand::ImportCommand(QWidget *owner, CatalogueSession &session, UserProm
 
 QStringList ImportCommand::ChooseFiles(QWidget *owner, const QString &folder)
 {
-    const QString filters = QStringLiteral(
-        "Image Files (*.BMP *.JPG *.JPEG *.PCX *.PNG *.TGA *.TIF *.TIFF *.PSD *.WBMP *.GIF);;"
-        "Windows BMP Files (*.BMP);;"
-        "JPEG Files (*.JPG *.JPEG);;"
-        "ZSoft PCX Files (*.PCX);;"
-        "Adobe Photoshop Files (*.PSD);;"
-        "PNG Files (*.PNG);;"
-        "Targa TGA Files (*.TGA);;"
-        "Wireless Bitmap Files (*.WBMP);;"
-        "TIFF Files (*.TIF *.TIFF);;"
-        "All files (*)");
+    const QString filters = QString::fromStdString(ImportFileFilter());
     PreviewFileDialog dialog(owner, QStringLiteral("Select Photo Files for Importing"), folder,
                              filters);
     dialog.setFileMode(QFileDialog::ExistingFiles);
