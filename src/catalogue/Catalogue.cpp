@@ -2,6 +2,7 @@
 
 #include "catalogue/Defaults.h"
 #include "catalogue/FieldText.h"
+#include "catalogue/OptionKeys.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 #include "store/BlockFile.h"
@@ -148,18 +149,22 @@ void Catalogue::AddDefaultColumns()
 
 bool Catalogue::AddDefaultOptions()
 {
-    const auto options = DefaultOptions();
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        const DefaultOption &option = options[i];
-        const bool write = i + 1 == options.size();
+    std::vector<const OptionKey *> created;
+    for (const OptionKey &key : OptionKeys()) {
+        if (key.created)
+            created.push_back(&key);
+    }
+    for (const OptionKey *key : created) {
+        const bool write = key == created.back();
         // The settings hold the user's last values; a new database starts from them.
-        const bool ok = option.kind == OptionKind::Integer
-            ? SetIntOption(option.name,
+        const OptionValue &value = *key->created;
+        const bool ok = key->kind == OptionKind::Integer
+            ? SetIntOption(key->name,
                            static_cast<std::int16_t>(
-                               m_settings.getInt(settings::kMain, option.name, option.integer)),
+                               m_settings.getInt(settings::kMain, key->name, value.integer)),
                            write)
-            : SetTextOption(option.name,
-                            m_settings.getText(settings::kMain, option.name, option.text), write);
+            : SetTextOption(key->name, m_settings.getText(settings::kMain, key->name, value.text),
+                            write);
         if (!ok)
             return false;
     }

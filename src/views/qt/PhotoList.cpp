@@ -133,12 +133,13 @@ void PhotoList::Fill()
     applyStartupSort();
     selectFirstRow();
     setUpdatesEnabled(true);
-    SetViewMode(m_catalogue->GetIntOption(kViewModeKey, kDefaultViewMode), false);
+    SetViewMode(IntOption(m_catalogue->options(), option::kPhotoListView), false);
 }
 
 void PhotoList::applyBodyFont()
 {
-    const FontRecord stored = DecodeFontRecord(m_catalogue->GetArrayOption(kBodyFontKey, 0));
+    const FontRecord stored = DecodeFontRecord(m_catalogue->GetArrayOption(
+        option::kPhotoListBodyFont.name, option::kPhotoListBodyFont.missing.integer));
     QFont chosen = QApplication::font(this);
     if (stored.isSet()) {
         QFont wanted(QString::fromStdString(stored.face));
@@ -158,14 +159,16 @@ void PhotoList::applyBodyFont()
     record.italic = used.italic();
     record.underline = used.underline();
     record.face = used.family().toStdString();
-    m_catalogue->SetArrayOption(kBodyFontKey, EncodeFontRecord(record), false);
+    m_catalogue->SetArrayOption(option::kPhotoListBodyFont.name, EncodeFontRecord(record), false);
 }
 
 void PhotoList::applyColumnOrder()
 {
     const int count = m_model.columnCount();
     const std::optional<std::vector<int>> order =
-        ValidColumnOrder(m_catalogue->GetArrayOption(kColumnOrderKey, 0), count);
+        ValidColumnOrder(m_catalogue->GetArrayOption(option::kColumnOrder.name,
+                                                     option::kColumnOrder.missing.integer),
+                         count);
     QHeaderView *header = horizontalHeader();
     // Natural order first, then the stored one when it is a permutation of these columns.
     for (int position = 0; position < count; ++position)
@@ -179,10 +182,10 @@ void PhotoList::applyColumnOrder()
 
 void PhotoList::applyStartupSort()
 {
-    const int rule = m_catalogue->GetIntOption(kStartupSortKey, 0);
+    const int rule = IntOption(m_catalogue->options(), option::kCuratorStartupSort);
     if (rule != 1 && rule != 2)
         return;
-    const std::string name = m_catalogue->GetTextOption(kStartupSortColumnKey, "");
+    const std::string name(TextOption(m_catalogue->options(), option::kStartupSortColumn));
     const auto &columns = m_model.columns();
     for (std::size_t column = 0; column < columns.size(); ++column) {
         if (columns[column].kind == PhotoColumnKind::User && columns[column].title == name) {
@@ -339,20 +342,21 @@ bool PhotoList::SaveLayout()
         return true;
     const int count = m_model.columnCount();
     if (!IsGridMode(m_previousMode) && count >= 3) {
-        m_catalogue->SetArrayOption(kColumnOrderKey, StoredColumnOrder(columnOrder()), false);
+        m_catalogue->SetArrayOption(option::kColumnOrder.name, StoredColumnOrder(columnOrder()),
+                                    false);
         auto &definitions = m_catalogue->columns();
         for (int column = 0; column < count; ++column) {
             const PhotoColumn &photoColumn = m_model.columns()[static_cast<std::size_t>(column)];
             const auto width = static_cast<std::int16_t>(std::clamp(columnWidth(column), 0, 32767));
             switch (photoColumn.kind) {
             case PhotoColumnKind::Thumbnail:
-                m_catalogue->SetIntOption(kPhotoColumnWidthKey, width, false);
+                m_catalogue->SetIntOption(option::kPhotoColSize.name, width, false);
                 break;
             case PhotoColumnKind::Sound:
-                m_catalogue->SetIntOption(kSoundColumnWidthKey, width, false);
+                m_catalogue->SetIntOption(option::kSoundColSize.name, width, false);
                 break;
             case PhotoColumnKind::FileName:
-                m_catalogue->SetIntOption(kFileNameColumnWidthKey, width, false);
+                m_catalogue->SetIntOption(option::kFilenameColSize.name, width, false);
                 break;
             case PhotoColumnKind::User:
                 for (ColumnDefinition &definition : definitions) {
@@ -369,7 +373,8 @@ bool PhotoList::SaveLayout()
             m_catalogue->SetIntOption(WindowSizeKey(m_previousMode),
                                       static_cast<std::int16_t>(*percent), false);
     }
-    m_catalogue->SetIntOption(kViewModeKey, static_cast<std::int16_t>(m_previousMode), false);
+    m_catalogue->SetIntOption(option::kPhotoListView.name,
+                              static_cast<std::int16_t>(m_previousMode), false);
     if (m_catalogue->VMK_WriteHeader())
         return true;
     std::string reason = m_catalogue->lastError();
