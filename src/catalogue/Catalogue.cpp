@@ -11,10 +11,10 @@
 
 namespace vmk {
 
-Catalogue::Catalogue(BlockFile &file, SettingsStore &settings, bool mirrorSettings)
+Catalogue::Catalogue(BlockFile &file, SettingsStore &settings, SettingsMirror mirror)
     : m_file(file)
     , m_settings(settings)
-    , m_mirrorSettings(mirrorSettings)
+    , m_mirrorSettings(mirror == SettingsMirror::On)
 { }
 
 Catalogue::~Catalogue()
@@ -89,13 +89,13 @@ bool Catalogue::VMK_ReadHeader()
     for (const DatabaseOption &option : options.all()) {
         switch (option.kind) {
         case OptionKind::Integer:
-            SetIntOption(option.name, option.integer, false);
+            SetIntOption(option.name, option.integer, HeaderWrite::Later);
             break;
         case OptionKind::Array:
-            SetArrayOption(option.name, option.array, false);
+            SetArrayOption(option.name, option.array, HeaderWrite::Later);
             break;
         case OptionKind::Text:
-            SetTextOption(option.name, option.text, false);
+            SetTextOption(option.name, option.text, HeaderWrite::Later);
             break;
         }
     }
@@ -155,7 +155,8 @@ bool Catalogue::AddDefaultOptions()
             created.push_back(&key);
     }
     for (const OptionKey *key : created) {
-        const bool write = key == created.back();
+        // Only the last one writes the header, with all of them.
+        const HeaderWrite write = key == created.back() ? HeaderWrite::Now : HeaderWrite::Later;
         // The settings hold the user's last values; a new database starts from them.
         const OptionValue &value = *key->created;
         const bool ok = key->kind == OptionKind::Integer
@@ -185,7 +186,7 @@ OptionArray Catalogue::GetArrayOption(std::string_view name, std::int16_t defaul
         return option->array;
     OptionArray values;
     values.fill(defaultValue);
-    SetArrayOption(name, values, false);
+    SetArrayOption(name, values, HeaderWrite::Later);
     return values;
 }
 
@@ -220,7 +221,7 @@ void Catalogue::mirrorText(std::string_view name, std::string_view text)
         m_settings.setText(settings::kMain, name, text);
 }
 
-bool Catalogue::SetIntOption(std::string_view name, std::int16_t value, bool write)
+bool Catalogue::SetIntOption(std::string_view name, std::int16_t value, HeaderWrite write)
 {
     DatabaseOption option;
     option.kind = OptionKind::Integer;
@@ -228,20 +229,20 @@ bool Catalogue::SetIntOption(std::string_view name, std::int16_t value, bool wri
     option.integer = value;
     mirrorInt(option.name, value);
     m_options.set(std::move(option));
-    return !write || VMK_WriteHeader();
+    return write == HeaderWrite::Later || VMK_WriteHeader();
 }
 
-bool Catalogue::SetArrayOption(std::string_view name, const OptionArray &values, bool write)
+bool Catalogue::SetArrayOption(std::string_view name, const OptionArray &values, HeaderWrite write)
 {
     DatabaseOption option;
     option.kind = OptionKind::Array;
     option.name = OptionName(name);
     option.array = values;
     m_options.set(std::move(option));
-    return !write || VMK_WriteHeader();
+    return write == HeaderWrite::Later || VMK_WriteHeader();
 }
 
-bool Catalogue::SetTextOption(std::string_view name, std::string_view text, bool write)
+bool Catalogue::SetTextOption(std::string_view name, std::string_view text, HeaderWrite write)
 {
     DatabaseOption option;
     option.kind = OptionKind::Text;
@@ -253,7 +254,7 @@ bool Catalogue::SetTextOption(std::string_view name, std::string_view text, bool
         : std::string(CutToByteLimit(whole, kOptionTextBytes - 1));
     mirrorText(option.name, option.text);
     m_options.set(std::move(option));
-    return !write || VMK_WriteHeader();
+    return write == HeaderWrite::Later || VMK_WriteHeader();
 }
 
 const ColumnDefinition *Catalogue::findColumn(std::string_view name) const

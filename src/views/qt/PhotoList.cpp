@@ -159,7 +159,8 @@ void PhotoList::applyBodyFont()
     record.italic = used.italic();
     record.underline = used.underline();
     record.face = used.family().toStdString();
-    m_catalogue->SetArrayOption(option::kPhotoListBodyFont.name, EncodeFontRecord(record), false);
+    m_catalogue->SetArrayOption(option::kPhotoListBodyFont.name, EncodeFontRecord(record),
+                                HeaderWrite::Later);
 }
 
 void PhotoList::applyColumnOrder()
@@ -343,20 +344,20 @@ bool PhotoList::SaveLayout()
     const int count = m_model.columnCount();
     if (!IsGridMode(m_previousMode) && count >= 3) {
         m_catalogue->SetArrayOption(option::kColumnOrder.name, StoredColumnOrder(columnOrder()),
-                                    false);
+                                    HeaderWrite::Later);
         auto &definitions = m_catalogue->columns();
         for (int column = 0; column < count; ++column) {
             const PhotoColumn &photoColumn = m_model.columns()[static_cast<std::size_t>(column)];
             const auto width = static_cast<std::int16_t>(std::clamp(columnWidth(column), 0, 32767));
             switch (photoColumn.kind) {
             case PhotoColumnKind::Thumbnail:
-                m_catalogue->SetIntOption(option::kPhotoColSize.name, width, false);
+                m_catalogue->SetIntOption(option::kPhotoColSize.name, width, HeaderWrite::Later);
                 break;
             case PhotoColumnKind::Sound:
-                m_catalogue->SetIntOption(option::kSoundColSize.name, width, false);
+                m_catalogue->SetIntOption(option::kSoundColSize.name, width, HeaderWrite::Later);
                 break;
             case PhotoColumnKind::FileName:
-                m_catalogue->SetIntOption(option::kFilenameColSize.name, width, false);
+                m_catalogue->SetIntOption(option::kFilenameColSize.name, width, HeaderWrite::Later);
                 break;
             case PhotoColumnKind::User:
                 for (ColumnDefinition &definition : definitions) {
@@ -371,10 +372,10 @@ bool PhotoList::SaveLayout()
         const QList<int> sizes = m_outer->sizes();
         if (const auto percent = StoredSplitterPercent(sizes.value(0), sizes.value(1)))
             m_catalogue->SetIntOption(WindowSizeKey(m_previousMode),
-                                      static_cast<std::int16_t>(*percent), false);
+                                      static_cast<std::int16_t>(*percent), HeaderWrite::Later);
     }
     m_catalogue->SetIntOption(option::kPhotoListView.name,
-                              static_cast<std::int16_t>(m_previousMode), false);
+                              static_cast<std::int16_t>(m_previousMode), HeaderWrite::Later);
     if (m_catalogue->VMK_WriteHeader())
         return true;
     std::string reason = m_catalogue->lastError();
