@@ -134,6 +134,7 @@ private:
     // Blocks through the write-through cache of directory and allocation blocks.
     const store::Block *cachedBlock(std::uint32_t n);
     const store::Block *directoryBlock(std::uint32_t n);
+    // What the allocation map reads and writes through (AllocationMap::Storage).
     const store::Block *allocationBlock(std::uint32_t n) override;
     bool writeBlocks(std::uint32_t first, const std::uint8_t *data, std::size_t count) override;
     bool inFile(std::uint64_t n) const override { return n != 0 && n < m_blockCount; }

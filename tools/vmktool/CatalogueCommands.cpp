@@ -38,7 +38,7 @@ struct OpenCatalogue
     explicit OpenCatalogue(const Invocation &invocation)
         : prompt(invocation.err, vmk::PromptAnswer::No)
         , file(prompt)
-        , catalogue(file, settings, false)
+        , catalogue(file, settings, vmk::SettingsMirror::Off)
     { }
     vmk::ConsoleUserPrompt prompt;
     vmk::MemorySettingsStore settings;
