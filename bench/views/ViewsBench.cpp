@@ -2,8 +2,10 @@
 // to the first rows painted (offscreen), and sorting again by a text and by a date column.
 
 #include "SampleCatalogue.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/PhotoList.h"
 #include "views/qt/ThumbnailViewer.h"
+#include "views/qt/ViewModes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -92,19 +94,21 @@ struct OpenList
     vmk::MemorySettingsStore settings;
     vmk::BlockFile file{prompt};
     vmk::Catalogue catalogue{file, settings, vmk::SettingsMirror::Off};
+    vmk::PhotoBrowser browser{vmk::ViewHost{}};
     QSplitter outer;
     QSplitter *inner = new QSplitter(Qt::Vertical, &outer);
     vmk::PhotoList *list = nullptr;
     vmk::ThumbnailViewer *grid = nullptr;
+    std::unique_ptr<vmk::ViewModes> modes;
 
     OpenList()
     {
         outer.resize(1400, 900);
         outer.addWidget(new QWidget(&outer));
         outer.addWidget(inner);
-        list = new vmk::PhotoList(vmk::ViewHost{}, inner);
-        grid = new vmk::ThumbnailViewer(*list, inner);
-        list->setPanes(&outer, inner, grid);
+        list = new vmk::PhotoList(browser, inner);
+        grid = new vmk::ThumbnailViewer(browser, inner);
+        modes = std::make_unique<vmk::ViewModes>(browser, *list, *grid, outer);
         outer.show();
     }
 
@@ -112,8 +116,9 @@ struct OpenList
     {
         if (!catalogue.open(LargeCatalogue()))
             throw std::runtime_error(catalogue.lastError());
-        list->setCatalogue(&catalogue);
+        browser.setCatalogue(&catalogue);
         list->Fill();
+        modes->showStoredMode();
         // The first rows painted (with the thumbnails still on their way).
         const QPixmap painted = outer.grab();
         benchmark::DoNotOptimize(painted.cacheKey());
@@ -121,7 +126,7 @@ struct OpenList
 
     int columnNamed(const std::string &title)
     {
-        const auto &columns = list->photoModel().columns();
+        const auto &columns = browser.model().columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].title == title)
                 return static_cast<int>(i);
@@ -138,7 +143,7 @@ void BM_OpenAndFill(benchmark::State &state)
         OpenList open;
         open.open();
         state.PauseTiming();
-        open.list->setCatalogue(nullptr);
+        open.browser.setCatalogue(nullptr);
         open.catalogue.close();
         state.ResumeTiming();
     }
@@ -156,7 +161,7 @@ void Resort(benchmark::State &state, const std::string &title)
         const QPixmap painted = open.outer.grab();
         benchmark::DoNotOptimize(painted.cacheKey());
     }
-    open.list->setCatalogue(nullptr);
+    open.browser.setCatalogue(nullptr);
 }
 
 void BM_ResortByText(benchmark::State &state)

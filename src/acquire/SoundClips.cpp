@@ -1,5 +1,7 @@
 #include "acquire/SoundClips.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <set>
 #include <system_error>
@@ -7,17 +9,9 @@
 namespace vmk {
 namespace {
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
 std::string Key(const std::filesystem::path &folder, const std::string &fileName)
 {
-    return folder.string() + "/" + Lower(fileName);
+    return folder.string() + "/" + AsciiLower(fileName);
 }
 
 } // namespace
@@ -34,7 +28,7 @@ SoundClipIndex::SoundClipIndex(std::span<const std::filesystem::path> pictures)
         // A folder that cannot be read simply has no clips.
         for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (name.size() < 4 || Lower(name.substr(name.size() - 4)) != ".wav")
+            if (!EndsWithIgnoringAsciiCase(name, ".wav"))
                 continue;
             std::error_code typeError;
             if (!it->is_regular_file(typeError))

@@ -50,7 +50,9 @@ int main(int argc, char *argv[])
         if (!run.start(arguments))
             return 1;
         vmk::MessageBoxPrompt importPrompt(run.frame());
-        vmk::InstallImportCommand(*run.frame(), importPrompt);
+        vmk::MainFrame &frame = *run.frame();
+        vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(),
+                                  importPrompt);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

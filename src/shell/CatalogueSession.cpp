@@ -1,5 +1,6 @@
 #include "shell/CatalogueSession.h"
 
+#include "platform/Ascii.h"
 #include "platform/UserPrompt.h"
 
 #include <algorithm>
@@ -16,10 +17,7 @@ constexpr std::string_view kNotValid = "File is not a valid VMK database.";
 
 bool IsPdb(const std::string &path)
 {
-    std::string extension = fs::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".pdb";
+    return EqualsIgnoringAsciiCase(fs::path(path).extension().string(), ".pdb");
 }
 
 } // namespace

@@ -1,19 +1,13 @@
 #include "shell/CommandLine.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
 namespace vmk {
 namespace {
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 std::string Trimmed(std::string_view text)
 {
@@ -31,13 +25,13 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
     CommandLine line;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string argument = Trimmed(arguments[i]);
-        const std::string lower = Lower(argument);
+        const std::string lower = AsciiLower(argument);
         if (lower == "/t" || lower == "--trace") {
             line.scannerTrace = true;
         } else if (lower == "/s" || lower == "--slideshow") {
             line.slideShow = true;
             // "/s x": the close-when-done mark may follow as its own argument.
-            if (i + 1 < arguments.size() && Lower(Trimmed(arguments[i + 1])) == "x") {
+            if (i + 1 < arguments.size() && AsciiLower(Trimmed(arguments[i + 1])) == "x") {
                 line.closeAfterSlideShow = true;
                 ++i;
             }

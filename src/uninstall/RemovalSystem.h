@@ -29,6 +29,10 @@ public:
     // Removes a settings key with everything below it; a missing key is not an error.
     virtual void removeSettingsKey(const SettingsKey &key) = 0;
 
+    // Called once every file is gone, before the settings keys: the place to drop what marked the
+    // folder as an installation.
+    virtual void installationRemoved() { }
+
     // After the confirmation: true when phase 2 was started as another process (which then does
     // the removal), false when this process carries on with phase 2 itself.
     virtual bool startSecondPhaseElsewhere() = 0;

@@ -4,6 +4,15 @@
 
 namespace vmk::uninstall {
 
+namespace {
+
+void TellNothingRemoved(UserPrompt &prompt, const std::string &why)
+{
+    prompt.tell("VMK cannot be uninstalled: " + why + "\nNothing was removed.", PromptIcon::Error);
+}
+
+} // namespace
+
 std::optional<Options> ParseArguments(std::span<const std::string> args, std::string &error)
 {
     Options options;
@@ -12,6 +21,8 @@ std::optional<Options> ParseArguments(std::span<const std::string> args, std::st
             options.secondPhase = true;
         } else if (arg == "--yes") {
             options.assumeYes = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.showHelp = true;
         } else {
             error = "unknown argument \"" + arg + "\"";
             return std::nullopt;
@@ -24,8 +35,17 @@ Outcome RunUninstaller(const Options &options, const RemovalPlan &plan, RemovalS
                        UserPrompt &prompt)
 {
     if (!options.secondPhase) {
-        if (prompt.ask(std::string(kConfirmText), PromptButtons::OkCancel, PromptIcon::Question)
-            != PromptAnswer::Ok)
+        // The question names the folder it will empty; with no installation to be found there is
+        // nothing to ask.
+        std::string why;
+        const auto folder = system.folder(Location::Install, why);
+        if (!folder) {
+            TellNothingRemoved(prompt, why);
+            return Outcome::Failed;
+        }
+        const std::string question = std::string(kConfirmText) + "\n\nThe programs installed in "
+            + folder->string() + " will be deleted.";
+        if (prompt.ask(question, PromptButtons::OkCancel, PromptIcon::Question) != PromptAnswer::Ok)
             return Outcome::Cancelled;
         if (system.startSecondPhaseElsewhere())
             return Outcome::HandedOver;
@@ -44,8 +64,7 @@ Outcome RemoveInstallation(const RemovalPlan &plan, RemovalSystem &system, UserP
         std::string why;
         const auto folder = system.folder(list.location, why);
         if (!folder) {
-            prompt.tell("VMK cannot be uninstalled: " + why + "\nNothing was removed.",
-                        PromptIcon::Error);
+            TellNothingRemoved(prompt, why);
             return Outcome::Failed;
         }
         folders.emplace(list.location, *folder);
@@ -73,6 +92,7 @@ Outcome RemoveInstallation(const RemovalPlan &plan, RemovalSystem &system, UserP
         prompt.tell(std::string(kFailedText), PromptIcon::Error);
         return Outcome::Failed;
     }
+    system.installationRemoved();
     for (const SettingsKey &key : plan.keys)
         system.removeSettingsKey(key);
     prompt.tell(std::string(kRemovedText));

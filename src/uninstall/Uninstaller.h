@@ -25,7 +25,17 @@ struct Options
 {
     bool secondPhase = false; // the argument "1"
     bool assumeYes = false; // "--yes": confirm without asking; messages go to standard output
+    bool showHelp = false; // "--help" or "-h": print the usage and do nothing else
 };
+
+// The usage text that "--help" prints.
+inline constexpr std::string_view kUsage =
+    "Usage: uninstall [1] [--yes]\n"
+    "Removes the installation that holds this program (made by cmake --install) and the\n"
+    "program's settings. Only files that the installation's list names are deleted.\n"
+    "  1        the second phase: remove without asking\n"
+    "  --yes    confirm without asking; every message goes to standard output\n"
+    "  --help   show this text\n";
 
 // Options from the arguments after the program name; nothing (and the reason in error) when an
 // argument is not understood. The phase is chosen by a whole argument "1".

@@ -2,6 +2,7 @@
 
 #include "images/Codec.h"
 #include "images/ImageFormat.h"
+#include "platform/Files.h"
 
 #include <fstream>
 #include <system_error>
@@ -14,26 +15,6 @@ namespace {
 constexpr std::uintmax_t kMaxPreviewBytes = std::uintmax_t{1} << 30;
 constexpr int kPreviewJpegScale = 8;
 
-bool ReadFile(const std::filesystem::path &path, std::vector<std::uint8_t> &bytes)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size == 0 || size > kMaxPreviewBytes)
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    file.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size));
-    return static_cast<std::uintmax_t>(file.gcount()) == size;
-}
-
 } // namespace
 
 FilePreview DecodeForPreview(const std::filesystem::path &path, CIDImage &image)
@@ -41,7 +22,7 @@ FilePreview DecodeForPreview(const std::filesystem::path &path, CIDImage &image)
     image.Clear();
     FilePreview preview;
     std::vector<std::uint8_t> bytes;
-    if (!ReadFile(path, bytes))
+    if (ReadWholeFile(path, kMaxPreviewBytes, bytes) != ReadFileResult::Ok || bytes.empty())
         return preview;
     ImageFormat format = FormatFromContent(bytes);
     if (format == ImageFormat::None)

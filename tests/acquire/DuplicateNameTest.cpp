@@ -53,6 +53,7 @@ TEST_F(DuplicateNameTest, EachAnswer)
         {"Beach", kDuplicateSkipAll, DuplicateOutcome::Skip, "Beach", false, 7},
     };
     for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
         ScriptedDuplicateQuestion asked;
         if (c.answer != 0)
             asked.queue(c.answer);

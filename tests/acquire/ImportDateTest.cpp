@@ -37,8 +37,10 @@ TEST(ExifDateTextTest, OnlyWholeValidDatesCount)
         {"2003:07:1a 16:05:09", std::nullopt},
         {"    :  :     :  :  ", std::nullopt},
     };
-    for (const Case &c : kCases)
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseExifDate(c.text), c.expected) << c.text;
+    }
 }
 
 // The file's birth time as stat reports it (0 when the file system has none).
@@ -106,6 +108,7 @@ TEST_F(ImportDateTest, ExifDateElseFileTime)
         {"taken-no-file-time.jpg", "2003:07:14 16:05:09", {false, false}, {2003, 7, 14, 57910}},
     };
     for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
         const std::filesystem::path picture = Dated(c.name, c.exifDate);
         EXPECT_EQ(ImportDateTime(picture, c.options), c.expected) << c.name;
     }

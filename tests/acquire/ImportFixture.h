@@ -4,6 +4,7 @@
 // dated by exiftool, and the import run over them with scripted answers.
 
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "acquire/DuplicateName.h"
 #include "acquire/PhotoImport.h"
 #include "catalogue/Catalogue.h"
@@ -35,12 +36,6 @@ inline std::string Quote(const std::filesystem::path &path)
 inline bool Shell(const std::string &command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void WriteFile(const std::filesystem::path &path, const std::string &bytes)

@@ -8,10 +8,12 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "shell/qt/MainFrame.h"
-#include "views/qt/PhotoList.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/PictureView.h"
 
 #include <algorithm>
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +45,12 @@ protected:
 
     void Import(const std::vector<std::filesystem::path> &files)
     {
-        ImportCommand(&frame, frame.session(), prompt, MainFrameImportHooks(frame, hooks))
-            .importFiles(files);
+        ImportCommand(&frame, frame.session(), prompt, windowHooks()).importFiles(files);
+    }
+
+    ImportCommandHooks windowHooks()
+    {
+        return WindowImportHooks(frame, &frame, *frame.photoBrowser(), hooks);
     }
 
     test::TempDir dir;
@@ -57,7 +63,7 @@ protected:
 TEST_F(ImportIntoMainFrameTest, ListShowsTheNewPhotosAndThePreviewTheCurrentOne)
 {
     Import({Picture("a.jpg", 40), Picture("b.jpg", 200)});
-    EXPECT_EQ(frame.photoList()->photoCount(), 2);
+    EXPECT_EQ(frame.photoBrowser()->photoCount(), 2);
     EXPECT_EQ(frame.photoCountText(), " 2 of 2 ");
     ASSERT_NE(frame.pictureView()->currentPhoto(), nullptr);
     EXPECT_FALSE(frame.pictureView()->picture().IsEmpty());
@@ -69,9 +75,17 @@ TEST_F(ImportIntoMainFrameTest, PhotoToBeReplacedLeavesTheListAndThePreview)
     DirectoryInfo *old = frame.session().file().VMK_FindRecord("a", false);
     ASSERT_NE(old, nullptr);
     ASSERT_EQ(frame.pictureView()->currentPhoto(), old);
-    MainFrameImportHooks(frame, hooks).photoRemoving(*old);
-    EXPECT_EQ(frame.photoList()->photoCount(), 1);
+    windowHooks().photoRemoving(*old);
+    EXPECT_EQ(frame.photoBrowser()->photoCount(), 1);
     EXPECT_NE(frame.pictureView()->currentPhoto(), old);
+}
+
+TEST_F(ImportIntoMainFrameTest, TheCommandIsInstalledThroughTheWindowsCommandHost)
+{
+    ASSERT_FALSE(frame.isEnabled(cmd::kImportPhotoFiles)); // greyed without a handler
+    InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
+    EXPECT_TRUE(frame.isEnabled(cmd::kImportPhotoFiles));
+    EXPECT_TRUE(frame.action(cmd::kImportPhotoFiles)->isEnabled());
 }
 
 } // namespace

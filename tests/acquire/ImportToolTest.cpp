@@ -81,6 +81,7 @@ TEST_F(ImportToolTest, DuplicateChoices)
         {{"--on-duplicate", "add"}, "imported 1, skipped 0, failed 0, ", "Beach(2)"},
     };
     for (const Case &c : kCases) {
+        SCOPED_TRACE(::testing::PrintToString(c.option));
         std::vector<std::string> args = {"import", catalogueFile};
         args.insert(args.end(), c.option.begin(), c.option.end());
         args.push_back(beach.string());
@@ -106,8 +107,10 @@ TEST_F(ImportToolTest, UsageErrors)
         {"import", catalogueFile, "--prefix"},
         {"import", catalogueFile, "--on-duplicate", "merge", "a.jpg"},
     };
-    for (const auto &args : kCases)
+    for (const auto &args : kCases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
         EXPECT_EQ(RunVmkTool(args).exitCode, 2) << args.size();
+    }
     EXPECT_EQ(RunVmkTool({"import", (dir / "missing.vmk").string(), "a.jpg"}).exitCode, 1);
 }
 

@@ -8,7 +8,7 @@
 namespace vmk {
 namespace {
 
-using test::FileBytes;
+using test::ReadFileBytes;
 
 class PhotoImportTest : public test::ImportFixture
 { };
@@ -39,7 +39,7 @@ TEST_F(PhotoImportTest, EveryFormatWithRenditionsByThePolicyAndSoundClips)
                   + " cannot be used, file is not a valid photo file.\nDo you wish to continue "
                     "with other photos?");
 
-    EXPECT_EQ(SlotBytes(*Photo("camera"), 1), FileBytes(jpeg)); // byte for byte
+    EXPECT_EQ(SlotBytes(*Photo("camera"), 1), ReadFileBytes(jpeg)); // byte for byte
     EXPECT_EQ(OriginalType(*Photo("camera")), "jpg");
     const std::vector<std::uint8_t> pngOriginal = SlotBytes(*Photo("drawing"), 1);
     ASSERT_GE(pngOriginal.size(), 2u);
@@ -66,7 +66,7 @@ TEST_F(PhotoImportTest, EveryFormatWithRenditionsByThePolicyAndSoundClips)
         EXPECT_EQ(SlotPictureSize(*photo, 4), s.thumbnail) << s.name;
         EXPECT_EQ(photo->slot(2), 0u) << s.name;
     }
-    EXPECT_EQ(SlotBytes(*Photo("voiced"), kSoundClipSlot), FileBytes(dir / "voiced.WAV"));
+    EXPECT_EQ(SlotBytes(*Photo("voiced"), kSoundClipSlot), ReadFileBytes(dir / "voiced.WAV"));
     EXPECT_EQ(Photo("camera")->slot(kSoundClipSlot), 0u);
     ExpectSound();
 }
@@ -76,7 +76,7 @@ TEST_F(PhotoImportTest, KeptFormatStoresEveryFileByteForByte)
     // The seed policy keeps the original's own format.
     const auto png = Picture("drawing.png", "320x240");
     ASSERT_TRUE(Import({png}).completed);
-    EXPECT_EQ(SlotBytes(*Photo("drawing"), 1), FileBytes(png));
+    EXPECT_EQ(SlotBytes(*Photo("drawing"), 1), ReadFileBytes(png));
     EXPECT_EQ(OriginalType(*Photo("drawing")), "png");
 }
 
@@ -90,7 +90,7 @@ TEST_F(PhotoImportTest, SidewaysCameraPictureIsReducedUprightWithTheWholePicture
     ASSERT_TRUE(Import({sideways}).completed);
     EXPECT_EQ(SlotPictureSize(*Photo("sideways"), 3), FitWithinSize(1001, 2001, 800, 600));
     EXPECT_EQ(SlotPictureSize(*Photo("sideways"), 4), FitWithinSize(1001, 2001, 150, 100));
-    EXPECT_EQ(SlotBytes(*Photo("sideways"), 1), FileBytes(sideways));
+    EXPECT_EQ(SlotBytes(*Photo("sideways"), 1), ReadFileBytes(sideways));
 }
 
 TEST_F(PhotoImportTest, SkipAllIsAskedOnceAndSkipsEveryLaterClash)
@@ -144,7 +144,7 @@ TEST_F(PhotoImportTest, ReplaceSwapsThePhotoOnceTheNewOneIsComplete)
     question.queue(kDuplicateReplace);
     ASSERT_TRUE(Import({second}).completed);
     EXPECT_EQ(PhotoNames(), (std::vector<std::string>{"p"}));
-    EXPECT_EQ(SlotBytes(*Photo("p"), 1), FileBytes(second));
+    EXPECT_EQ(SlotBytes(*Photo("p"), 1), ReadFileBytes(second));
     ExpectSound();
 }
 
@@ -162,7 +162,7 @@ TEST_F(PhotoImportTest, ReplaceWithACorruptFileKeepsTheOldPhoto)
     EXPECT_EQ(result.failed, 1u);
     EXPECT_EQ(PhotoNames(), (std::vector<std::string>{"p"}));
     EXPECT_EQ(SlotBytes(*Photo("p"), 4), thumbnail);
-    EXPECT_EQ(SlotBytes(*Photo("p"), 1), FileBytes(good));
+    EXPECT_EQ(SlotBytes(*Photo("p"), 1), ReadFileBytes(good));
     ExpectSound();
 }
 

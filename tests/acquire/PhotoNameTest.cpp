@@ -32,8 +32,10 @@ TEST(PhotoNameTest, PrefixAndBaseName)
         {"  x  ", "/photos/a.jpg", true, "  x  a"}, // the prefix is not trimmed
         {"Whole name", "/photos/a.jpg", false, "Whole name"},
     };
-    for (const NameCase &c : kCases)
+    for (const NameCase &c : kCases) {
+        SCOPED_TRACE(c.path);
         EXPECT_EQ(ImportPhotoName(c.prefix, c.path, c.append), c.name) << c.path;
+    }
 }
 
 TEST(PhotoNameTest, Extension)
@@ -64,6 +66,7 @@ TEST(PhotoNameTest, UniqueCounterContinuesOnlyAShortCounter)
         {"x(", {"x("}, "x(1)"},
     };
     for (const CounterCase &c : kCases) {
+        SCOPED_TRACE(c.name);
         const auto taken = [&](std::string_view name) {
             return c.taken.contains(std::string(name));
         };
@@ -86,6 +89,7 @@ TEST(PhotoNameTest, NextNumberedNameUpToTheCeiling)
         {"Photo-0041", {"Photo-0041"}, "Photo-0042"},
     };
     for (const CounterCase &c : kCases) {
+        SCOPED_TRACE(c.name);
         const auto taken = [&](std::string_view name) {
             return c.taken.contains(std::string(name));
         };

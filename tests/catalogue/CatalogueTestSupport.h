@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace vmk::test {
-
-inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline std::filesystem::path CatalogueData(const std::string &name)
 {

@@ -49,8 +49,10 @@ TEST(DateTimeFormatTest, Codes)
          "03"},
         {"%S", 0, 0, 0, Time(23, 59, 59), "59"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
         EXPECT_EQ(FormatDateTime(c.format, c.year, c.month, c.day, c.time), c.expected) << c.format;
+    }
 }
 
 TEST(DateTimeFormatTest, OfferedFormatsShowTheirExample)
@@ -109,8 +111,10 @@ TEST(PlainDateTest, Parse)
         {"/2001", 2026, std::nullopt},
         {"3//2001", 2026, std::nullopt},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(ParsePlainDate(c.text, c.currentYear), c.expected) << c.text;
+    }
 }
 
 TEST(PlainTimeTest, Parse)
@@ -145,8 +149,10 @@ TEST(PlainTimeTest, Parse)
         {"pm", std::nullopt},
         {"4:", std::nullopt},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(ParsePlainTime(c.text), c.expected) << c.text;
+    }
 }
 
 TEST(PlainDateTest, Format)
@@ -195,8 +201,10 @@ TEST(FieldFormatTest, Codes)
         {"%1%", "a", "", true, "a"},
         {"100%%", "a", "", true, "100"}, // "%%" is not a field code
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
         EXPECT_EQ(FormatFields(c.format, c.field1, c.field2, c.more), c.expected) << c.format;
+    }
 }
 
 } // namespace

@@ -248,6 +248,7 @@ TEST(HeaderImageTest, MalformedImagesAreRejectedWithTheirText)
         {"image shorter than its fixed part", [](auto &i) { i.resize(60); }, columnsText},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         auto image = ValidImage();
         c.damage(image);
         ColumnList columns;
@@ -311,6 +312,7 @@ TEST(HeaderImageTest, ValidationTexts)
         {[](auto &c) { c.identifier = 1; }, std::string(kInvalidColumnInformation)},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
         ColumnList columns = DefaultColumns(MemorySettingsStore());
         c.change(columns[1]);
         std::string error;

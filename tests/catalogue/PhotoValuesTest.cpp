@@ -97,8 +97,10 @@ TEST(PhotoValuesTest, DecodersStayInsideTheValue)
         {std::string_view("J", 1), {{"J", ""}}},
         {std::string_view("\0\0\0J\0S\0\0", 8), {}},
     };
-    for (const auto &c : pairsCases)
+    for (const auto &c : pairsCases) {
+        SCOPED_TRACE(c.bytes);
         EXPECT_EQ(DecodePairList(B(c.bytes)), c.pairs) << c.bytes.size();
+    }
     EXPECT_EQ(DecodeDateTimeValue(Bytes{0xD1, 7}), (DateTimeValue{2001, 0, 0, 0}));
     // No value at all: an empty span without storage, read as zeros.
     EXPECT_EQ(DecodeDateTimeValue(std::span<const std::uint8_t>()), DateTimeValue{});
@@ -151,6 +153,7 @@ TEST(PhotoValuesTest, DateAndTimeParts)
         {"%Y%cq-%h", {2001, 0, 0, Time(1, 0, 0)}, "2001-", "-01"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
         ColumnDefinition column = Columns()[0];
         column.displayFormat = c.format;
         const DirectoryInfo photo = Photo("p", {Value(1, EncodeDateTimeValue(c.value))});
@@ -190,6 +193,7 @@ TEST(PhotoValuesTest, Captions)
         {&dateOnly, {1, 2, 257}, false, "3/07/2001"},
     };
     for (const Case &k : cases) {
+        SCOPED_TRACE(k.expected);
         std::vector<std::int16_t> codes = k.codes;
         codes.resize(19, 0);
         EXPECT_EQ(ComposePhotoCaption(*k.photo, c, codes, k.names, "; "), k.expected) << k.expected;

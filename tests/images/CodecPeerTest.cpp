@@ -42,6 +42,7 @@ TEST_F(CodecPeerTest, LosslessWritersAreReadBackExactlyByPeers)
     CIDImage image;
     test::FromRgb(source, image);
     for (const LosslessCase &c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(image.SaveFile(dir / c.name, c.format, 75), 0u) << c.name;
         EXPECT_EQ(image.Format(), c.format);
         EXPECT_EQ(test::MaxDifference(test::PeerDecode(dir / c.name, dir.path()), source), 0)
@@ -108,6 +109,7 @@ TEST_F(CodecPeerTest, PicturesWrittenByThePeerDecodeAsThePeerDecodesThem)
     const std::string alphaRamp =
         "\\( -size 97x61 gradient: \\) -alpha off -compose CopyOpacity -composite";
     for (const PeerCase &c : cases) {
+        SCOPED_TRACE(c.name);
         std::string arguments = c.arguments;
         if (const auto at = arguments.find("ALPHA"); at != std::string::npos)
             arguments.replace(at, 5, alphaRamp);
@@ -143,6 +145,7 @@ TEST_F(CodecPeerTest, ResolutionComesFromTheHeaderOr96)
         {"cm.tif", "-density 100 -units PixelsPerCentimeter", 254},
     };
     for (const DensityCase &c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(test::Shell("convert " + test::Quote(dir / "source.ppm") + " " + c.arguments + " "
                               + test::Quote(dir / c.name)),
                   0);
@@ -184,6 +187,7 @@ TEST_F(CodecPeerTest, ContentDecidesWhenTheExtensionIsWrongOrMissing)
         {"missing.png", 2, ImageFormat::None},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         CIDImage loaded;
         EXPECT_EQ(loaded.LoadFile(dir / c.name), c.code) << c.name;
         EXPECT_EQ(loaded.Format(), c.format) << c.name;

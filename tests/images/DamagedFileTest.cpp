@@ -100,6 +100,7 @@ TEST(DamagedFileTest, DamagedHeadersAndDataGiveTheFormatsCode)
         {ImageFormat::Tiff, 2, 20}, // the version number
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
         std::vector<std::uint8_t> bytes = Encoded(c.format);
         ASSERT_LT(c.offset, bytes.size());
         bytes[c.offset] ^= 0x5A;
@@ -138,8 +139,8 @@ TEST(DamagedFileTest, ScanDataEndingEarlyIsRefused)
 {
     // 249 bytes that declare 64268 x 2827 pixels; the scan stops at a marker after a few rows.
     // Accepting it would fill 180 megapixels with grey.
-    const std::vector<std::uint8_t> bytes =
-        test::ReadBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/early-marker-huge.jpg");
+    const std::vector<std::uint8_t> bytes = test::ReadFileBytes(
+        std::filesystem::path(VMK_TEST_DATA_DIR) / "images/early-marker-huge.jpg");
     ASSERT_EQ(bytes.size(), 249u);
     CIDImage image;
     EXPECT_EQ(image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Jpeg), 9u);
@@ -153,7 +154,7 @@ TEST(DamagedFileTest, JpegClaimingFarMorePixelsThanItsDataCanHoldIsRefusedBefore
     for (const char *name :
          {"jpeg-tiny-claims-57-megapixels.jpg", "jpeg-tiny-claims-many-pixels-2.jpg"}) {
         const std::vector<std::uint8_t> bytes =
-            test::ReadBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/corpus" / name);
+            test::ReadFileBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/corpus" / name);
         ASSERT_LT(bytes.size(), 200u);
         CIDImage image;
         EXPECT_EQ(image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Jpeg), 9u) << name;
@@ -198,6 +199,7 @@ TEST(DamagedFileTest, GarbageBehindAValidSignatureFails)
         {ImageFormat::Tiff, {'M', 'M', 0, 42, 0xFF, 0xFF, 0xFF, 0xF0}},
     };
     for (Case &c : cases) {
+        SCOPED_TRACE(FormatName(c.format));
         c.bytes.resize(c.bytes.size() + 300, 0xA5);
         CIDImage image;
         EXPECT_NE(image.LoadMemory(c.bytes.data(), c.bytes.size(), c.format), 0u)

@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Seed(const char *name)
 {
-    return test::ReadBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/corpus" / name);
+    return test::ReadFileBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "images/corpus" / name);
 }
 
 Bytes Encoded(ImageFormat format)
@@ -161,6 +161,7 @@ TEST(FormatDamageTest, HugeDeclaredSizesAreRefusedBeforeAllocating)
     }
     SetPixelLimit(0);
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         CIDImage image;
         EXPECT_EQ(image.LoadMemory(c.bytes.data(), c.bytes.size(), c.format), c.expected) << c.name;
         EXPECT_TRUE(image.IsEmpty());

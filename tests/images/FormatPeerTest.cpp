@@ -311,7 +311,7 @@ TEST_F(FormatPeerTest, PicturesThePeersWroteDecodeAsThePeersDecodeThem)
             SCOPED_TRACE(path.filename().string());
             ASSERT_EQ(test::Shell(Fill(c.command, test::Quote(sourcePath), test::Quote(path))), 0);
             if (c.edit)
-                test::WriteBytes(path, c.edit(test::ReadBytes(path)));
+                test::WriteBytes(path, c.edit(test::ReadFileBytes(path)));
             const Rgb expected = c.reference == Reference::Pillow ? PillowDecode(path, dir.path())
                                                                   : MagickDecode(path, dir.path());
             ASSERT_EQ(expected.width, width);

@@ -58,6 +58,7 @@ TEST(GeometryTest, FitAndCoverSizes)
         {Operation::CoverAndCrop, 7, 3, 1, 1, 7, 3},
     };
     for (const GeometryCase &c : cases) {
+        SCOPED_TRACE(c.width);
         CIDImage image;
         ASSERT_EQ(image.Allocate(c.width, c.height), 0u);
         CodecError result = 0;

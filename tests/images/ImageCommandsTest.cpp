@@ -86,6 +86,7 @@ TEST(ImageCommandsTest, WrongUsageAndUnreadableFiles)
         {{"identify", (dir / "missing.png").string()}, vmktool::kExitFailed, "error on file open"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
         const Result result = RunVmkTool(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;

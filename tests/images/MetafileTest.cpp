@@ -73,7 +73,7 @@ TEST(MetafileTest, WrittenMetafilesPlayBackExactlyAndPeersReadTheirFrame)
             SCOPED_TRACE(path.filename().string());
             ASSERT_EQ(image.SaveFile(path, format, 0), 0u);
             EXPECT_EQ(FormatFromContent(path), format);
-            Bytes bytes = test::ReadBytes(path);
+            Bytes bytes = test::ReadFileBytes(path);
             CIDImage back;
             ASSERT_EQ(back.LoadMemory(bytes.data(), bytes.size(), format), 0u);
             EXPECT_EQ(back.Format(), format);
@@ -363,7 +363,11 @@ TEST(MetafileTest, BezierCurvesAndPathsAreFilledAndOutlined)
         {{59, {}}, {27, {1, 1}}, {54, {5, 5}}, {62, {0, 0, 0, 0}}},
         {{2, {0, 0, 0, 0, 3, 1, 2, 3, 4, 5, 6}}},
     };
-    for (const auto &records : damaged) {
+    const char *const labels[] = {"text inside a path", "painting a path still being recorded",
+                                  "a curve of a wrong count"};
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE(labels[i]);
+        const std::vector<Record> &records = damaged[i];
         Bytes emf = EmfBuilder().Finish();
         emf.resize(emf.size() - 20);
         for (const Record &record : records) {
@@ -426,6 +430,7 @@ TEST(MetafileTest, WhatThePlayerCannotDrawGivesCode27)
         {"a moved clip region", 0x0220, {5, 5}}, {"a clip region object", 0x012C, {0}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         WmfBuilder wmf;
         wmf.Record(0x020C, {50, 50});
         wmf.Record(c.function, c.words);

@@ -162,12 +162,6 @@ Rgb Flat(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
     return picture;
 }
 
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 void WriteBytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -3,6 +3,7 @@
 // Helpers for comparing the picture layer with independent tools (ImageMagick, netpbm, libvips,
 // exiftool) and for making test pictures.
 
+#include "TestFiles.h"
 #include "images/CIDImage.h"
 
 #include <cstdint>
@@ -42,7 +43,6 @@ double Psnr(const Rgb &a, const Rgb &b);
 Rgb TestPicture(int width, int height);
 Rgb Flat(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path &path);
 void WriteBytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes);
 
 } // namespace vmk::test

@@ -24,6 +24,12 @@ foreach(expected
     if(NOT EXISTS "${PREFIX}/${expected}")
         message(FATAL_ERROR "missing after install: ${expected}")
     endif()
+    # The uninstaller removes only what the installation's list names.
+    file(STRINGS "${PREFIX}/share/vellumark/install-manifest.txt" listed)
+    list(FIND listed "${expected}" index)
+    if(index EQUAL -1)
+        message(FATAL_ERROR "not in the list of installed files: ${expected}")
+    endif()
 endforeach()
 
 execute_process(COMMAND desktop-file-validate

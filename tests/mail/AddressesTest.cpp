@@ -54,8 +54,10 @@ TEST(AddressesTest, MailboxFormsAndPrefixes)
         {{RecipientClass::To, "Anna\r\nBcc: eve@example.com", "anna@example.com"},
          "\"AnnaBcc: eve@example.com\" <anna@example.com>"},
     };
-    for (const auto &[recipient, text] : cases)
+    for (const auto &[recipient, text] : cases) {
+        SCOPED_TRACE(recipient.displayName);
         EXPECT_EQ(FormatMailbox(recipient), text) << recipient.displayName;
+    }
 }
 
 TEST(AddressesTest, WithoutAddressBookAddressesStandForThemselves)

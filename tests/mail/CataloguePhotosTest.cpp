@@ -10,12 +10,12 @@
 namespace vmk {
 namespace {
 
-class CataloguePhotosTest : public test::CatalogueFixture
+class CataloguePhotosTest : public test::RenditionFixture
 {
 protected:
     void SetUp() override
     {
-        CatalogueFixture::SetUp();
+        RenditionFixture::SetUp();
         // A large photo keeps its original (3000 x 2000) and gets a full-screen copy of 800 x 533.
         test::WritePicture(dir / "large.jpg", 3000, 2000, ImageFormat::Jpeg);
         test::WritePicture(dir / "small.png", 100, 60, ImageFormat::Png);
@@ -128,6 +128,7 @@ TEST_F(CataloguePhotosTest, PhotosThatCannotBeHadSayWhy)
     };
     CataloguePhotoSource source(store());
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_FALSE(source.fittedJpeg(c.name, c.width, c.height, c.use).has_value()) << c.name;
         EXPECT_EQ(source.lastError(), c.error);
     }

@@ -29,6 +29,7 @@ TEST(MailPhotosTest, AttachmentEntries)
         {" (640x400)", std::nullopt},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
         const std::optional<AttachmentEntry> parsed = ParseAttachmentEntry(c.entry);
         ASSERT_EQ(parsed.has_value(), c.parsed.has_value()) << c.entry;
         if (parsed) {
@@ -44,8 +45,10 @@ TEST(MailPhotosTest, AttachmentSizesBySetting)
     const std::pair<int, std::string> cases[] = {{0, "(320x200)"}, {1, "(640x400)"},
                                                  {2, "(800x600)"}, {3, "(1600x1200)"},
                                                  {4, "(320x200)"}, {-1, "(320x200)"}};
-    for (const auto &[setting, text] : cases)
+    for (const auto &[setting, text] : cases) {
+        SCOPED_TRACE(setting);
         EXPECT_EQ(FormatAttachmentEntry(AttachmentSize(setting)), " " + text) << setting;
+    }
 }
 
 class FakePhotoSource final : public MailPhotoSource

@@ -69,6 +69,7 @@ TEST(MailSettingsTest, ServerAddressForms)
         {"[::1]x", false, "", 587},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
         std::string host;
         int port = 587;
         EXPECT_EQ(ParseServerAddress(c.text, host, port), c.ok) << c.text;

@@ -18,14 +18,6 @@ MailClockReading FixedReading()
     return reading;
 }
 
-std::string ReadFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteFile(const std::filesystem::path &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,7 +33,7 @@ std::filesystem::path MailData(const std::string &name)
 
 MailPhoto TestPhoto(const std::string &name, int width, int height)
 {
-    const std::string bytes = ReadFile(MailData(name + ".jpg"));
+    const std::string bytes = ReadFileText(MailData(name + ".jpg"));
     return MailPhoto{name, width, height, MailBytes(bytes.begin(), bytes.end())};
 }
 

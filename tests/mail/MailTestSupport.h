@@ -3,6 +3,7 @@
 // Shared pieces of the mail tests: the fixed clock, the test photos, reading and writing files
 // and running Python's email package on a composed message.
 
+#include "TestFiles.h"
 #include "mail/MailClock.h"
 #include "mail/MimeComposer.h"
 
@@ -14,7 +15,6 @@ namespace vmk::test {
 // 13 December 2026, 01:02:03.4 local time (CET), 00:02:03 UTC.
 MailClockReading FixedReading();
 
-std::string ReadFile(const std::filesystem::path &path);
 void WriteFile(const std::filesystem::path &path, const std::string &bytes);
 std::filesystem::path MailData(const std::string &name);
 

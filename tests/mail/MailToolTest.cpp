@@ -61,12 +61,12 @@ QProcessEnvironment WithPassword(const std::string &password)
     return environment;
 }
 
-class MailToolTest : public test::CatalogueFixture
+class MailToolTest : public test::RenditionFixture
 {
 protected:
     void SetUp() override
     {
-        CatalogueFixture::SetUp();
+        RenditionFixture::SetUp();
         test::WritePicture(dir / "harbour.jpg", 3000, 2000, ImageFormat::Jpeg);
         test::WritePicture(dir / "market.png", 100, 60, ImageFormat::Png);
         ASSERT_NE(Import(dir / "harbour.jpg"), nullptr);

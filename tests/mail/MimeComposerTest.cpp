@@ -13,7 +13,7 @@ namespace {
 using test::FixedReading;
 using test::MailData;
 using test::ParseWithPython;
-using test::ReadFile;
+using test::ReadFileText;
 using test::TestPhoto;
 
 const std::string kObject = "\xEF\xBF\xBC"; // the character an embedded photo occupies
@@ -128,7 +128,7 @@ TEST(MimeComposerTest, GoldenMessagesAndAnIndependentParserAgree)
         EXPECT_TRUE(prompt.shown().empty());
         if (update)
             test::WriteFile(MailData(golden.file), message.text);
-        EXPECT_EQ(message.text, ReadFile(MailData(golden.file)));
+        EXPECT_EQ(message.text, ReadFileText(MailData(golden.file)));
 
         // Every line ends with CR LF and none is longer than 78 characters.
         std::size_t start = 0;
@@ -244,6 +244,7 @@ TEST(MimeComposerTest, RecipientQuestionAndMissingRecipients)
          {"vellumark@example.com", "anna@example.com"}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
         MailDraft draft = BaseDraft();
         draft.from = c.from;
         draft.to = c.to;

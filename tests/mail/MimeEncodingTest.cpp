@@ -37,8 +37,10 @@ TEST(MimeEncodingTest, QuotedPrintableCases)
         {"dot after a soft break", std::string(73, 'x') + ".", std::string(73, 'x') + "=\r\n=2E"},
         {"hex at the limit", std::string(72, 'x') + "=y", std::string(72, 'x') + "=3D=\r\ny"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
         EXPECT_EQ(EncodeQuotedPrintable(c.text), c.encoded) << c.why;
+    }
 
     // 200 letters: lines of 73 letters and "=", the rest on the last line.
     EXPECT_EQ(EncodeQuotedPrintable(letters200),
@@ -103,6 +105,7 @@ TEST(MimeEncodingTest, Base64LinesAre76CharactersEachEndedByCrLf)
         {0, {}}, {1, {4}}, {57, {76}}, {58, {76, 4}}, {114, {76, 76}}, {200, {76, 76, 76, 40}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
         MailBytes bytes(c.bytes);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<std::uint8_t>(i * 7);
@@ -136,8 +139,10 @@ TEST(MimeEncodingTest, EscapeHtmlCases)
         {"&lt;", "&amp;lt;"},
         {"line\nfeed", "line\nfeed"},
     };
-    for (const auto &[text, html] : cases)
+    for (const auto &[text, html] : cases) {
+        SCOPED_TRACE(text);
         EXPECT_EQ(EscapeHtml(text), html) << text;
+    }
 }
 
 TEST(MimeEncodingTest, HeaderTextIsPlainOrEncodedWords)

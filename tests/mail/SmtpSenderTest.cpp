@@ -22,7 +22,7 @@
 namespace vmk {
 namespace {
 
-using test::ReadFile;
+using test::ReadFileText;
 using test::SmtpServer;
 using test::TestAuthority;
 
@@ -116,7 +116,7 @@ SendResult Send(const SendSetup &setup, const TestAuthority &authority)
     result.cancelled = sender.cancelled();
     result.composed = sender.composedMessage();
     result.shown = prompt.shown();
-    result.log = ReadFile(logDir / "mail.log");
+    result.log = ReadFileText(logDir / "mail.log");
     return result;
 }
 

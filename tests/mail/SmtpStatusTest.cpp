@@ -24,8 +24,10 @@ TEST(SmtpStatusTest, ErrorTexts)
         {10000, "Unknown error"},
         {-1, "Unknown error"},
     };
-    for (const auto &[code, text] : cases)
+    for (const auto &[code, text] : cases) {
+        SCOPED_TRACE(code);
         EXPECT_EQ(SmtpErrorText(code), text) << code;
+    }
 }
 
 TEST(SmtpStatusTest, ErrorMessageCutsContentAt40Characters)
@@ -44,6 +46,7 @@ TEST(SmtpStatusTest, ErrorMessageCutsContentAt40Characters)
         {std::string(39, 'c') + "\xE2\x82\xAC", std::string(39, 'c') + "..."},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.content);
         const SmtpStatus status{3, "sending message text", c.content};
         EXPECT_EQ(FormatSendError(status),
                   "An error occurred during sending message text.\nError Description=SMTP server "

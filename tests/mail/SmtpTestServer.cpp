@@ -58,12 +58,12 @@ SmtpServer::~SmtpServer()
 
 std::string SmtpServer::received(int n) const
 {
-    return ReadFile(m_out / ("message-" + std::to_string(n) + ".eml"));
+    return ReadFileText(m_out / ("message-" + std::to_string(n) + ".eml"));
 }
 
 std::string SmtpServer::envelope(int n) const
 {
-    return ReadFile(m_out / ("message-" + std::to_string(n) + ".txt"));
+    return ReadFileText(m_out / ("message-" + std::to_string(n) + ".txt"));
 }
 
 bool SmtpServer::receivedAny() const

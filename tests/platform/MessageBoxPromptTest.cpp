@@ -66,6 +66,7 @@ TEST(MessageBoxPromptTest, ButtonsMapToAnswers)
         {PromptButtons::YesNoCancel, QMessageBox::Cancel, PromptAnswer::Cancel},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE("button " + std::to_string(static_cast<int>(c.click)));
         const PromptMessage message{"Question", "VMK Retouch", c.buttons, PromptIcon::Question};
         const PromptAnswer answer = ShowAndAct(message, [&](QMessageBox &box) {
             EXPECT_EQ(box.windowTitle(), "VMK Retouch");

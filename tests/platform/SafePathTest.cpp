@@ -44,6 +44,7 @@ TEST(SafePathTest, RefusesNamesThatCouldLeaveTheFolder)
         {"Caf\xE9", "not valid text"},
     };
     for (const RefusedName &c : cases) {
+        SCOPED_TRACE(c.name);
         const DataPath joined = JoinDataName(kFolder, c.name);
         EXPECT_FALSE(joined.ok()) << c.name;
         EXPECT_NE(joined.error.find(c.reason), std::string::npos) << joined.error;

@@ -30,8 +30,10 @@ TEST(TextTest, RecognisesWellFormedUtf8Only)
         {"truncated at end", "ab\xE2\x82", false},
         {"lone continuation", "a\x80z", false},
     };
-    for (const Utf8Case &c : cases)
+    for (const Utf8Case &c : cases) {
+        SCOPED_TRACE(c.label);
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.label;
+    }
 }
 
 TEST(TextTest, StoredTextKeepsUtf8AndReadsOtherBytesAsWindows1252)
@@ -83,6 +85,7 @@ TEST(TextTest, CutsToByteLimitWithoutSplittingACharacter)
         {"\xF0\x9F\x93\xB7x", 4, "\xF0\x9F\x93\xB7"},
     };
     for (const CutCase &c : cases) {
+        SCOPED_TRACE(c.text);
         const std::string_view cut = CutToByteLimit(c.text, c.limit);
         EXPECT_EQ(cut, c.expected) << c.text << " limit " << c.limit;
         EXPECT_TRUE(IsValidUtf8(cut));

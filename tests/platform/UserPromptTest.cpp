@@ -21,6 +21,7 @@ TEST(UserPromptTest, CautiousAnswerIsOfferedAndChangesNothing)
         {PromptButtons::YesNoCancel, PromptAnswer::Cancel},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE("buttons " + std::to_string(static_cast<int>(c.buttons)));
         EXPECT_EQ(CautiousAnswer(c.buttons), c.cautious);
         EXPECT_TRUE(IsOffered(c.buttons, c.cautious));
     }

@@ -12,18 +12,18 @@ namespace {
 const std::filesystem::path kRetouch = VMK_TEST_RETOUCH;
 const std::filesystem::path kNoEntry = VMK_TEST_NO_ENTRY;
 
-class EditorLinkTest : public test::CatalogueFixture
+class EditorLinkTest : public test::RenditionFixture
 {
 protected:
     void SetUp() override
     {
-        CatalogueFixture::SetUp();
+        RenditionFixture::SetUp();
         SetEditorHost(&host);
     }
     void TearDown() override
     {
         SetEditorHost(nullptr);
-        CatalogueFixture::TearDown();
+        RenditionFixture::TearDown();
     }
 
     DirectoryInfo *ImportJpeg(const char *name, int width, int height)
@@ -124,6 +124,7 @@ TEST_F(EditorLinkTest, LibraryFailuresShowTheirMessagesAndChangeNothing)
         {kRetouch.filename(), kEditorLoadFailed},
     };
     for (const auto &[library, message] : cases) {
+        SCOPED_TRACE(library);
         ScriptedUserPrompt shown;
         EXPECT_EQ(RunEditor(library, photo, false, nullptr, shown), -1) << library;
         ASSERT_EQ(shown.shown().size(), 1u) << library;

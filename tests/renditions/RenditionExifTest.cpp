@@ -7,8 +7,8 @@
 namespace vmk {
 namespace {
 
-using test::CatalogueFixture;
 using test::Quote;
+using test::RenditionFixture;
 using test::ShellOutput;
 
 // A JPEG written by this program, then given a maker and an orientation by exiftool.
@@ -32,13 +32,13 @@ std::string ExifTag(const std::filesystem::path &path, const char *tag)
     return text;
 }
 
-TEST_F(CatalogueFixture, ExifIsKeptInFullSizeRenditionsOnlyWithTheOrientationReset)
+TEST_F(RenditionFixture, ExifIsKeptInFullSizeRenditionsOnlyWithTheOrientationReset)
 {
     const auto source = CameraJpeg(dir, "camera.jpg", 640, 480, 6);
     DirectoryInfo *photo = Import(source);
     ASSERT_NE(photo, nullptr);
     // Stored as it was: still sideways with its tag; everything made from it is upright.
-    EXPECT_EQ(SlotBytes(*photo, 1), test::FileBytes(source));
+    EXPECT_EQ(SlotBytes(*photo, 1), test::ReadFileBytes(source));
     EXPECT_EQ(SlotSize(*photo, ImageRole::Original), (PictureSize{480, 640}));
     EXPECT_EQ(SlotSize(*photo, ImageRole::FullScreen), (PictureSize{450, 600}));
     EXPECT_EQ(SlotSize(*photo, ImageRole::Thumbnail), (PictureSize{75, 100}));
@@ -56,7 +56,7 @@ TEST_F(CatalogueFixture, ExifIsKeptInFullSizeRenditionsOnlyWithTheOrientationRes
         ASSERT_TRUE(StoreRenditions(s, *photo, image, {})) << file.lastError();
     }
     ASSERT_NE(photo->slot(2), 0u);
-    EXPECT_NE(SlotBytes(*photo, 1), test::FileBytes(source));
+    EXPECT_NE(SlotBytes(*photo, 1), test::ReadFileBytes(source));
 
     for (int slot = 1; slot <= 4; ++slot) {
         SCOPED_TRACE(slot);

@@ -5,6 +5,7 @@
 
 #include "PeerTools.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "images/CIDImage.h"
 #include "platform/SettingsStore.h"
@@ -17,12 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace vmk::test {
-
-inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A picture with a different colour in each quarter, so turns and mirrors show.
 inline void QuarterPicture(CIDImage &image, int width, int height)
@@ -48,7 +43,7 @@ inline void WritePicture(const std::filesystem::path &path, int width, int heigh
     ASSERT_EQ(image.SaveFile(path, format, 90), codec::kOk);
 }
 
-class CatalogueFixture : public ::testing::Test
+class RenditionFixture : public ::testing::Test
 {
 protected:
     void SetUp() override

@@ -11,7 +11,7 @@
 namespace vmk {
 namespace {
 
-using test::CatalogueFixture;
+using test::RenditionFixture;
 
 TEST(StoragePolicyTest, SeedsOfANewCatalogueAndFallbacksOfAnEmptyOne)
 {
@@ -66,13 +66,13 @@ TEST(StoragePolicyTest, BoxesQualitiesAndOriginalTypes)
         EXPECT_FALSE(IsValidOriginalType(bad)) << bad;
 }
 
-TEST_F(CatalogueFixture, ImportOfALargeJpegKeepsTheFileAndMakesTwoSmallCopies)
+TEST_F(RenditionFixture, ImportOfALargeJpegKeepsTheFileAndMakesTwoSmallCopies)
 {
     const auto source = dir / "large.jpg";
     test::WritePicture(source, 3000, 2000, ImageFormat::Jpeg);
     DirectoryInfo *photo = Import(source);
     ASSERT_NE(photo, nullptr);
-    EXPECT_EQ(SlotBytes(*photo, 1), test::FileBytes(source));
+    EXPECT_EQ(SlotBytes(*photo, 1), test::ReadFileBytes(source));
     EXPECT_EQ(OriginalType(*photo), "jpg");
     EXPECT_EQ(photo->slot(2), 0u);
     EXPECT_EQ(SlotSize(*photo, ImageRole::FullScreen), (PictureSize{800, 533}));
@@ -84,11 +84,11 @@ TEST_F(CatalogueFixture, ImportOfALargeJpegKeepsTheFileAndMakesTwoSmallCopies)
     ASSERT_TRUE(catalogue.open(path)) << catalogue.lastError();
     DirectoryInfo *again = file.VMK_FindRecord("large.jpg", false);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(SlotBytes(*again, 1), test::FileBytes(source));
+    EXPECT_EQ(SlotBytes(*again, 1), test::ReadFileBytes(source));
     EXPECT_EQ(SlotSize(*again, ImageRole::Thumbnail), (PictureSize{150, 100}));
 }
 
-TEST_F(CatalogueFixture, ImportTableOfFormatsSizesAndPolicies)
+TEST_F(RenditionFixture, ImportTableOfFormatsSizesAndPolicies)
 {
     struct Case
     {
@@ -127,7 +127,7 @@ TEST_F(CatalogueFixture, ImportTableOfFormatsSizesAndPolicies)
         if (c.originalType) {
             ASSERT_NE(photo->slot(1), 0u);
             EXPECT_EQ(OriginalType(*photo), c.originalType);
-            EXPECT_EQ(SlotBytes(*photo, 1) == test::FileBytes(source), c.originalIsSourceFile);
+            EXPECT_EQ(SlotBytes(*photo, 1) == test::ReadFileBytes(source), c.originalIsSourceFile);
             CIDImage original;
             ASSERT_TRUE(LoadOriginal(file, *photo, original));
             EXPECT_EQ(original.Format(), c.originalIsSourceFile ? c.format : ImageFormat::Jpeg);
@@ -142,7 +142,7 @@ TEST_F(CatalogueFixture, ImportTableOfFormatsSizesAndPolicies)
     }
 }
 
-TEST_F(CatalogueFixture, ViewAndEditLoadsOfAPhotoWithOnlyAThumbnail)
+TEST_F(RenditionFixture, ViewAndEditLoadsOfAPhotoWithOnlyAThumbnail)
 {
     catalogue.SetIntOption("SaveOriginalPictures", 0, HeaderWrite::Now);
     catalogue.SetIntOption("SaveFullScreen", 0, HeaderWrite::Now);
@@ -197,7 +197,7 @@ TEST(EditSourceTest, DecisionTablesOverEveryCombination)
     EXPECT_EQ(checked, 64);
 }
 
-TEST_F(CatalogueFixture, NearCopiesOfTheOriginalCountAsTheOriginal)
+TEST_F(RenditionFixture, NearCopiesOfTheOriginalCountAsTheOriginal)
 {
     const auto source = dir / "near.jpg";
     test::WritePicture(source, 400, 300, ImageFormat::Jpeg);
@@ -223,7 +223,7 @@ TEST_F(CatalogueFixture, NearCopiesOfTheOriginalCountAsTheOriginal)
     }
 }
 
-TEST_F(CatalogueFixture, LoadForEditToAFileNamesItByTheOriginalType)
+TEST_F(RenditionFixture, LoadForEditToAFileNamesItByTheOriginalType)
 {
     const auto source = dir / "disk.png";
     test::WritePicture(source, 64, 48, ImageFormat::Png);
@@ -234,7 +234,7 @@ TEST_F(CatalogueFixture, LoadForEditToAFileNamesItByTheOriginalType)
     std::string name = (dir / "edit").string();
     ASSERT_TRUE(LoadForEdit(s, *photo, image, name, true));
     EXPECT_EQ(name, (dir / "edit.png").string());
-    EXPECT_EQ(test::FileBytes(name), test::FileBytes(source));
+    EXPECT_EQ(test::ReadFileBytes(name), test::ReadFileBytes(source));
     EXPECT_TRUE(image.IsEmpty());
 
     // An "Original Type" that is no file extension is not used for the name: the content
@@ -248,7 +248,7 @@ TEST_F(CatalogueFixture, LoadForEditToAFileNamesItByTheOriginalType)
     EXPECT_EQ(image.Width(), 64);
 }
 
-TEST_F(CatalogueFixture, EditPolicyScenariosStoreWhatThePolicyAsks)
+TEST_F(RenditionFixture, EditPolicyScenariosStoreWhatThePolicyAsks)
 {
     const auto source = dir / "edit.jpg";
     test::WritePicture(source, 1200, 900, ImageFormat::Jpeg);
@@ -300,7 +300,7 @@ TEST_F(CatalogueFixture, EditPolicyScenariosStoreWhatThePolicyAsks)
     }
 }
 
-TEST_F(CatalogueFixture, EditWithoutFullScreenPolicyStillKeepsAFullScreenCopy)
+TEST_F(RenditionFixture, EditWithoutFullScreenPolicyStillKeepsAFullScreenCopy)
 {
     catalogue.SetIntOption("SaveFullScreen", 0, HeaderWrite::Now);
     catalogue.SetIntOption("SaveHiResAfterOrigEditing", 0, HeaderWrite::Now);
@@ -316,13 +316,13 @@ TEST_F(CatalogueFixture, EditWithoutFullScreenPolicyStillKeepsAFullScreenCopy)
     ASSERT_EQ(image.EditSource(), 0);
     ASSERT_TRUE(StoreRenditions(s, *photo, image, {}));
     EXPECT_EQ(SlotSize(*photo, ImageRole::FullScreen), (PictureSize{800, 400}));
-    EXPECT_EQ(SlotBytes(*photo, 1), test::FileBytes(source));
+    EXPECT_EQ(SlotBytes(*photo, 1), test::ReadFileBytes(source));
     // The next edit starts from that copy.
     ASSERT_TRUE(LoadForEdit(s, *photo, image, empty, false));
     EXPECT_EQ(image.EditSource(), 2);
 }
 
-TEST_F(CatalogueFixture, ExternalEditWithReplaceStoresTheEditedFileByteForByte)
+TEST_F(RenditionFixture, ExternalEditWithReplaceStoresTheEditedFileByteForByte)
 {
     catalogue.SetIntOption("SaveOriginalAfterEditing", 1, HeaderWrite::Now);
     const auto source = dir / "ext.png";
@@ -337,12 +337,12 @@ TEST_F(CatalogueFixture, ExternalEditWithReplaceStoresTheEditedFileByteForByte)
     test::WritePicture(edited, 200, 300, ImageFormat::Tiff);
     ASSERT_TRUE(LoadPictureFile(edited, image));
     ASSERT_TRUE(StoreRenditions(s, *photo, image, edited));
-    EXPECT_EQ(SlotBytes(*photo, 1), test::FileBytes(edited));
+    EXPECT_EQ(SlotBytes(*photo, 1), test::ReadFileBytes(edited));
     EXPECT_EQ(OriginalType(*photo), "tif");
     EXPECT_EQ(SlotSize(*photo, ImageRole::Thumbnail), (PictureSize{66, 100}));
 }
 
-TEST_F(CatalogueFixture, NothingIsStoredWithoutAnEditSourceOrPixels)
+TEST_F(RenditionFixture, NothingIsStoredWithoutAnEditSourceOrPixels)
 {
     const auto source = dir / "guard.jpg";
     test::WritePicture(source, 320, 240, ImageFormat::Jpeg);
@@ -363,7 +363,7 @@ TEST_F(CatalogueFixture, NothingIsStoredWithoutAnEditSourceOrPixels)
     EXPECT_EQ(SlotBytes(*photo, 4), thumbnail);
 }
 
-TEST_F(CatalogueFixture, SmallPictureWithALargeExifSegmentStillEncodes)
+TEST_F(RenditionFixture, SmallPictureWithALargeExifSegmentStillEncodes)
 {
     // A 2 x 2 picture carrying a 60 KB segment: far more than width x height x 3 + 504 bytes.
     CIDImage image;
@@ -386,7 +386,7 @@ TEST_F(CatalogueFixture, SmallPictureWithALargeExifSegmentStillEncodes)
     EXPECT_TRUE(back.HasExif());
 }
 
-TEST_F(CatalogueFixture, VmktoolListsTheSlotsOfAPhoto)
+TEST_F(RenditionFixture, VmktoolListsTheSlotsOfAPhoto)
 {
     const auto source = dir / "tool.jpg";
     test::WritePicture(source, 1600, 1200, ImageFormat::Jpeg);
@@ -399,7 +399,8 @@ TEST_F(CatalogueFixture, VmktoolListsTheSlotsOfAPhoto)
     const auto result = test::RunVmkTool({"renditions", path, "tool.jpg"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
-              "Original Type: jpg\n1 Original: " + std::to_string(test::FileBytes(source).size())
+              "Original Type: jpg\n1 Original: "
+                  + std::to_string(test::ReadFileBytes(source).size())
                   + " bytes, 1600 x 1200, JPEG\n2 HighResolution: none\n3 FullScreen: "
                   + std::to_string(fullScreenBytes) + " bytes, 800 x 600, JPEG\n4 Thumbnail: "
                   + std::to_string(thumbnailBytes) + " bytes, 133 x 100, JPEG\n");

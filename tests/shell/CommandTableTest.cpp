@@ -129,6 +129,7 @@ TEST(CommandTableTest, IdsAreUniqueAndRangesResolve)
 {
     std::set<int> seen;
     for (const CommandEntry &entry : CommandTable()) {
+        SCOPED_TRACE(entry.text);
         for (int id = entry.id; id <= entry.lastId; ++id)
             EXPECT_TRUE(seen.insert(id).second) << "id " << id << " twice";
     }
@@ -142,6 +143,7 @@ TEST(CommandTableTest, IdsAreUniqueAndRangesResolve)
 TEST(CommandTableTest, KeysAreNamedInTheirMenuTexts)
 {
     for (const CommandEntry &entry : CommandTable()) {
+        SCOPED_TRACE(entry.text);
         const auto tab = entry.text.find('\t');
         if (tab == std::string_view::npos)
             continue; // F1 for help is a key without a text

@@ -3,11 +3,12 @@
 #include "CatalogueFiles.h"
 #include "TempDir.h"
 #include "UrlCatcher.h"
+#include "platform/CommandHost.h"
 #include "platform/SettingsStore.h"
 #include "shell/CommandTable.h"
-#include "views/qt/PhotoList.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/PictureView.h"
-#include "views/qt/ThumbnailViewer.h"
+#include "views/qt/ViewModes.h"
 
 #include <filesystem>
 
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QUrl>
 
@@ -66,6 +68,7 @@ protected:
 TEST_F(MainFrameTest, EveryCommandHasExactlyOneActionWithItsTextAndKey)
 {
     for (const CommandEntry &entry : CommandTable()) {
+        SCOPED_TRACE(entry.id);
         if (entry.id != entry.lastId)
             continue; // the dynamic entries are checked with the columns and recent files
         const auto found =
@@ -90,6 +93,7 @@ TEST_F(MainFrameTest, WithNothingOpenOnlyTheBasicCommandsAreEnabled)
     const std::set<int> enabled = {kNewDatabase, kOpenDatabase, kExit,    kToolbar,
                                    kStatusBar,   kHelp,         kLicence, kAbout};
     for (const CommandEntry &entry : CommandTable()) {
+        SCOPED_TRACE(entry.id);
         if (const QAction *action = m_frame.action(entry.id)) {
             EXPECT_EQ(action->isEnabled(), enabled.count(entry.id) == 1) << "command " << entry.id;
         }
@@ -305,6 +309,35 @@ TEST_F(MainFrameTest, CloseRecordsTheWindowAndClosesTheCatalogue)
     EXPECT_TRUE(m_settings.contains(settings::kMain, "CuratorStartupLastUsedWindowPV-PLSize"));
 }
 
+TEST_F(MainFrameTest, ASubsystemReachesTheWindowThroughItsCommandHost)
+{
+    showActive();
+    CommandHost &host = m_frame;
+    int runs = 0;
+    host.setHandler(kImportDatabase, [&] { ++runs; });
+    EXPECT_FALSE(m_frame.action(kImportDatabase)->isEnabled()); // its rule wants a catalogue
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    ASSERT_TRUE(m_frame.action(kImportDatabase)->isEnabled());
+    m_frame.action(kImportDatabase)->trigger();
+    EXPECT_EQ(runs, 1);
+
+    // A refresh applies the rules again: an entry without a handler is greyed.
+    m_frame.action(kImportPhotoFiles)->setEnabled(true);
+    host.refreshCommandStates();
+    EXPECT_FALSE(m_frame.action(kImportPhotoFiles)->isEnabled());
+
+    host.showStatusText("Importing photos");
+    EXPECT_EQ(m_frame.statusBar()->currentMessage(), "Importing photos");
+
+    {
+        const LongOperation running(host);
+        EXPECT_FALSE(m_frame.close()); // carried out when the operation ends
+        EXPECT_TRUE(m_frame.session().isOpen());
+    }
+    EXPECT_FALSE(m_frame.isVisible());
+    EXPECT_FALSE(m_frame.session().isOpen());
+}
+
 TEST_F(MainFrameTest, ContextMenuSharesTheActions)
 {
     std::unique_ptr<QMenu> menu(m_frame.createContextMenu(nullptr));
@@ -316,16 +349,18 @@ TEST_F(MainFrameTest, ContextMenuSharesTheActions)
 TEST_F(MainFrameTest, TheListShowsTheOpenCatalogueAndTheViewCommandsSwitchModes)
 {
     showActive();
-    PhotoList *list = m_frame.photoList();
+    PhotoBrowser *browser = m_frame.photoBrowser();
+    auto *list = m_frame.findChild<QWidget *>(QStringLiteral("PhotoListPane"));
+    auto *grid = m_frame.findChild<QWidget *>(QStringLiteral("ThumbnailPane"));
     ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
-    EXPECT_EQ(list->photoCount(), 3);
-    ASSERT_NE(list->currentPhoto(), nullptr);
-    EXPECT_EQ(list->currentPhoto()->name, "Beach 1");
+    EXPECT_EQ(browser->photoCount(), 3);
+    ASSERT_NE(browser->currentPhoto(), nullptr);
+    EXPECT_EQ(browser->currentPhoto()->name, "Beach 1");
     EXPECT_TRUE(m_frame.commandState().current);
     EXPECT_TRUE(m_frame.commandState().items);
     EXPECT_TRUE(m_frame.dispatch(kSmallThumbnails));
     EXPECT_TRUE(list->isHidden());
-    EXPECT_FALSE(list->grid()->isHidden());
+    EXPECT_FALSE(grid->isHidden());
     EXPECT_TRUE(m_frame.action(kSmallThumbnails)->isChecked());
     EXPECT_TRUE(m_frame.dispatch(kLargeWithColumns));
     EXPECT_FALSE(list->isHidden());
@@ -335,10 +370,10 @@ TEST_F(MainFrameTest, TheListShowsTheOpenCatalogueAndTheViewCommandsSwitchModes)
     // The mode is kept in the catalogue and comes back with it.
     EXPECT_TRUE(m_frame.dispatch(kLargeThumbnails));
     ASSERT_TRUE(m_frame.openByName(path("Empty.vmk")));
-    EXPECT_EQ(list->photoCount(), 0);
-    EXPECT_EQ(list->currentPhoto(), nullptr);
+    EXPECT_EQ(browser->photoCount(), 0);
+    EXPECT_EQ(browser->currentPhoto(), nullptr);
     ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
-    EXPECT_EQ(list->viewMode(), 1);
+    EXPECT_EQ(m_frame.viewModes()->viewMode(), 1);
     EXPECT_TRUE(m_prompt.shown().empty());
 }
 

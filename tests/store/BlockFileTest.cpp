@@ -37,9 +37,10 @@ TEST_F(BlockFileTest, NewFileIsExactlyTheGoldenThreeBlocks)
 {
     create();
     m_file.VMK_CloseDatabase();
-    const auto golden = test::ReadAll(std::filesystem::path(VMK_TEST_DATA_DIR) / "store/new.vmk");
+    const auto golden =
+        test::ReadFileBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "store/new.vmk");
     ASSERT_EQ(golden.size(), 12288u);
-    EXPECT_EQ(test::ReadAll(m_path), golden);
+    EXPECT_EQ(test::ReadFileBytes(m_path), golden);
 }
 
 TEST_F(BlockFileTest, NewFileOpensEmptyWithTheDefaultHeaderImage)
@@ -72,7 +73,8 @@ TEST_F(BlockFileTest, OpenFailuresGiveTheirTextsAndLeaveNothingOpen)
     std::vector<std::uint8_t> shortFile = {'V', 'M', 'K', 0};
     // A text file: no zero byte anywhere in its first block.
     const std::vector<std::uint8_t> text(8192, 'V');
-    const auto golden = test::ReadAll(std::filesystem::path(VMK_TEST_DATA_DIR) / "store/new.vmk");
+    const auto golden =
+        test::ReadFileBytes(std::filesystem::path(VMK_TEST_DATA_DIR) / "store/new.vmk");
     const Case cases[] = {
         {"missing", {}, false, "Database does not exist"},
         {"exists", golden, true, "Database already exist, cannot create new database!"},
@@ -81,6 +83,7 @@ TEST_F(BlockFileTest, OpenFailuresGiveTheirTextsAndLeaveNothingOpen)
         {"text without a zero byte", text, false, "File is not a valid VMK database."},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove(m_path);
         if (!c.content.empty())
             test::WriteAll(m_path, c.content);
@@ -259,7 +262,7 @@ TEST_F(BlockFileTest, FileWithoutWritePermissionOpensReadOnlyWithTheNotice)
                     "you want to update this library.");
     EXPECT_EQ(m_file.VMK_AddRecord("photo", false), nullptr);
     m_file.VMK_CloseDatabase();
-    EXPECT_EQ(test::ReadAll(m_path).size(), 12288u);
+    EXPECT_EQ(test::ReadFileBytes(m_path).size(), 12288u);
 }
 
 TEST_F(BlockFileTest, SecondOpenerGetsTheFileReadOnly)

@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(file.SetAttribute("$1", test::RandomBytes(40000, 3), *layout, true));
         m_layout = *layout;
         file.VMK_CloseDatabase();
-        m_source = std::make_unique<MemorySource>(test::ReadAll(m_dir / "c.vmk"));
+        m_source = std::make_unique<MemorySource>(test::ReadFileBytes(m_dir / "c.vmk"));
     }
 
     bool Check(const DirectoryInfo &record, std::string &error)

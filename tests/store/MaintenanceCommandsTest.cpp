@@ -69,9 +69,9 @@ TEST_F(MaintenanceCommandsTest, VerifySoundAndDamaged)
         << damaged.out;
 
     // A damaged file is not compacted and stays as it is.
-    const auto bytes = vmk::test::ReadAll(m_file);
+    const auto bytes = vmk::test::ReadFileBytes(m_file);
     EXPECT_EQ(RunTool({"compact", m_file}).exitCode, kExitFailed);
-    EXPECT_EQ(vmk::test::ReadAll(m_file), bytes);
+    EXPECT_EQ(vmk::test::ReadFileBytes(m_file), bytes);
 }
 
 TEST_F(MaintenanceCommandsTest, CompactPrintsTheSizes)
@@ -87,7 +87,8 @@ TEST_F(MaintenanceCommandsTest, CompactPrintsTheSizes)
     EXPECT_EQ(RunTool({"verify", m_file}).exitCode, kExitOk);
     const Result got = RunTool({"get", m_file, "P3", "1", (m_dir / "out.jpg").string()});
     ASSERT_EQ(got.exitCode, kExitOk) << got.err;
-    EXPECT_EQ(vmk::test::ReadAll(m_dir / "out.jpg"), vmk::test::ReadAll(m_dir / "in.jpg"));
+    EXPECT_EQ(vmk::test::ReadFileBytes(m_dir / "out.jpg"),
+              vmk::test::ReadFileBytes(m_dir / "in.jpg"));
 }
 
 TEST_F(MaintenanceCommandsTest, UsageAndMissingFile)
@@ -103,7 +104,7 @@ TEST_F(MaintenanceCommandsTest, RecoverPrintsItsLinesAndExitCodes)
 {
     // A file made by "create" has no columns: the header is recovered with none.
     const std::string out = (m_dir / "out.vmk").string();
-    const auto bytes = vmk::test::ReadAll(m_file);
+    const auto bytes = vmk::test::ReadFileBytes(m_file);
     const Result recovered = RunTool({"recover", m_file, out});
     EXPECT_EQ(recovered.exitCode, kExitOk) << recovered.err;
     EXPECT_EQ(recovered.out,
@@ -116,11 +117,12 @@ TEST_F(MaintenanceCommandsTest, RecoverPrintsItsLinesAndExitCodes)
               "status: Photo filename = P5 was successfully recovered\n"
               "Recovery Operation completed\n"
               "recovered 3 photos, 0 layouts; 0 errors\n");
-    EXPECT_EQ(vmk::test::ReadAll(m_file), bytes);
+    EXPECT_EQ(vmk::test::ReadFileBytes(m_file), bytes);
     EXPECT_EQ(RunTool({"verify", out}).exitCode, kExitOk);
     const Result got = RunTool({"get", out, "P3", "1", (m_dir / "out.jpg").string()});
     ASSERT_EQ(got.exitCode, kExitOk) << got.err;
-    EXPECT_EQ(vmk::test::ReadAll(m_dir / "out.jpg"), vmk::test::ReadAll(m_dir / "in.jpg"));
+    EXPECT_EQ(vmk::test::ReadFileBytes(m_dir / "out.jpg"),
+              vmk::test::ReadFileBytes(m_dir / "in.jpg"));
 
     // The output exists already: a stop, exit 1.
     const Result again = RunTool({"recover", m_file, out});

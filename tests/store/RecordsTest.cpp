@@ -71,6 +71,7 @@ TEST_F(RecordsTest, BlobSizesDecideTheContinuationEntries)
         {89 + 252 * 128 + 1, true, true, 253}, // a layout of the same size is stored
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.blob);
         const std::string name =
             std::string(c.isLayout ? "layout" : "photo") + "-" + std::to_string(c.blob);
         DirectoryInfo *record = add(name, c.isLayout);
@@ -212,6 +213,7 @@ TEST_F(RecordsTest, StoredFileSizesAroundOneBlock)
     const Case cases[] = {{0, 1}, {1, 1}, {4073, 1}, {4074, 2}, {4073 + 4077, 2}, {4074 + 4077, 3}};
     DirectoryInfo *record = add("photo");
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
         const auto bytes = test::RandomBytes(c.bytes, static_cast<std::uint32_t>(c.bytes));
         ASSERT_TRUE(m_file.VMK_PutFile(3, test::StoredForm(bytes), *record, 1000));
         EXPECT_EQ(allocated(), 3 + c.blocks) << c.bytes;
@@ -260,9 +262,9 @@ TEST_F(RecordsTest, PutAndGetThroughDiskFiles)
     test::WriteAll(m_dir / "in.jpg", bytes);
     ASSERT_TRUE(m_file.VMK_PutFile(1, (m_dir / "in.jpg").string(), *record));
     ASSERT_TRUE(m_file.VMK_GetFile(1, (m_dir / "out.jpg").string(), *record));
-    EXPECT_EQ(test::ReadAll(m_dir / "out.jpg"), bytes);
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "out.jpg"), bytes);
     ASSERT_TRUE(m_file.VMK_GetFile(5, (m_dir / "empty.wav").string(), *record));
-    EXPECT_TRUE(test::ReadAll(m_dir / "empty.wav").empty());
+    EXPECT_TRUE(test::ReadFileBytes(m_dir / "empty.wav").empty());
     EXPECT_FALSE(m_file.VMK_PutFile(2, (m_dir / "missing.jpg").string(), *record));
     EXPECT_EQ(m_file.lastError(), "File not found");
 }
@@ -363,8 +365,9 @@ TEST_F(RecordsTest, CorruptRecordListFailsWithItsText)
     };
     add("a");
     m_file.VMK_CloseDatabase();
-    const auto pristine = test::ReadAll(m_path);
+    const auto pristine = test::ReadFileBytes(m_path);
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         test::WriteAll(m_path, pristine);
         Block directory = test::RawBlock(m_path, 2);
         c.damage(directory.data() + 16);
@@ -417,8 +420,9 @@ TEST_F(RecordsTest, DamagedStoredFileChainsFailWithoutHugeAllocations)
     ASSERT_TRUE(m_file.VMK_PutFile(1, test::StoredForm(test::RandomBytes(9000, 1)), *record, 1));
     ASSERT_EQ(record->slot(1), 3u);
     m_file.VMK_CloseDatabase();
-    const auto pristine = test::ReadAll(m_path);
+    const auto pristine = test::ReadFileBytes(m_path);
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         test::WriteAll(m_path, pristine);
         Block first = test::RawBlock(m_path, 3);
         c.damage(first);

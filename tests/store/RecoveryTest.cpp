@@ -131,7 +131,7 @@ protected:
                 m_positions[record->name] = {record->block, record->index, record->fileSlots};
         }
         catalogue.close();
-        m_original = test::ReadAll(m_in);
+        m_original = test::ReadFileBytes(m_in);
     }
 
     RecoveryResult Recover(Progress &progress)
@@ -141,7 +141,7 @@ protected:
             VMK_RecoverDatabase(m_in, m_out, m_lines, m_prompt, m_settings, progress, &m_counts);
         // The damaged file is only read.
         EXPECT_EQ(std::filesystem::last_write_time(m_in), before);
-        EXPECT_EQ(test::ReadAll(m_in), m_damaged);
+        EXPECT_EQ(test::ReadFileBytes(m_in), m_damaged);
         return result;
     }
 
@@ -151,7 +151,7 @@ protected:
         return Recover(progress);
     }
 
-    void Damaged() { m_damaged = test::ReadAll(m_in); }
+    void Damaged() { m_damaged = test::ReadFileBytes(m_in); }
 
     // The output is a sound catalogue our own reader accepts.
     void ExpectSoundOutput()
@@ -403,7 +403,7 @@ TEST_F(RecoveryTest, StopsWithTheirLines)
         m_lines.errors,
         std::vector<std::string>{"Unable to open and create output database- Database already "
                                  "exist, cannot create new database!"});
-    EXPECT_EQ(test::ReadAll(m_in), m_damaged);
+    EXPECT_EQ(test::ReadFileBytes(m_in), m_damaged);
 
     m_lines = {};
     PatchByte(m_in, 0, 0, 'X');

@@ -22,7 +22,7 @@ protected:
 TEST_F(StoreCommandsTest, CreatePutGetListInfoRemove)
 {
     ASSERT_EQ(RunVmkTool({"create", m_file}).exitCode, kExitOk);
-    EXPECT_EQ(vmk::test::ReadAll(m_file).size(), 12288u);
+    EXPECT_EQ(vmk::test::ReadFileBytes(m_file).size(), 12288u);
     const auto bytes = vmk::test::RandomBytes(10000, 1);
     vmk::test::WriteAll(m_dir / "in.jpg", bytes);
     ASSERT_EQ(RunVmkTool({"put", m_file, "Beach 1", "1", (m_dir / "in.jpg").string()}).exitCode,
@@ -31,7 +31,7 @@ TEST_F(StoreCommandsTest, CreatePutGetListInfoRemove)
               kExitOk); // the second put finds the record
     const Result got = RunVmkTool({"get", m_file, "Beach 1", "4", (m_dir / "out.jpg").string()});
     ASSERT_EQ(got.exitCode, kExitOk) << got.err;
-    EXPECT_EQ(vmk::test::ReadAll(m_dir / "out.jpg"), bytes);
+    EXPECT_EQ(vmk::test::ReadFileBytes(m_dir / "out.jpg"), bytes);
 
     EXPECT_EQ(RunVmkTool({"list", m_file}).out, "photo\t1\tBeach 1\t10000\t-\t-\t10000\t-\n");
     EXPECT_EQ(RunVmkTool({"info", m_file}).out,
@@ -68,6 +68,7 @@ TEST_F(StoreCommandsTest, FailuresSayWhyAndExitNonZero)
         {{"dump", missing}, kExitFailed, "cannot open"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         const Result result = RunVmkTool(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0];
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;

@@ -2,6 +2,7 @@
 
 // Helpers shared by the store tests: memory blocks in the stored-file form and raw block access.
 
+#include "TestFiles.h"
 #include "store/BlockFile.h"
 #include "store/StoreFormat.h"
 
@@ -30,12 +31,6 @@ inline std::vector<std::uint8_t> RandomBytes(std::size_t size, std::uint32_t see
     for (auto &byte : bytes)
         byte = static_cast<std::uint8_t>(random());
     return bytes;
-}
-
-inline std::vector<std::uint8_t> ReadAll(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void WriteAll(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)

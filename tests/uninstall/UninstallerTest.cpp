@@ -1,5 +1,7 @@
 #include "uninstall/Uninstaller.h"
 
+#include "uninstall/InstallManifest.h"
+
 #include <map>
 #include <set>
 
@@ -53,6 +55,7 @@ public:
     {
         steps.push_back("key " + std::string(key.path));
     }
+    void installationRemoved() override { steps.push_back("installation removed"); }
     bool startSecondPhaseElsewhere() override
     {
         steps.push_back("hand over");
@@ -89,23 +92,29 @@ TEST(UninstallerTest, PhaseIsChosenByAWholeArgument)
         bool valid;
         bool secondPhase;
         bool assumeYes;
+        bool showHelp = false;
     };
     const Case cases[] = {
         {{}, true, false, false},
         {{"1"}, true, true, false},
         {{"--yes"}, true, false, true},
         {{"--yes", "1"}, true, true, true},
+        {{"--help"}, true, false, false, true},
+        {{"-h", "1"}, true, true, false, true},
         {{"x1"}, false, false, false},
         {{"11"}, false, false, false},
         {{"/tmp/vmk1"}, false, false, false},
+        {{"--help=1"}, false, false, false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         std::string error;
         const auto options = ParseArguments(c.args, error);
         ASSERT_EQ(options.has_value(), c.valid) << ::testing::PrintToString(c.args);
         if (options) {
             EXPECT_EQ(options->secondPhase, c.secondPhase);
             EXPECT_EQ(options->assumeYes, c.assumeYes);
+            EXPECT_EQ(options->showHelp, c.showHelp);
         } else {
             EXPECT_NE(error.find("unknown argument"), std::string::npos);
         }
@@ -123,8 +132,11 @@ TEST(UninstallerTest, ConfirmedRemovalDeletesEveryListInOrderThenTheKeys)
     EXPECT_EQ(RunUninstaller({}, Plan(), system, prompt), Outcome::Removed);
 
     EXPECT_TRUE(system.files.empty());
-    EXPECT_EQ(Texts(prompt),
-              (std::vector<std::string>{std::string(kConfirmText), std::string(kRemovedText)}));
+    EXPECT_EQ(
+        Texts(prompt),
+        (std::vector<std::string>{std::string(kConfirmText)
+                                      + "\n\nThe programs installed in /opt/vmk will be deleted.",
+                                  std::string(kRemovedText)}));
     EXPECT_EQ(prompt.shown()[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(prompt.shown()[1].shownCaption(), "VMK");
     // 62 + 14 + 4 + 1 files, each asked for once, lists in order, each folder after its list.
@@ -139,7 +151,8 @@ TEST(UninstallerTest, ConfirmedRemovalDeletesEveryListInOrderThenTheKeys)
     EXPECT_EQ(steps[79], "delete /menu/VMK by Orrinwade/VMK V4.6.LNK");
     EXPECT_EQ(steps[83], "rmdir /menu/VMK by Orrinwade");
     EXPECT_EQ(steps[84], "delete /system/VMK Screen Saver.scr");
-    EXPECT_EQ(steps[85], "key .vmk");
+    EXPECT_EQ(steps[85], "installation removed");
+    EXPECT_EQ(steps[86], "key .vmk");
     EXPECT_EQ(steps.back(), "key Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VMK");
     EXPECT_EQ(system.count("key "), 13u);
 }
@@ -189,9 +202,10 @@ TEST(UninstallerTest, UndeletableFileFailsTheRunAndKeepsTheSettings)
     EXPECT_EQ(prompt.shown()[1].text, kFailedText);
     EXPECT_EQ(prompt.shown()[1].shownCaption(), "VMK");
     EXPECT_EQ(prompt.shown()[1].icon, PromptIcon::Error);
-    // The other files still go; only the settings stay.
+    // The other files still go; the settings and what marks the installation stay for a retry.
     EXPECT_TRUE(system.files.empty());
     EXPECT_EQ(system.count("key "), 0u);
+    EXPECT_EQ(system.count("installation removed"), 0u);
 }
 
 TEST(UninstallerTest, UnknownInstallationDeletesNothing)
@@ -206,6 +220,14 @@ TEST(UninstallerTest, UnknownInstallationDeletesNothing)
     ASSERT_EQ(prompt.shown().size(), 1u);
     EXPECT_EQ(prompt.shown()[0].text,
               "VMK cannot be uninstalled: no installation was found\nNothing was removed.");
+
+    // Phase 1 says so at once instead of asking to remove something it cannot find.
+    ScriptedUserPrompt first;
+    EXPECT_EQ(RunUninstaller({}, Plan(), system, first), Outcome::Failed);
+    EXPECT_TRUE(system.steps.empty());
+    ASSERT_EQ(first.shown().size(), 1u);
+    EXPECT_EQ(first.shown()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(first.shown()[0].icon, PromptIcon::Error);
 }
 
 TEST(UninstallerTest, LinuxPlanKeepsTheListShapeAndRemovesOnlyTheProgramsFolders)
@@ -223,6 +245,44 @@ TEST(UninstallerTest, LinuxPlanKeepsTheListShapeAndRemovesOnlyTheProgramsFolders
     EXPECT_EQ(plan.lists[0].names.size(), TemplateFileNames().size());
     for (const SettingsKey &key : plan.keys)
         EXPECT_EQ(key.root, SettingsRoot::CurrentUser);
+}
+
+TEST(UninstallerTest, ManifestNamesOnlyPlacesInsideTheInstallation)
+{
+    struct Case
+    {
+        const char *label;
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"plain list with a blank line and CRLF", "bin/Albumeer\r\n\nshare/vellumark/Sample.vmk\n",
+         true},
+        {"climbs out", "bin/Albumeer\n../outside\n", false},
+        {"climbs out inside a path", "share/../../etc/passwd\n", false},
+        {"absolute", "/etc/passwd\n", false},
+        {"empty part", "share//vellumark/x\n", false},
+        {"a folder", "share/vellumark/\n", false},
+        {"empty file", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string error;
+        const auto manifest = InstallManifest::Parse(c.text, error);
+        EXPECT_EQ(manifest.has_value(), c.valid) << error;
+        if (!c.valid) {
+            EXPECT_NE(error.find("outside the installation folder"), std::string::npos) << error;
+        }
+    }
+
+    std::string error;
+    const auto manifest =
+        InstallManifest::Parse("bin/Albumeer\nshare/vellumark/./Sample.vmk\n", error);
+    ASSERT_TRUE(manifest);
+    EXPECT_TRUE(manifest->contains("share/vellumark/Sample.vmk"));
+    EXPECT_TRUE(manifest->contains("bin/../bin/Albumeer"));
+    EXPECT_FALSE(manifest->contains("bin/vmktool"));
+    EXPECT_FALSE(manifest->contains("share/vellumark/My Photos.vmk"));
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "store/BlockFile.h"
 #include "views/DragBlock.h"
 #include "views/FontRecord.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/ThumbnailViewer.h"
+#include "views/qt/ViewModes.h"
 
 #include <map>
 
@@ -70,11 +72,11 @@ protected:
         m_outer.resize(1000, 600);
         m_outer.addWidget(new QWidget(&m_outer));
         m_outer.addWidget(m_inner);
-        m_list = new PhotoList(host(), m_inner);
-        m_grid = new ThumbnailViewer(*m_list, m_inner);
-        m_list->setPanes(&m_outer, m_inner, m_grid);
+        m_list = new PhotoList(m_browser, m_inner);
+        m_grid = new ThumbnailViewer(m_browser, m_inner);
+        m_modes = std::make_unique<ViewModes>(m_browser, *m_list, *m_grid, m_outer);
         // Every thumbnail is a 1 x 1 picture whose colour is the photo's serial number.
-        m_list->thumbnails().setLoader(
+        m_browser.thumbnails().setLoader(
             [this](DirectoryInfo &record) {
                 ++m_loads[record.serial];
                 return std::vector<std::uint8_t>{static_cast<std::uint8_t>(record.serial)};
@@ -89,7 +91,7 @@ protected:
 
     void TearDown() override
     {
-        m_list->setCatalogue(nullptr);
+        m_browser.setCatalogue(nullptr);
         m_catalogue.close();
     }
 
@@ -115,14 +117,15 @@ protected:
     void open()
     {
         ASSERT_TRUE(m_catalogue.open(m_path)) << m_catalogue.lastError();
-        m_list->setCatalogue(&m_catalogue);
+        m_browser.setCatalogue(&m_catalogue);
         m_list->Fill();
+        m_modes->showStoredMode();
     }
 
     void reopen()
     {
-        m_list->SaveLayout();
-        m_list->setCatalogue(nullptr);
+        m_modes->SaveLayout();
+        m_browser.setCatalogue(nullptr);
         m_catalogue.close();
         open();
     }
@@ -130,7 +133,7 @@ protected:
     std::vector<std::string> names() const
     {
         std::vector<std::string> result;
-        for (const DirectoryInfo *record : m_list->photoModel().records())
+        for (const DirectoryInfo *record : m_browser.model().records())
             result.push_back(record->name);
         return result;
     }
@@ -138,14 +141,14 @@ protected:
     std::vector<std::string> selectedNames() const
     {
         std::vector<std::string> result;
-        for (const DirectoryInfo *record : m_list->selectedPhotos())
+        for (const DirectoryInfo *record : m_browser.selectedPhotos())
             result.push_back(record->name);
         return result;
     }
 
     int column(const std::string &title) const
     {
-        const auto &columns = m_list->photoModel().columns();
+        const auto &columns = m_browser.model().columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].title == title)
                 return static_cast<int>(i);
@@ -156,7 +159,7 @@ protected:
     void settleThumbnails()
     {
         QCoreApplication::processEvents(); // the timer that asks for thumbnails
-        m_list->thumbnails().settle();
+        m_browser.thumbnails().settle();
         QCoreApplication::processEvents();
     }
 
@@ -166,36 +169,38 @@ protected:
     MemorySettingsStore m_settings;
     BlockFile m_file{m_prompt};
     Catalogue m_catalogue{m_file, m_settings, SettingsMirror::Off};
-    QSplitter m_outer;
-    QSplitter *m_inner = new QSplitter(Qt::Vertical, &m_outer);
-    PhotoList *m_list = nullptr;
-    ThumbnailViewer *m_grid = nullptr;
     std::vector<int> m_dispatched;
     std::vector<std::string> m_told;
     std::map<std::uint32_t, int> m_loads;
     bool m_current = false;
+    PhotoBrowser m_browser{host()};
+    QSplitter m_outer;
+    QSplitter *m_inner = new QSplitter(Qt::Vertical, &m_outer);
+    PhotoList *m_list = nullptr;
+    ThumbnailViewer *m_grid = nullptr;
+    std::unique_ptr<ViewModes> m_modes;
 };
 
 TEST_F(PhotoListTest, FillShowsEveryPhotoWithTheFirstCurrent)
 {
-    QSignalSpy current(m_list, &PhotoList::currentPhotoChanged);
+    QSignalSpy current(&m_browser, &PhotoBrowser::currentPhotoChanged);
     open();
     EXPECT_EQ(names(), (std::vector<std::string>{"c.jpg", "a.jpg", "B.jpg", "d.jpg", "e.jpg"}));
-    ASSERT_NE(m_list->currentPhoto(), nullptr);
-    EXPECT_EQ(m_list->currentPhoto()->name, "c.jpg");
+    ASSERT_NE(m_browser.currentPhoto(), nullptr);
+    EXPECT_EQ(m_browser.currentPhoto()->name, "c.jpg");
     EXPECT_EQ(selectedNames(), std::vector<std::string>{"c.jpg"});
     EXPECT_TRUE(m_current);
     EXPECT_FALSE(current.isEmpty());
-    const auto &columns = m_list->photoModel().columns();
+    const auto &columns = m_browser.model().columns();
     ASSERT_EQ(columns.size(), 3u + 5u);
     EXPECT_EQ(columns.front().title, "Thumbnail");
     EXPECT_EQ(columns[1].title, "Snd");
     EXPECT_EQ(columns.back().title, "Filename");
-    const auto &model = m_list->photoModel();
+    const auto &model = m_browser.model();
     EXPECT_EQ(model.data(model.index(1, column("Notes")), Qt::DisplayRole).toString(), "Alpha");
     EXPECT_EQ(model.data(model.index(0, column("Filename")), Qt::DisplayRole).toString(), "c.jpg");
     EXPECT_TRUE(model.data(model.index(0, 1), PhotoListModel::SoundRole).toBool());
-    EXPECT_EQ(m_list->viewMode(), 3);
+    EXPECT_EQ(m_modes->viewMode(), 3);
     EXPECT_EQ(m_list->verticalHeader()->defaultSectionSize(), 100);
     EXPECT_EQ(m_list->columnWidth(0), 150);
     EXPECT_TRUE(m_told.empty());
@@ -225,6 +230,7 @@ TEST_F(PhotoListTest, HeaderClicksSortDescendingThenAscending)
          {"e.jpg", "a.jpg", "B.jpg", "c.jpg", "d.jpg"}},
     };
     for (const auto &test : cases) {
+        SCOPED_TRACE(test.column);
         const int index = column(test.column);
         ASSERT_GE(index, 0) << test.column;
         m_list->horizontalHeader()->sectionClicked(index);
@@ -237,13 +243,13 @@ TEST_F(PhotoListTest, HeaderClicksSortDescendingThenAscending)
 TEST_F(PhotoListTest, SortingKeepsTheSelectionAndARefillSortsAgain)
 {
     open();
-    m_list->selectionModel()->setCurrentIndex(m_list->photoModel().index(3, 0),
+    m_list->selectionModel()->setCurrentIndex(m_browser.model().index(3, 0),
                                               QItemSelectionModel::ClearAndSelect
                                                   | QItemSelectionModel::Rows);
-    ASSERT_EQ(m_list->currentPhoto()->name, "d.jpg");
+    ASSERT_EQ(m_browser.currentPhoto()->name, "d.jpg");
     m_list->sortByHeader(column("Filename")); // descending
     EXPECT_EQ(selectedNames(), std::vector<std::string>{"d.jpg"});
-    EXPECT_EQ(m_list->currentPhoto()->name, "d.jpg");
+    EXPECT_EQ(m_browser.currentPhoto()->name, "d.jpg");
     EXPECT_EQ(m_list->selectionModel()->currentIndex().row(), 1);
 
     // Filters show a subset: the sort column still applies.
@@ -254,7 +260,7 @@ TEST_F(PhotoListTest, SortingKeepsTheSelectionAndARefillSortsAgain)
     }
     m_list->ShowRecords(some);
     EXPECT_EQ(names(), (std::vector<std::string>{"d.jpg", "c.jpg", "a.jpg", "B.jpg"}));
-    EXPECT_EQ(m_list->currentPhoto(), nullptr);
+    EXPECT_EQ(m_browser.currentPhoto(), nullptr);
 }
 
 TEST_F(PhotoListTest, StartupSortByAColumnName)
@@ -272,13 +278,14 @@ TEST_F(PhotoListTest, StartupSortByAColumnName)
         {0, "Date", {"c.jpg", "a.jpg", "B.jpg", "d.jpg", "e.jpg"}},
     };
     for (const auto &test : cases) {
+        SCOPED_TRACE(test.rule);
         open();
         m_catalogue.SetIntOption("CuratorStartupSort", static_cast<std::int16_t>(test.rule),
                                  HeaderWrite::Later);
         m_catalogue.SetTextOption("StartupSortColumn", test.columnName, HeaderWrite::Later);
         m_list->Fill();
         EXPECT_EQ(names(), test.expected) << test.rule << " " << test.columnName;
-        m_list->setCatalogue(nullptr);
+        m_browser.setCatalogue(nullptr);
         m_catalogue.close();
     }
 }
@@ -291,12 +298,12 @@ TEST_F(PhotoListTest, ColumnOrderWidthsModeAndSplitterAreStored)
     m_list->setColumnWidth(column("Notes"), 222);
     m_list->setColumnWidth(column("Filename"), 199);
     m_outer.setSizes({300, 700});
-    m_list->SetViewMode(2, true); // saves the layout of mode 3 first
+    m_modes->SetViewMode(2, true); // saves the layout of mode 3 first
     EXPECT_EQ(m_list->columnWidth(0), 100);
     EXPECT_EQ(m_list->verticalHeader()->defaultSectionSize(), 65);
     reopen();
 
-    EXPECT_EQ(m_list->viewMode(), 2);
+    EXPECT_EQ(m_modes->viewMode(), 2);
     EXPECT_EQ(m_catalogue.GetIntOption("StartupLastWindowSize_3", -1), 30);
     EXPECT_EQ(m_catalogue.GetIntOption("PhotoListView", -1), 2);
     EXPECT_EQ(m_catalogue.GetIntOption("FilenameColSize", -1), 199);
@@ -345,7 +352,7 @@ TEST_F(PhotoListTest, TheBodyFontUsedIsWrittenBack)
 TEST_F(PhotoListTest, ListAndGridShareOneSelection)
 {
     open();
-    m_list->SetViewMode(1, false);
+    m_modes->SetViewMode(1, false);
     ASSERT_TRUE(m_grid->isVisible());
     ASSERT_FALSE(m_list->isVisible());
     const struct
@@ -364,18 +371,18 @@ TEST_F(PhotoListTest, ListAndGridShareOneSelection)
     for (const auto &step : steps) {
         m_grid->clickItem(step.item, step.modifiers);
         EXPECT_EQ(selectedNames(), step.selected) << step.item;
-        ASSERT_NE(m_list->currentPhoto(), nullptr);
-        EXPECT_EQ(m_list->currentPhoto()->name, step.current) << step.item;
+        ASSERT_NE(m_browser.currentPhoto(), nullptr);
+        EXPECT_EQ(m_browser.currentPhoto()->name, step.current) << step.item;
     }
     // And back: what the list selects, the grid shows.
-    m_list->SetViewMode(3, false);
+    m_modes->SetViewMode(3, false);
     m_list->selectRow(1);
     EXPECT_TRUE(m_list->selectionModel()->isRowSelected(1, {}));
-    m_list->SetViewMode(0, false);
+    m_modes->SetViewMode(0, false);
     EXPECT_EQ(selectedNames(), std::vector<std::string>{"a.jpg"});
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(selectedNames(), (std::vector<std::string>{"a.jpg", "B.jpg", "d.jpg", "e.jpg"}));
-    EXPECT_EQ(m_list->currentPhoto()->name, "e.jpg");
+    EXPECT_EQ(m_browser.currentPhoto()->name, "e.jpg");
     QTest::keyClick(m_grid, Qt::Key_Home);
     EXPECT_EQ(selectedNames(), std::vector<std::string>{"c.jpg"});
 }
@@ -387,28 +394,28 @@ TEST_F(PhotoListTest, ThumbnailsLoadOncePerPhotoAndFollowTheirPhotoAfterADelete)
     ASSERT_EQ(m_loads.size(), kPhotos.size());
     // Scrolling, repainting and switching views reads nothing again.
     for (int mode : {3, 2, 0, 1, 3}) {
-        m_list->SetViewMode(mode, false);
+        m_modes->SetViewMode(mode, false);
         m_outer.grab();
         settleThumbnails();
     }
     for (const auto &entry : m_loads)
         EXPECT_EQ(entry.second, 1) << entry.first;
 
-    DirectoryInfo *gone = m_list->photoModel().record(1);
-    m_list->RemovePhotos(std::vector<DirectoryInfo *>{gone});
+    DirectoryInfo *gone = m_browser.model().record(1);
+    m_browser.RemovePhotos(std::vector<DirectoryInfo *>{gone});
     settleThumbnails();
     m_outer.grab();
-    const auto &model = m_list->photoModel();
+    const auto &model = m_browser.model();
     ASSERT_EQ(model.rowCount(), 4);
     for (int row = 0; row < model.rowCount(); ++row) {
         const std::uint32_t serial = model.record(row)->serial;
-        const QImage *picture = m_list->thumbnails().find(serial);
+        const QImage *picture = m_browser.thumbnails().find(serial);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(qRed(picture->pixel(0, 0)), static_cast<int>(serial)) << row;
     }
 
     // An edited photo's picture is read again.
-    m_list->PhotoChanged(model.record(0));
+    m_browser.PhotoChanged(model.record(0));
     settleThumbnails();
     EXPECT_EQ(m_loads[model.record(0)->serial], 2);
 }
@@ -416,10 +423,10 @@ TEST_F(PhotoListTest, ThumbnailsLoadOncePerPhotoAndFollowTheirPhotoAfterADelete)
 TEST_F(PhotoListTest, AnInvalidThumbnailIsToldOnceAndPosted)
 {
     open();
-    m_list->thumbnails().setLoader([](DirectoryInfo &) { return std::vector<std::uint8_t>{}; },
-                                   [](const std::vector<std::uint8_t> &) { return QImage(); });
-    m_list->ClearThumbnailCache();
-    m_list->thumbnails().settle();
+    m_browser.thumbnails().setLoader([](DirectoryInfo &) { return std::vector<std::uint8_t>{}; },
+                                     [](const std::vector<std::uint8_t> &) { return QImage(); });
+    m_browser.ClearThumbnailCache();
+    m_browser.thumbnails().settle();
     EXPECT_TRUE(m_told.empty()); // never from inside the delivery or the painting
     QCoreApplication::processEvents();
     settleThumbnails();
@@ -431,9 +438,9 @@ TEST_F(PhotoListTest, DragDataNamesTheSelectionAndTheCatalogue)
 {
     open();
     m_list->selectionModel()->select(
-        QItemSelection(m_list->photoModel().index(3, 0), m_list->photoModel().index(4, 0)),
+        QItemSelection(m_browser.model().index(3, 0), m_browser.model().index(4, 0)),
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const std::unique_ptr<QMimeData> data = m_list->dragData();
+    const std::unique_ptr<QMimeData> data = m_browser.dragData();
     const QByteArray bytes = data->data(QString::fromLatin1(kImageCopyFormat));
     const auto parsed =
         ParseDragBlock(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()),
@@ -453,7 +460,7 @@ TEST_F(PhotoListTest, ACataloguePathTooLongForTheBlockOffersNoBlock)
     std::filesystem::copy_file(m_path, longPath);
     m_path = longPath;
     open();
-    const std::unique_ptr<QMimeData> data = m_list->dragData();
+    const std::unique_ptr<QMimeData> data = m_browser.dragData();
     EXPECT_FALSE(data->hasFormat(QString::fromLatin1(kImageCopyFormat)));
 }
 
@@ -464,7 +471,7 @@ TEST_F(PhotoListTest, DoubleClickOnAReadOnlyCatalogueOnlyTells)
     ASSERT_TRUE(writer.VMK_OpenDatabase(m_path, false)); // the next opener gets it read-only
     open();
     ASSERT_TRUE(m_file.readOnly());
-    const QRect cell = m_list->visualRect(m_list->photoModel().index(0, 2));
+    const QRect cell = m_list->visualRect(m_browser.model().index(0, 2));
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(
         m_told,
@@ -476,10 +483,10 @@ TEST_F(PhotoListTest, DoubleClickOnAReadOnlyCatalogueOnlyTells)
 TEST_F(PhotoListTest, DoubleClickAndDeleteGoThroughTheCommands)
 {
     open();
-    const QRect cell = m_list->visualRect(m_list->photoModel().index(0, 2));
+    const QRect cell = m_list->visualRect(m_browser.model().index(0, 2));
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::keyClick(m_list, Qt::Key_Delete);
-    m_list->SetViewMode(0, false);
+    m_modes->SetViewMode(0, false);
     QTest::keyClick(m_grid, Qt::Key_Delete);
     EXPECT_EQ(m_dispatched, (std::vector<int>{32794, 32797, 32797}));
     EXPECT_TRUE(m_told.empty());

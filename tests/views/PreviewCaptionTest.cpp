@@ -65,6 +65,7 @@ TEST(PreviewCaptionTest, CaptionFollowsTheViewModeAndItsOption)
          false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
         EXPECT_EQ(PreviewCaptionShown(c.mode, c.options), c.shown) << "mode " << c.mode;
     }
 }
@@ -94,6 +95,7 @@ TEST(PreviewCaptionTest, CodesComeFromTheChosenColumnsOrEveryColumn)
          {}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(PreviewCaptionCodes(c.options, columns), c.codes) << c.what;
     }
 }

@@ -75,6 +75,7 @@ TEST(PreviewGeometryTest, ShownSizeFollowsFittingDoublingAndFullScreenBox)
         {"pane not laid out yet", {400, 300}, {0, 0}, 0, {true, true, 1}, {1, 1}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(PreviewShownSize(c.picture, c.pane, c.caption, c.settings), c.shown) << c.what;
     }
 }
@@ -112,6 +113,8 @@ TEST(PreviewGeometryTest, ScrollsOnlyWhenNotFillingAndLargerThanThePane)
         {false, {800, 533}, 0, {5, 5}, true, {800, 533}, 1, 1},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.pane.width) + "x" + std::to_string(c.pane.height)
+                     + (c.fit ? " fitted" : ""));
         const PreviewScroll scroll = PreviewScrollSizes(c.fit, c.shown, c.caption, c.pane);
         EXPECT_EQ(scroll.scrolls, c.scrolls) << c.pane.width << "x" << c.pane.height;
         EXPECT_EQ(scroll.extent, c.extent) << c.pane.width << "x" << c.pane.height;

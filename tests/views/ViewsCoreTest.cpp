@@ -125,6 +125,8 @@ TEST(PhotoSortTest, ThumbnailSoundAndFileNameKeys)
         {PhotoColumnKind::Thumbnail, false, {"c.jpg", "a.jpg", "B.jpg", "b.jpg"}},
     };
     for (const auto &test : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(test.kind))
+                     + (test.descending ? " descending" : " ascending"));
         SortPhotos(photos.rows, PhotoColumn{test.kind, "", 0, nullptr}, test.descending);
         EXPECT_EQ(photos.names(), test.expected)
             << static_cast<int>(test.kind) << (test.descending ? " descending" : " ascending");
@@ -164,8 +166,10 @@ TEST(ColumnOrderTest, OnlyAPermutationOfTheColumnsIsUsed)
         {"unset", OptionArray{}, 3, std::nullopt},
         {"no columns", Stored({1}), 0, std::nullopt},
     };
-    for (const auto &test : cases)
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
         EXPECT_EQ(ValidColumnOrder(test.stored, test.count), test.expected) << test.what;
+    }
     EXPECT_EQ(StoredColumnOrder({2, 0, 1}), Stored({3, 1, 2}));
 }
 
@@ -327,6 +331,7 @@ TEST(GridLayoutTest, ColumnsAndCells)
         {false, -5, 1, 32},
     };
     for (const auto &test : cases) {
+        SCOPED_TRACE(test.width);
         const GridLayout layout = ComputeGridLayout(test.large, test.width, 300, 10);
         EXPECT_EQ(layout.columns, test.columns) << test.width;
         EXPECT_EQ(layout.cellWidth, test.cellWidth) << test.width;
@@ -353,9 +358,11 @@ TEST(GridLayoutTest, KeysMoveAndClamp)
         {GridKey::PageUp, 13, 1}, {GridKey::Home, 17, 0},     {GridKey::End, 3, 29},
         {GridKey::Right, 29, 29}, {GridKey::Down, -1, 0},
     };
-    for (const auto &test : cases)
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.from);
         EXPECT_EQ(GridKeyTarget(test.key, test.from, 30, layout, 383, 250), test.expected)
             << static_cast<int>(test.key) << " from " << test.from;
+    }
     EXPECT_EQ(GridKeyTarget(GridKey::Home, 0, 0, layout, 383, 250), -1);
 }
 

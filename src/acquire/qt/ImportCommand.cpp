@@ -4,12 +4,13 @@
 #include "acquire/PhotoName.h"
 #include "acquire/qt/DuplicateNameDialog.h"
 #include "images/CIDImage.h"
+#include "platform/CommandHost.h"
+#include "platform/CommandIds.h"
 #include "platform/Progress.h"
 #include "platform/UserPrompt.h"
 #include "renditions/Renditions.h"
-#include "shell/CommandTable.h"
-#include "shell/qt/MainFrame.h"
-#include "views/qt/PhotoList.h"
+#include "shell/CatalogueSession.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/PreviewFileDialog.h"
 #include "views/qt/ProgressDialog.h"
 
@@ -154,45 +155,38 @@ void ImportCommand::importMany(const std::vector<std::filesystem::path> &files)
         m_prompt.tell(ImportErrorText(result.error), PromptIcon::Error);
 }
 
-ImportCommandHooks MainFrameImportHooks(MainFrame &frame, ImportCommandHooks hooks)
+ImportCommandHooks WindowImportHooks(CommandHost &host, QWidget *window, PhotoBrowser &browser,
+                                     ImportCommandHooks hooks)
 {
     if (!hooks.runWithProgress) {
         // A close asked for while the import runs waits for its end.
-        hooks.runWithProgress = [&frame](const std::string &title,
-                                         const std::function<bool(Progress &)> &work) {
-            struct Running
-            {
-                MainFrame &frame;
-                explicit Running(MainFrame &f)
-                    : frame(f)
-                {
-                    frame.setLongOperationRunning(true);
-                }
-                ~Running() { frame.setLongOperationRunning(false); }
-            } running(frame);
-            return RunInProgressWindow(&frame, title, work);
+        hooks.runWithProgress = [&host, window](const std::string &title,
+                                                const std::function<bool(Progress &)> &work) {
+            const LongOperation running(host);
+            return RunInProgressWindow(window, title, work);
         };
     }
-    // The photo list shows each photo as it is added and drops each before it is deleted.
+    // The photo views show each photo as it is added and drop each before it is deleted.
     if (!hooks.photoAdded) {
-        hooks.photoAdded = [&frame](DirectoryInfo &photo) {
-            frame.photoList()->AddPhoto(&photo);
+        hooks.photoAdded = [&browser](DirectoryInfo &photo) {
+            browser.AddPhoto(&photo);
         };
     }
     if (!hooks.photoRemoving) {
-        hooks.photoRemoving = [&frame](DirectoryInfo &photo) {
+        hooks.photoRemoving = [&browser](DirectoryInfo &photo) {
             DirectoryInfo *const records[] = {&photo};
-            frame.photoList()->RemovePhotos(records);
+            browser.RemovePhotos(records);
         };
     }
     return hooks;
 }
 
-void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHooks hooks)
+void InstallImportCommand(CommandHost &host, QWidget *window, CatalogueSession &session,
+                          PhotoBrowser &browser, UserPrompt &prompt, ImportCommandHooks hooks)
 {
-    hooks = MainFrameImportHooks(frame, std::move(hooks));
-    frame.setHandler(cmd::kImportPhotoFiles, [&frame, &prompt, hooks] {
-        ImportCommand(&frame, frame.session(), prompt, hooks).run();
+    hooks = WindowImportHooks(host, window, browser, std::move(hooks));
+    host.setHandler(cmd::kImportPhotoFiles, [window, &session, &prompt, hooks] {
+        ImportCommand(window, session, prompt, hooks).run();
     });
 }
 

@@ -17,7 +17,8 @@
 namespace vmk {
 
 class CatalogueSession;
-class MainFrame;
+class CommandHost;
+class PhotoBrowser;
 class Progress;
 class UserPrompt;
 
@@ -75,11 +76,14 @@ private:
     ImportCommandHooks m_hooks;
 };
 
-// The hooks left empty are filled for the main window: its progress window (a close waits for
-// the end), and its photo list, which shows each photo as it is added.
-ImportCommandHooks MainFrameImportHooks(MainFrame &frame, ImportCommandHooks hooks);
+// The hooks left empty are filled for the main window: the progress window over window (a close
+// of the host waits for the end), and the photo views, which show each photo as it is added.
+ImportCommandHooks WindowImportHooks(CommandHost &host, QWidget *window, PhotoBrowser &browser,
+                                     ImportCommandHooks hooks);
 
-// Registers the command with the main window; messages go through prompt.
-void InstallImportCommand(MainFrame &frame, UserPrompt &prompt, ImportCommandHooks hooks = {});
+// Registers the command with the main window (host, and window as the dialogs' owner); it
+// imports into the session's catalogue and tells browser; messages go through prompt.
+void InstallImportCommand(CommandHost &host, QWidget *window, CatalogueSession &session,
+                          PhotoBrowser &browser, UserPrompt &prompt, ImportCommandHooks hooks = {});
 
 } // namespace vmk

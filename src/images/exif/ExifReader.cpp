@@ -4,6 +4,7 @@
 #include "images/exif/ExifContainerWalk.h"
 #include "images/exif/ExifDate.h"
 #include "images/exif/TiffWalk.h"
+#include "platform/Ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -179,25 +180,14 @@ ExifEntries ReadEntries(const ByteSource &file, ExifContainer container)
     return result;
 }
 
-bool EndsWithNoCase(const std::string &text, std::string_view ending)
-{
-    if (text.size() < ending.size())
-        return false;
-    return std::equal(ending.begin(), ending.end(), text.end() - static_cast<long>(ending.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a))
-                              == std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
 } // namespace
 
 std::optional<ExifContainer> ExifContainerForPath(const std::filesystem::path &path)
 {
     const std::string name = path.string();
-    if (EndsWithNoCase(name, "jpg") || EndsWithNoCase(name, "jpeg"))
+    if (EndsWithIgnoringAsciiCase(name, "jpg") || EndsWithIgnoringAsciiCase(name, "jpeg"))
         return ExifContainer::Jpeg;
-    if (EndsWithNoCase(name, "tif") || EndsWithNoCase(name, "tiff"))
+    if (EndsWithIgnoringAsciiCase(name, "tif") || EndsWithIgnoringAsciiCase(name, "tiff"))
         return ExifContainer::Tiff;
     return std::nullopt;
 }

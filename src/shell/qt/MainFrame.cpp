@@ -6,9 +6,11 @@
 #include "shell/TitleText.h"
 #include "shell/qt/HelpPages.h"
 #include "views/qt/OriginalPhotoWindow.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/PhotoList.h"
 #include "views/qt/PictureView.h"
 #include "views/qt/ThumbnailViewer.h"
+#include "views/qt/ViewModes.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -80,9 +82,9 @@ MainFrame::MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *paren
         .closing =
             [this] {
                 m_preview->showPhoto(nullptr); // its record goes with the catalogue
-                if (m_list != nullptr) {
-                    m_list->SaveLayout();
-                    m_list->setCatalogue(nullptr);
+                if (m_browser != nullptr) {
+                    m_modes->SaveLayout();
+                    m_browser->setCatalogue(nullptr);
                 }
                 refreshPanes();
             },
@@ -175,6 +177,11 @@ void MainFrame::setHandler(int id, std::function<void()> handler)
     updateCommandStates();
 }
 
+void MainFrame::showStatusText(const std::string &text)
+{
+    statusBar()->showMessage(Q(text));
+}
+
 bool MainFrame::hasHandler(int id) const
 {
     if (id >= kRecentFirst && id <= kRecentLast)
@@ -193,7 +200,7 @@ CommandState MainFrame::commandState() const
     CommandState state;
     state.open = m_session.isOpen();
     state.writable = state.open && !m_session.readOnly();
-    state.items = state.open && m_list != nullptr && m_list->photoCount() > 0;
+    state.items = state.open && m_browser != nullptr && m_browser->photoCount() > 0;
     state.current = state.open && m_current;
     state.sound = state.current && m_sound;
     state.layout = m_layout;
@@ -358,7 +365,8 @@ void MainFrame::buildPanes()
     m_preview->setCatalogue(&m_session.catalogue());
     m_inner = new QSplitter(Qt::Vertical, m_outer);
     m_inner->setObjectName(QStringLiteral("ListSplitter"));
-    m_list = new PhotoList(
+    // Made after the splitter, so that the views go before the state they show.
+    m_browser = new PhotoBrowser(
         ViewHost{
             .dispatch = [this](int id) { return dispatch(id); },
             .contextMenu = [this](QWidget *parent) { return createContextMenu(parent); },
@@ -370,9 +378,10 @@ void MainFrame::buildPanes()
                 [this] { return m_settings.getInt(settings::kMain, kPreviewPercentKey, 50); },
             .previewPicture = [this] { return ToQImage(m_preview->picture()); },
         },
-        m_inner);
-    m_grid = new ThumbnailViewer(*m_list, m_inner);
-    m_list->setPanes(m_outer, m_inner, m_grid);
+        this);
+    m_list = new PhotoList(*m_browser, m_inner);
+    m_grid = new ThumbnailViewer(*m_browser, m_inner);
+    m_modes = new ViewModes(*m_browser, *m_list, *m_grid, *m_outer, this);
     m_photoList = m_list;
     m_thumbnails = m_grid;
     const std::map<int, int> modes = {{kSmallThumbnails, kSmallThumbnailMode},
@@ -383,20 +392,20 @@ void MainFrame::buildPanes()
     for (const auto &[id, mode] : modes) {
         m_actions.at(id)->setCheckable(true);
         modeGroup->addAction(m_actions.at(id));
-        setHandler(id, [this, mode = mode] { m_list->SetViewMode(mode, true); });
+        setHandler(id, [this, mode = mode] { m_modes->SetViewMode(mode, true); });
     }
     // The photo count and the rules that need photos follow the rows the list shows.
     const auto rowsChanged = [this] {
         refreshPanes();
         updateCommandStates();
     };
-    connect(&m_list->photoModel(), &QAbstractItemModel::modelReset, this, rowsChanged);
-    connect(&m_list->photoModel(), &QAbstractItemModel::rowsInserted, this, rowsChanged);
-    connect(&m_list->photoModel(), &QAbstractItemModel::rowsRemoved, this, rowsChanged);
-    // The preview shows the list's current photo; its caption depends on the view mode.
-    connect(m_list, &PhotoList::currentPhotoChanged, m_preview, &PictureView::showPhoto);
-    connect(m_list, &PhotoList::viewModeChanged, m_preview, &PictureView::setViewMode);
-    connect(m_list, &PhotoList::viewModeChanged, this, [this, modes](int mode) {
+    connect(&m_browser->model(), &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(&m_browser->model(), &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(&m_browser->model(), &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    // The preview shows the current photo; its caption depends on the view mode.
+    connect(m_browser, &PhotoBrowser::currentPhotoChanged, m_preview, &PictureView::showPhoto);
+    connect(m_modes, &ViewModes::viewModeChanged, m_preview, &PictureView::setViewMode);
+    connect(m_modes, &ViewModes::viewModeChanged, this, [this, modes](int mode) {
         for (const auto &[id, itsMode] : modes)
             m_actions.at(id)->setChecked(itsMode == mode);
     });
@@ -580,8 +589,9 @@ void MainFrame::catalogueOpened(const std::string &path)
     for (const ColumnDefinition &column : m_session.catalogue().columns())
         columns.push_back({column.name, column.type});
     setColumns(std::move(columns));
-    m_list->setCatalogue(&m_session.catalogue());
+    m_browser->setCatalogue(&m_session.catalogue());
     m_list->Fill();
+    m_modes->showStoredMode();
     updateCommandStates();
     Q_EMIT catalogueChanged();
 }
@@ -601,7 +611,7 @@ QString MainFrame::photoCountText() const
     if (!m_session.isOpen())
         return {};
     const auto total = m_session.file().photos().size();
-    const int shown = m_list != nullptr ? m_list->photoCount() : static_cast<int>(total);
+    const int shown = m_browser != nullptr ? m_browser->photoCount() : static_cast<int>(total);
     return QString::asprintf(" %d of %d ", shown, static_cast<int>(total));
 }
 
@@ -729,8 +739,8 @@ void MainFrame::showEvent(QShowEvent *event)
     if (!m_splitterPlaced) {
         m_splitterPlaced = true;
         applySplitterSizes();
-        if (m_list->catalogue() != nullptr)
-            m_list->placeSplitter();
+        if (m_browser->catalogue() != nullptr)
+            m_modes->placeSplitter();
     }
 }
 

@@ -5,6 +5,7 @@
 // and the open catalogue's lifecycle. Every command, whatever its source, goes through
 // dispatch(), which runs it only when its enabling rule allows it and a handler exists.
 
+#include "platform/CommandHost.h"
 #include "shell/CatalogueSession.h"
 #include "shell/CommandTable.h"
 #include "shell/RecentFiles.h"
@@ -28,10 +29,12 @@ class QSplitter;
 namespace vmk {
 
 class PictureView;
+class PhotoBrowser;
 class PhotoList;
 class SettingsStore;
 class ThumbnailViewer;
 class UserPrompt;
+class ViewModes;
 
 // One column of the open catalogue as the per-column menu entries need it.
 struct ColumnEntry
@@ -40,7 +43,7 @@ struct ColumnEntry
     int type = 0; // types 3 to 7 are selection columns
 };
 
-class MainFrame : public QMainWindow
+class MainFrame : public QMainWindow, public CommandHost
 {
     Q_OBJECT
 
@@ -53,9 +56,11 @@ public:
     bool dispatch(int id);
     bool isEnabled(int id) const;
     CommandState commandState() const;
-    // Handlers of other parts of the program register here; a command without one stays
-    // visible and greyed.
-    void setHandler(int id, std::function<void()> handler);
+    // Handlers of other parts of the program register here (CommandHost); a command without one
+    // stays visible and greyed.
+    void setHandler(int id, std::function<void()> handler) override;
+    void refreshCommandStates() override { updateCommandStates(); }
+    void showStatusText(const std::string &text) override;
     bool hasHandler(int id) const;
     QAction *action(int id) const;
     // The photo list's context menu: the same actions, so the same rules.
@@ -68,7 +73,7 @@ public:
     void setMailAvailable(bool available);
     void setColumns(std::vector<ColumnEntry> columns);
     // A long operation is running: a close waits for its end.
-    void setLongOperationRunning(bool running);
+    void setLongOperationRunning(bool running) override;
 
     // --- The open catalogue ---
     bool openByName(const std::string &path);
@@ -77,11 +82,15 @@ public:
     CatalogueSession &session() { return m_session; }
     RecentFiles &recentFiles() { return m_recent; }
     QString photoCountText() const;
-    // The photo list (its grid is shown in the thumbnail-only view modes).
-    PhotoList *photoList() const { return m_list; }
+    // What the photo list and the thumbnail grid show: subsystems that add, change or remove
+    // photos tell it.
+    PhotoBrowser *photoBrowser() const { return m_browser; }
+    // Which of the list and the grid shows.
+    ViewModes *viewModes() const { return m_modes; }
     // The text the preview pane shows when it has no photo to show (empty while it shows one).
     QString previewText() const;
-    // The preview pane: the photo list hands it the current photo (showPhoto) and its view mode.
+    // The preview pane: the browser hands it the current photo (showPhoto), the view modes their
+    // mode.
     PictureView *pictureView() const { return m_preview; }
 
     // Shows the window as the start-up settings say (normal or maximised).
@@ -137,8 +146,10 @@ private:
     PictureView *m_preview = nullptr;
     QWidget *m_photoList = nullptr;
     QWidget *m_thumbnails = nullptr;
+    PhotoBrowser *m_browser = nullptr;
     PhotoList *m_list = nullptr;
     ThumbnailViewer *m_grid = nullptr;
+    ViewModes *m_modes = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 
     bool m_current = false;

@@ -1,5 +1,6 @@
 #include "uninstall/qt/PosixRemovalSystem.h"
 
+#include "platform/Files.h"
 #include "platform/qt/SettingsKeys.h"
 
 #include <cerrno>
@@ -8,6 +9,12 @@
 #include <unistd.h>
 
 namespace vmk::uninstall {
+namespace {
+
+// A list of a few dozen paths; anything near this size is not one.
+constexpr std::uintmax_t kLargestManifest = 1 << 20;
+
+} // namespace
 
 PosixRemovalSystem::PosixRemovalSystem(std::filesystem::path programFile)
     : m_programFile(std::move(programFile))
@@ -33,15 +40,34 @@ std::optional<std::filesystem::path> PosixRemovalSystem::folder(Location locatio
         return std::nullopt;
     }
     const std::filesystem::path prefix = bin.parent_path();
-    if (!std::filesystem::is_directory(prefix / "share" / "vellumark", error)) {
-        why = "no installation was found in " + prefix.string() + " (share/vellumark is missing)";
+    if (m_manifest && m_prefix == prefix)
+        return prefix;
+
+    std::vector<std::uint8_t> bytes;
+    const std::filesystem::path list = prefix / kManifestPath;
+    if (ReadWholeFile(list, kLargestManifest, bytes) != ReadFileResult::Ok) {
+        why = prefix.string() + " is not an installation made by cmake --install (it has no "
+            + std::string(kManifestPath) + ")";
         return std::nullopt;
     }
+    std::string damage;
+    auto manifest = InstallManifest::Parse(
+        std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), damage);
+    if (!manifest) {
+        why = "the list of installed files " + list.string() + " is damaged: " + damage;
+        return std::nullopt;
+    }
+    m_prefix = prefix;
+    m_manifest = std::move(manifest);
     return prefix;
 }
 
 int PosixRemovalSystem::deleteFile(const std::filesystem::path &file)
 {
+    // A file the installation did not put there is not the uninstaller's to delete: it counts as
+    // already gone.
+    if (!m_manifest || !m_manifest->contains(file.lexically_relative(m_prefix)))
+        return ENOENT;
     return ::unlink(file.c_str()) == 0 ? 0 : errno;
 }
 
@@ -54,6 +80,16 @@ bool PosixRemovalSystem::isAlreadyGone(int errorNumber) const
 void PosixRemovalSystem::removeFolder(const std::filesystem::path &folder)
 {
     ::rmdir(folder.c_str());
+}
+
+void PosixRemovalSystem::installationRemoved()
+{
+    if (!m_manifest)
+        return;
+    const std::filesystem::path list = m_prefix / kManifestPath;
+    ::unlink(list.c_str());
+    removeFolder(list.parent_path());
+    m_manifest.reset();
 }
 
 void PosixRemovalSystem::removeSettingsKey(const SettingsKey &key)

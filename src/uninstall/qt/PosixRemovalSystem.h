@@ -2,8 +2,10 @@
 
 // The uninstaller's steps on Linux and other POSIX systems, for an installation made with
 // "cmake --install": the installation prefix is the folder above the bin/ folder that holds the
-// uninstaller, and it must hold the program's data folder share/vellumark.
+// uninstaller, and it must hold the list of installed files that "cmake --install" writes. Only
+// files on that list are deleted; the list itself goes last, once everything else is gone.
 
+#include "uninstall/InstallManifest.h"
 #include "uninstall/RemovalSystem.h"
 
 namespace vmk::uninstall {
@@ -19,11 +21,14 @@ public:
     bool isAlreadyGone(int errorNumber) const override;
     void removeFolder(const std::filesystem::path &folder) override;
     void removeSettingsKey(const SettingsKey &key) override;
+    void installationRemoved() override;
     // A running program may delete its own file here, so phase 2 runs in this process.
     bool startSecondPhaseElsewhere() override { return false; }
 
 private:
     std::filesystem::path m_programFile;
+    std::filesystem::path m_prefix;
+    std::optional<InstallManifest> m_manifest;
 };
 
 } // namespace vmk::uninstall

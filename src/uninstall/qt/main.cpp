@@ -2,6 +2,7 @@
 //   uninstall          asks for confirmation, then removes
 //   uninstall 1        removes without asking (the second phase)
 //   uninstall --yes    confirms without asking; every message goes to standard output
+//   uninstall --help   prints the usage
 
 #include "platform/qt/MessageBoxPrompt.h"
 #include "uninstall/Uninstaller.h"
@@ -20,8 +21,12 @@ int main(int argc, char *argv[])
     std::string error;
     const std::optional<Options> options = ParseArguments(args, error);
     if (!options) {
-        std::cerr << "uninstall: " << error << "\nUsage: uninstall [1] [--yes]\n";
+        std::cerr << "uninstall: " << error << "\n" << kUsage;
         return 2;
+    }
+    if (options->showHelp) {
+        std::cout << kUsage;
+        return 0;
     }
 
     // Message boxes need an application object; a scripted run needs no display at all.

@@ -1,15 +1,15 @@
 #include "views/qt/PhotoListDelegate.h"
 
-#include "views/qt/PhotoList.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/ThumbnailPainting.h"
 
 #include <QPainter>
 
 namespace vmk {
 
-PhotoListDelegate::PhotoListDelegate(PhotoList &list)
-    : QStyledItemDelegate(&list)
-    , m_list(list)
+PhotoListDelegate::PhotoListDelegate(PhotoBrowser &browser, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_browser(browser)
 { }
 
 void PhotoListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -26,10 +26,10 @@ void PhotoListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     case PhotoColumnKind::Thumbnail:
         if (cell.width() < 10 || cell.height() < 10) {
             painter->fillRect(cell, kDarkBlue);
-            m_list.reportThumbnailProblem(BadRectangleMessage(cell));
+            m_browser.reportThumbnailProblem(BadRectangleMessage(cell));
         } else {
             const auto serial = index.data(PhotoListModel::SerialRole).toUInt();
-            PaintThumbnail(*painter, cell, m_list.thumbnails().find(serial));
+            PaintThumbnail(*painter, cell, m_browser.thumbnails().find(serial));
         }
         break;
     case PhotoColumnKind::Sound:
@@ -40,7 +40,7 @@ void PhotoListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     case PhotoColumnKind::FileName:
         painter->setPen(selected ? palette.color(QPalette::HighlightedText)
                                  : palette.color(QPalette::Text));
-        DrawCellText(*painter, cell, index.data(Qt::DisplayRole).toString(), m_list.bodyFont());
+        DrawCellText(*painter, cell, index.data(Qt::DisplayRole).toString(), m_bodyFont);
         break;
     }
     painter->setPen(kCellFrame);

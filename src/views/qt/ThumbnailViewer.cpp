@@ -1,6 +1,6 @@
 #include "views/qt/ThumbnailViewer.h"
 
-#include "views/qt/PhotoList.h"
+#include "views/qt/PhotoBrowser.h"
 #include "views/qt/ThumbnailPainting.h"
 
 #include <algorithm>
@@ -18,7 +18,6 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kLightGrey(128, 128, 134);
 const QColor kDarkGrey(64, 64, 70);
-constexpr int kDragHalfSquare = 5;
 
 std::optional<GridKey> KeyOf(int key)
 {
@@ -46,9 +45,9 @@ std::optional<GridKey> KeyOf(int key)
 
 } // namespace
 
-ThumbnailViewer::ThumbnailViewer(PhotoList &list, QWidget *parent)
+ThumbnailViewer::ThumbnailViewer(PhotoBrowser &browser, QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_list(list)
+    , m_browser(browser)
 {
     setObjectName(QStringLiteral("ThumbnailPane"));
     setFocusPolicy(Qt::StrongFocus);
@@ -58,16 +57,17 @@ ThumbnailViewer::ThumbnailViewer(PhotoList &list, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    QItemSelectionModel *selection = m_list.selectionModel();
+    QItemSelectionModel *selection = &m_browser.selection();
     connect(selection, &QItemSelectionModel::selectionChanged, viewport(),
             qOverload<>(&QWidget::update));
     connect(selection, &QItemSelectionModel::currentChanged, viewport(),
             qOverload<>(&QWidget::update));
-    auto &model = m_list.photoModel();
+    auto &model = m_browser.model();
     connect(&model, &QAbstractItemModel::modelReset, this, &ThumbnailViewer::Relayout);
     connect(&model, &QAbstractItemModel::rowsInserted, this, &ThumbnailViewer::Relayout);
     connect(&model, &QAbstractItemModel::rowsRemoved, this, &ThumbnailViewer::Relayout);
     connect(&model, &QAbstractItemModel::layoutChanged, viewport(), qOverload<>(&QWidget::update));
+    m_browser.addView(this, [this] { return visibleItems(); });
 }
 
 void ThumbnailViewer::setLargeThumbnails(bool large)
@@ -78,7 +78,7 @@ void ThumbnailViewer::setLargeThumbnails(bool large)
 
 int ThumbnailViewer::itemCount() const
 {
-    return m_list.photoCount();
+    return m_browser.photoCount();
 }
 
 void ThumbnailViewer::Relayout()
@@ -90,15 +90,15 @@ void ThumbnailViewer::Relayout()
     bar->setPageStep(std::max(m_layout.pageHeight, 1));
     bar->setSingleStep(std::max(m_layout.cellHeight / 4, 1));
     // The cells changed size: the focused photo stays in sight.
-    if (const QModelIndex current = m_list.selectionModel()->currentIndex(); current.isValid())
+    if (const QModelIndex current = m_browser.selection().currentIndex(); current.isValid())
         ensureVisible(current.row());
     viewport()->update();
-    m_list.scheduleThumbnails();
+    m_browser.scheduleThumbnails();
 }
 
 void ThumbnailViewer::SyncFromList()
 {
-    QItemSelectionModel *selection = m_list.selectionModel();
+    QItemSelectionModel *selection = &m_browser.selection();
     if (!selection->hasSelection())
         verticalScrollBar()->setValue(0);
     else if (selection->currentIndex().isValid())
@@ -156,8 +156,8 @@ void ThumbnailViewer::paintEvent(QPaintEvent *event)
     const int count = itemCount();
     if (count == 0)
         return;
-    QItemSelectionModel *selection = m_list.selectionModel();
-    const auto &model = m_list.photoModel();
+    QItemSelectionModel *selection = &m_browser.selection();
+    const auto &model = m_browser.model();
     const int focused = selection->currentIndex().isValid() ? selection->currentIndex().row() : -1;
     const auto [first, last] = visibleItems();
     for (int item = first; item <= last && item < count; ++item) {
@@ -182,11 +182,11 @@ void ThumbnailViewer::paintEvent(QPaintEvent *event)
         const QRect inner = cell.adjusted(4, 4, -4, -4);
         if (inner.width() < 10 || inner.height() < 10) {
             painter.fillRect(inner, kDarkBlue);
-            m_list.reportThumbnailProblem(BadRectangleMessage(inner));
+            m_browser.reportThumbnailProblem(BadRectangleMessage(inner));
             continue;
         }
         const auto serial = model.data(model.index(item, 0), PhotoListModel::SerialRole).toUInt();
-        PaintThumbnail(painter, inner, m_list.thumbnails().find(serial));
+        PaintThumbnail(painter, inner, m_browser.thumbnails().find(serial));
     }
 }
 
@@ -199,7 +199,7 @@ void ThumbnailViewer::resizeEvent(QResizeEvent *event)
 void ThumbnailViewer::scrollContentsBy(int, int)
 {
     viewport()->update();
-    m_list.scheduleThumbnails();
+    m_browser.scheduleThumbnails();
 }
 
 void ThumbnailViewer::clickItem(int item, Qt::KeyboardModifiers modifiers)
@@ -207,8 +207,8 @@ void ThumbnailViewer::clickItem(int item, Qt::KeyboardModifiers modifiers)
     const int count = itemCount();
     if (item < 0 || item >= count)
         return;
-    QItemSelectionModel *selection = m_list.selectionModel();
-    const auto &model = m_list.photoModel();
+    QItemSelectionModel *selection = &m_browser.selection();
+    const auto &model = m_browser.model();
     int firstSelected = -1;
     for (const QModelIndex &index : selection->selectedRows())
         firstSelected = firstSelected < 0 ? index.row() : std::min(firstSelected, index.row());
@@ -232,47 +232,37 @@ void ThumbnailViewer::clickItem(int item, Qt::KeyboardModifiers modifiers)
 
 void ThumbnailViewer::mousePressEvent(QMouseEvent *event)
 {
-    m_dragArmed = false;
-    const int item = itemAt(event->position().toPoint());
+    const QPoint position = event->position().toPoint();
+    const int item = itemAt(position);
+    m_browser.mousePressed(position, item >= 0 && event->button() == Qt::LeftButton);
     if (item < 0)
         return;
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         clickItem(item, event->modifiers());
-        m_dragArmed = true;
-        m_pressPosition = event->position().toPoint();
-    } else if (event->button() == Qt::RightButton
-               && !m_list.selectionModel()->isRowSelected(item, {})) {
+    else if (event->button() == Qt::RightButton && !m_browser.selection().isRowSelected(item, {}))
         clickItem(item, {});
-    }
 }
 
 void ThumbnailViewer::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_dragArmed || (event->buttons() & Qt::LeftButton) == 0)
-        return;
-    const QPoint moved = event->position().toPoint() - m_pressPosition;
-    if (std::abs(moved.x()) <= kDragHalfSquare && std::abs(moved.y()) <= kDragHalfSquare)
-        return;
-    m_dragArmed = false;
-    m_list.startDrag();
+    m_browser.mouseMoved(this, event->position().toPoint(), event->buttons());
 }
 
 void ThumbnailViewer::mouseReleaseEvent(QMouseEvent *)
 {
-    m_dragArmed = false;
+    m_browser.mouseReleased();
 }
 
 void ThumbnailViewer::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (itemAt(event->position().toPoint()) >= 0)
-        m_list.openInformation();
+        m_browser.openInformation();
 }
 
 void ThumbnailViewer::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete) {
-        if (m_list.host().dispatch)
-            m_list.host().dispatch(kCommandDelete);
+        m_browser.runCommand(cmd::kDelete);
         return;
     }
     const std::optional<GridKey> key = KeyOf(event->key());
@@ -280,7 +270,7 @@ void ThumbnailViewer::keyPressEvent(QKeyEvent *event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    const QModelIndex current = m_list.selectionModel()->currentIndex();
+    const QModelIndex current = m_browser.selection().currentIndex();
     const int target = GridKeyTarget(*key, current.isValid() ? current.row() : -1, itemCount(),
                                      m_layout, viewport()->width(), viewport()->height());
     clickItem(target, event->modifiers());
@@ -288,7 +278,7 @@ void ThumbnailViewer::keyPressEvent(QKeyEvent *event)
 
 void ThumbnailViewer::contextMenuEvent(QContextMenuEvent *event)
 {
-    m_list.showContextMenu(event->globalPos());
+    m_browser.showContextMenu(this, event->globalPos());
 }
 
 } // namespace vmk

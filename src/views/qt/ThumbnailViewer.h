@@ -1,31 +1,30 @@
 #pragma once
 
-// The thumbnail grid of view modes 0 and 1: the photo list's rows as cells of thumbnails, with
-// the list's selection and current photo (one selection model for both). Clicks, keys, drags,
-// the context menu and double clicks act as in the list.
+// The thumbnail grid of view modes 0 and 1: the browser's rows as cells of thumbnails, with its
+// selection and current photo (the list shows the same). Clicks, keys, drags, the context menu
+// and double clicks act as in the list.
 
 #include "views/GridLayout.h"
 
 #include <utility>
 
 #include <QAbstractScrollArea>
-#include <QPoint>
 
 namespace vmk {
 
-class PhotoList;
+class PhotoBrowser;
 
 class ThumbnailViewer : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
-    explicit ThumbnailViewer(PhotoList &list, QWidget *parent = nullptr);
+    explicit ThumbnailViewer(PhotoBrowser &browser, QWidget *parent = nullptr);
 
     void setLargeThumbnails(bool large);
     // The grid from the window's size and the number of photos.
     void Relayout();
-    // Takes the list's selection: back to the top when nothing is selected; takes the focus.
+    // Shows the selection: back to the top when nothing is selected; takes the focus.
     void SyncFromList();
 
     const GridLayout &layout() const { return m_layout; }
@@ -52,11 +51,9 @@ private:
     int itemCount() const;
     void ensureVisible(int item);
 
-    PhotoList &m_list;
+    PhotoBrowser &m_browser;
     bool m_large = false;
     GridLayout m_layout;
-    QPoint m_pressPosition;
-    bool m_dragArmed = false;
 };
 
 } // namespace vmk

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the photo list and the thumbnail grid need from the main window: its command dispatcher,
-// the photo context menu, the message box, and where to report the selection. Functions left
-// empty are skipped.
+// What the photo views need from the main window (through their browser): its command
+// dispatcher, the photo context menu, the message box, and where to report the selection.
+// Functions left empty are skipped.
+
+#include "platform/CommandIds.h"
 
 #include <functional>
 #include <string>
@@ -29,11 +31,8 @@ struct ViewHost
     // The program's remembered preview width in percent ("CuratorStartupLastUsedWindowPV-PLSize").
     std::function<int()> profilePercent;
     // The picture the preview pane shows (dragged as standard image data); a null image when
-    // the pane has none, and the list then loads the current photo itself.
+    // the pane has none, and the browser then loads the current photo itself.
     std::function<QImage()> previewPicture;
 };
-
-inline constexpr int kCommandDelete = 32797;
-inline constexpr int kCommandEditInformation = 32794;
 
 } // namespace vmk

@@ -188,6 +188,7 @@ std::vector<CorruptCase> Cases()
 TEST(ExifCorruptTest, BrokenStructuresGiveMessagesOrPartialListingsNeverACrash)
 {
     for (const CorruptCase &c : Cases()) {
+        SCOPED_TRACE(c.name);
         const ListingResult result = ListBuffer(c.file, c.container);
         EXPECT_EQ(result.ok, c.ok) << c.name;
         EXPECT_EQ(result.lines, c.lines) << c.name;

@@ -62,6 +62,7 @@ TEST(ExifDateTest, OriginalDateIsSearchedInTheMainDirectoryThenExifThenDateTime)
             {"no dates at all", {t.Shorts(0x0112, {1})}, {}, ""},
         };
         for (const DateCase &c : cases) {
+            SCOPED_TRACE(c.name);
             const std::vector<std::uint8_t> tiff = Picture(t, c);
             for (const auto &[container, file] :
                  {std::pair{ExifContainer::Tiff, tiff},

@@ -2,6 +2,7 @@
 // the command, the path entry point and the buffer entry point.
 
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "VmkTool.h"
 #include "images/exif/ExifReader.h"
 
@@ -15,12 +16,6 @@ namespace vmk {
 namespace {
 
 const std::filesystem::path kData = std::filesystem::path(VMK_TEST_DATA_DIR) / "images" / "exif";
-
-std::string ReadText(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct ToolResult
 {
@@ -55,7 +50,8 @@ TEST(ExifGoldenTest, ListingsMatchLineForLine)
 {
     for (const Golden &golden : kGolden) {
         const std::filesystem::path picture = kData / golden.picture;
-        const std::string expected = ReadText(kData / (std::string(golden.picture) + ".txt"));
+        const std::string expected =
+            test::ReadFileText(kData / (std::string(golden.picture) + ".txt"));
         ASSERT_FALSE(expected.empty()) << golden.picture;
 
         const ToolResult tool = Tool({picture.string()});
@@ -63,7 +59,7 @@ TEST(ExifGoldenTest, ListingsMatchLineForLine)
         EXPECT_EQ(tool.out, expected) << golden.picture;
 
         // The buffer entry point reads a picture held in memory the same way.
-        const std::string bytes = ReadText(picture);
+        const std::string bytes = test::ReadFileText(picture);
         ExifListing listing;
         EXPECT_TRUE(
             ReadExif(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()),

@@ -54,6 +54,7 @@ TEST(ExifListingTest, DecodersShowValuesAsWritten)
         {Field{0x8298, 11, 1, {0, 0, 0xC0, 0x3F}}, "Copyright", "1.5"},
     };
     for (const ValueCase &c : cases) {
+        SCOPED_TRACE(c.name);
         const ListingResult result = ListFields({c.field});
         ASSERT_TRUE(result.ok);
         ASSERT_EQ(result.lines.size(), 2u) << c.name;
