@@ -90,7 +90,7 @@ struct BenchCatalogue
     vmk::ScriptedUserPrompt prompt;
     vmk::MemorySettingsStore settings;
     vmk::BlockFile file{prompt};
-    vmk::Catalogue catalogue{file, settings, false};
+    vmk::Catalogue catalogue{file, settings, vmk::SettingsMirror::Off};
 };
 
 void BM_StorePreparedPhoto(benchmark::State &state)

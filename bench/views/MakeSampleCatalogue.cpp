@@ -21,14 +21,15 @@ int main(int argc, char **argv)
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file(prompt);
-    Catalogue catalogue(file, settings, false);
+    Catalogue catalogue(file, settings, SettingsMirror::Off);
     if (std::string_view(argv[1]) == "--view-mode" && (argc == 4 || argc == 5)) {
         const auto mode = static_cast<std::int16_t>(std::atoi(argv[2]));
         if (!catalogue.open(argv[3])
             || (argc == 5
                 && !catalogue.SetIntOption("StartupLastWindowSize_" + std::to_string(mode),
-                                           static_cast<std::int16_t>(std::atoi(argv[4])), false))
-            || !catalogue.SetIntOption("PhotoListView", mode, true)) {
+                                           static_cast<std::int16_t>(std::atoi(argv[4])),
+                                           HeaderWrite::Later))
+            || !catalogue.SetIntOption("PhotoListView", mode, HeaderWrite::Now)) {
             std::cerr << catalogue.lastError() << "\n";
             return 1;
         }

@@ -69,7 +69,7 @@ struct Fixture
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file{prompt};
-    Catalogue catalogue{file, settings, false};
+    Catalogue catalogue{file, settings, SettingsMirror::Off};
     DirectoryInfo *photo = nullptr;
 };
 
@@ -77,7 +77,7 @@ void ShowPhoto(benchmark::State &state)
 {
     Fixture fixture;
     fixture.catalogue.SetIntOption("ResizePictureView", static_cast<std::int16_t>(state.range(0)),
-                                   false);
+                                   HeaderWrite::Later);
     PictureView view(fixture.prompt);
     view.resize(1000, 800);
     view.show(); // a hidden view gets its size only when shown

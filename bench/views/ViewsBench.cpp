@@ -60,7 +60,7 @@ const std::string &LargeCatalogue()
         vmk::ScriptedUserPrompt prompt;
         vmk::MemorySettingsStore settings;
         vmk::BlockFile file(prompt);
-        vmk::Catalogue catalogue(file, settings, false);
+        vmk::Catalogue catalogue(file, settings, vmk::SettingsMirror::Off);
         if (!catalogue.create(file_path))
             throw std::runtime_error(catalogue.lastError());
         vmk::RenditionStore store{file, vmk::ReadStoragePolicy(catalogue.options()), prompt};
@@ -93,7 +93,7 @@ struct OpenList
     vmk::ScriptedUserPrompt prompt;
     vmk::MemorySettingsStore settings;
     vmk::BlockFile file{prompt};
-    vmk::Catalogue catalogue{file, settings, false};
+    vmk::Catalogue catalogue{file, settings, vmk::SettingsMirror::Off};
     vmk::PhotoBrowser browser{vmk::ViewHost{}};
     QSplitter outer;
     QSplitter *inner = new QSplitter(Qt::Vertical, &outer);

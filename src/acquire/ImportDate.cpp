@@ -1,6 +1,6 @@
 #include "acquire/ImportDate.h"
 
-#include "catalogue/DatabaseOptions.h"
+#include "catalogue/OptionKeys.h"
 #include "images/exif/ExifReader.h"
 
 #include <ctime>
@@ -42,20 +42,12 @@ DateTimeValue FromLocalTime(std::time_t seconds)
             local.tm_sec + 60 * local.tm_min + 3600 * local.tm_hour + 1};
 }
 
-bool IntegerOption(const DatabaseOptions &options, std::string_view name, bool fallback)
-{
-    const DatabaseOption *option = options.find(name);
-    if (option == nullptr || option->kind != OptionKind::Integer)
-        return fallback;
-    return option->integer != 0;
-}
-
 } // namespace
 
 ImportDateOptions ReadImportDateOptions(const DatabaseOptions &options)
 {
-    return {IntegerOption(options, "OptionFileCreationDate", true),
-            IntegerOption(options, "OptionUseFileCreationDate", true)};
+    return {IntOption(options, option::kOptionFileCreationDate) != 0,
+            IntOption(options, option::kOptionUseFileCreationDate) != 0};
 }
 
 std::optional<DateTimeValue> ParseExifDate(std::string_view text)

@@ -2,6 +2,7 @@
 
 #include "catalogue/Defaults.h"
 #include "catalogue/FieldText.h"
+#include "catalogue/OptionKeys.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 #include "store/BlockFile.h"
@@ -10,10 +11,10 @@
 
 namespace vmk {
 
-Catalogue::Catalogue(BlockFile &file, SettingsStore &settings, bool mirrorSettings)
+Catalogue::Catalogue(BlockFile &file, SettingsStore &settings, SettingsMirror mirror)
     : m_file(file)
     , m_settings(settings)
-    , m_mirrorSettings(mirrorSettings)
+    , m_mirrorSettings(mirror == SettingsMirror::On)
 { }
 
 Catalogue::~Catalogue()
@@ -88,13 +89,13 @@ bool Catalogue::VMK_ReadHeader()
     for (const DatabaseOption &option : options.all()) {
         switch (option.kind) {
         case OptionKind::Integer:
-            SetIntOption(option.name, option.integer, false);
+            SetIntOption(option.name, option.integer, HeaderWrite::Later);
             break;
         case OptionKind::Array:
-            SetArrayOption(option.name, option.array, false);
+            SetArrayOption(option.name, option.array, HeaderWrite::Later);
             break;
         case OptionKind::Text:
-            SetTextOption(option.name, option.text, false);
+            SetTextOption(option.name, option.text, HeaderWrite::Later);
             break;
         }
     }
@@ -148,18 +149,23 @@ void Catalogue::AddDefaultColumns()
 
 bool Catalogue::AddDefaultOptions()
 {
-    const auto options = DefaultOptions();
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        const DefaultOption &option = options[i];
-        const bool write = i + 1 == options.size();
+    std::vector<const OptionKey *> created;
+    for (const OptionKey &key : OptionKeys()) {
+        if (key.created)
+            created.push_back(&key);
+    }
+    for (const OptionKey *key : created) {
+        // Only the last one writes the header, with all of them.
+        const HeaderWrite write = key == created.back() ? HeaderWrite::Now : HeaderWrite::Later;
         // The settings hold the user's last values; a new database starts from them.
-        const bool ok = option.kind == OptionKind::Integer
-            ? SetIntOption(option.name,
+        const OptionValue &value = *key->created;
+        const bool ok = key->kind == OptionKind::Integer
+            ? SetIntOption(key->name,
                            static_cast<std::int16_t>(
-                               m_settings.getInt(settings::kMain, option.name, option.integer)),
+                               m_settings.getInt(settings::kMain, key->name, value.integer)),
                            write)
-            : SetTextOption(option.name,
-                            m_settings.getText(settings::kMain, option.name, option.text), write);
+            : SetTextOption(key->name, m_settings.getText(settings::kMain, key->name, value.text),
+                            write);
         if (!ok)
             return false;
     }
@@ -180,7 +186,7 @@ OptionArray Catalogue::GetArrayOption(std::string_view name, std::int16_t defaul
         return option->array;
     OptionArray values;
     values.fill(defaultValue);
-    SetArrayOption(name, values, false);
+    SetArrayOption(name, values, HeaderWrite::Later);
     return values;
 }
 
@@ -215,7 +221,7 @@ void Catalogue::mirrorText(std::string_view name, std::string_view text)
         m_settings.setText(settings::kMain, name, text);
 }
 
-bool Catalogue::SetIntOption(std::string_view name, std::int16_t value, bool write)
+bool Catalogue::SetIntOption(std::string_view name, std::int16_t value, HeaderWrite write)
 {
     DatabaseOption option;
     option.kind = OptionKind::Integer;
@@ -223,20 +229,20 @@ bool Catalogue::SetIntOption(std::string_view name, std::int16_t value, bool wri
     option.integer = value;
     mirrorInt(option.name, value);
     m_options.set(std::move(option));
-    return !write || VMK_WriteHeader();
+    return write == HeaderWrite::Later || VMK_WriteHeader();
 }
 
-bool Catalogue::SetArrayOption(std::string_view name, const OptionArray &values, bool write)
+bool Catalogue::SetArrayOption(std::string_view name, const OptionArray &values, HeaderWrite write)
 {
     DatabaseOption option;
     option.kind = OptionKind::Array;
     option.name = OptionName(name);
     option.array = values;
     m_options.set(std::move(option));
-    return !write || VMK_WriteHeader();
+    return write == HeaderWrite::Later || VMK_WriteHeader();
 }
 
-bool Catalogue::SetTextOption(std::string_view name, std::string_view text, bool write)
+bool Catalogue::SetTextOption(std::string_view name, std::string_view text, HeaderWrite write)
 {
     DatabaseOption option;
     option.kind = OptionKind::Text;
@@ -248,7 +254,7 @@ bool Catalogue::SetTextOption(std::string_view name, std::string_view text, bool
         : std::string(CutToByteLimit(whole, kOptionTextBytes - 1));
     mirrorText(option.name, option.text);
     m_options.set(std::move(option));
-    return !write || VMK_WriteHeader();
+    return write == HeaderWrite::Later || VMK_WriteHeader();
 }
 
 const ColumnDefinition *Catalogue::findColumn(std::string_view name) const

@@ -17,12 +17,19 @@ class BlockFile;
 class DirectoryInfo;
 class SettingsStore;
 
+// On: this is the database open in the program, so its known integer and text options are
+// copied into the settings. Off: a database opened for exchange, recovery or a tool, which
+// leaves the settings alone.
+enum class SettingsMirror { On, Off };
+
+// Now: the header is written at once (inside an OptionWriteBurst, at its end). Later: the option
+// changes in memory only, and the next header write stores it with the others.
+enum class HeaderWrite { Now, Later };
+
 class Catalogue
 {
 public:
-    // mirrorSettings: this is the database open in the program, so its known integer and text
-    // options are copied into the settings (not for databases opened for exchange).
-    Catalogue(BlockFile &file, SettingsStore &settings, bool mirrorSettings = true);
+    Catalogue(BlockFile &file, SettingsStore &settings, SettingsMirror mirror = SettingsMirror::On);
     ~Catalogue();
     Catalogue(const Catalogue &) = delete;
     Catalogue &operator=(const Catalogue &) = delete;
@@ -47,9 +54,9 @@ public:
     // An absent array option is created with all 24 values = defaultValue (not written).
     OptionArray GetArrayOption(std::string_view name, std::int16_t defaultValue);
     std::string GetTextOption(std::string_view name, std::string_view defaultValue) const;
-    bool SetIntOption(std::string_view name, std::int16_t value, bool write);
-    bool SetArrayOption(std::string_view name, const OptionArray &values, bool write);
-    bool SetTextOption(std::string_view name, std::string_view text, bool write);
+    bool SetIntOption(std::string_view name, std::int16_t value, HeaderWrite write);
+    bool SetArrayOption(std::string_view name, const OptionArray &values, HeaderWrite write);
+    bool SetTextOption(std::string_view name, std::string_view text, HeaderWrite write);
 
     // Header writes asked for while one of these lives are made once when the last one ends
     // (column widths while dragging, many options set together).

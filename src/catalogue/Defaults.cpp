@@ -1,47 +1,11 @@
 #include "catalogue/Defaults.h"
 
+#include "catalogue/OptionKeys.h"
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vmk {
-
-std::span<const DefaultOption> DefaultOptions()
-{
-    using enum OptionKind;
-    static constexpr DefaultOption kOptions[] = {
-        {"ModifyHighResOnEdit", Integer, 0, ""},
-        {"SaveHighResPictures", Integer, 0, ""},
-        {"SaveOriginalPictures", Integer, 1, ""},
-        {"SaveOriginalPhotoFormat", Integer, 1, ""},
-        {"SaveFullScreenFormat", Integer, 1, ""},
-        {"SaveFullScreen", Integer, 1, ""},
-        {"SaveOriginalAfterEditing", Integer, 0, ""},
-        {"SaveHiResAfterOrigEditing", Integer, 1, ""},
-        {"PictureDelay", Text, 0, "6"},
-        {"PictureShowSound", Integer, 0, ""},
-        {"PictureShowAuto", Integer, 1, ""},
-        {"CuratorStartupSort", Integer, 0, ""},
-        {"OptionFileCreationDate", Integer, 1, ""},
-        {"OptionUseFileCreationDate", Integer, 1, ""},
-        {"LeftMargin", Text, 0, "10"},
-        {"TopMargin", Text, 0, "10"},
-        {"HTML_OutputDirectory", Text, 0, ""},
-        {"HTML_PrimaryTitle", Text, 0, ""},
-        {"HTML_SecondaryTitle", Text, 0, ""},
-        {"HTML_TrailingFooter", Text, 0, ""},
-        {"HTML_OutputFilePrefix", Text, 0, ""},
-        {"HTML_HomeWebPage", Text, 0, ""},
-        {"HTML_BannerHTMLTag", Text, 0, ""},
-        {"HTML_PhotosPerPage", Integer, 20, ""},
-        {"JPEG_FullScreenQuality", Text, 0, "75"},
-        {"JPEG_HighResQuality", Text, 0, "75"},
-        {"JPEG_OriginalQuality", Text, 0, "75"},
-        {"JPEG_ThumbnailQuality", Text, 0, "75"},
-    };
-    return kOptions;
-}
 
 ColumnList DefaultColumns(const SettingsStore &settings)
 {
@@ -80,67 +44,9 @@ ColumnList DefaultColumns(const SettingsStore &settings)
 
 bool IsMirroredOptionName(std::string_view name)
 {
-    // The integer and text options of the program (array options are never mirrored).
-    static constexpr std::string_view kOthers[] = {"ResizeOriginalImage",
-                                                   "ResizePictureView",
-                                                   "ResizeSlideShow",
-                                                   "ResizeWebPages",
-                                                   "StartupSortColumn",
-                                                   "FilenameColSize",
-                                                   "PhotoColSize",
-                                                   "SoundColSize",
-                                                   "PhotoListView",
-                                                   "StartupLastWindowSize",
-                                                   "Options_PV_ColumnNames",
-                                                   "Options_PV_Filenames",
-                                                   "Options_PV_ImageFit",
-                                                   "Options_PV_Resize2",
-                                                   "Options_PV_SepValue",
-                                                   "Options_PV_ThumbInfoInfo",
-                                                   "Options_PV_ThumbOnlyInfo",
-                                                   "Edit Window Left",
-                                                   "Edit Window Top",
-                                                   "PictureResizeOnlyTwice",
-                                                   "PictureShowCursor",
-                                                   "PictureShowRandom",
-                                                   "PictureShowTranSpeed",
-                                                   "PictureShowTranValue",
-                                                   "PictureSyncSound",
-                                                   "ReplayCountSlideShow",
-                                                   "ScreenShowShowColumnName",
-                                                   "ScreenShowShowFilename",
-                                                   "PictureShowSepString",
-                                                   "HTML_ColumnNames",
-                                                   "HTML_MinimalIndexInfo",
-                                                   "HTML_SepValue",
-                                                   "HTML_RowsPerPage",
-                                                   "HTMLOutputFilenames",
-                                                   "HTML_PrimaryTemplate",
-                                                   "ExportFileDirectory",
-                                                   "ExportFiles_OutputDir",
-                                                   "ExportFiles_Enlarge",
-                                                   "ExportFiles_ImageHeight",
-                                                   "ExportFiles_ImageSize",
-                                                   "ExportFiles_ImageWidth",
-                                                   "ExportFiles_Original",
-                                                   "ExportFiles_PhotoInfo",
-                                                   "ExportFiles_SoundFiles",
-                                                   "ExportFiles_XML_Info",
-                                                   "PrintReportFilenames",
-                                                   "PrintReportImageSize",
-                                                   "PrintReportOption",
-                                                   "PrintReportOptionSide",
-                                                   "PrintReportSepValue",
-                                                   "PrintReportShowColNames",
-                                                   "PrintReportHead1",
-                                                   "PrintReportHead2",
-                                                   "PrintReportSepString"};
-    for (const DefaultOption &option : DefaultOptions()) {
-        if (option.name == name)
-            return true;
-    }
-    if (std::find(std::begin(kOthers), std::end(kOthers), name) != std::end(kOthers))
-        return true;
+    // Array options are never mirrored.
+    if (const OptionKey *key = FindOptionKey(name))
+        return key->kind != OptionKind::Array;
     // "StartupLastWindowSize_" followed by a number.
     constexpr std::string_view kWindowSize = "StartupLastWindowSize_";
     if (name.starts_with(kWindowSize) && name.size() > kWindowSize.size()

@@ -369,13 +369,13 @@ private:
             // is not the program's open database.
             switch (option.kind) {
             case OptionKind::Integer:
-                m_output.SetIntOption(option.name, option.integer, false);
+                m_output.SetIntOption(option.name, option.integer, HeaderWrite::Later);
                 break;
             case OptionKind::Array:
-                m_output.SetArrayOption(option.name, option.array, false);
+                m_output.SetArrayOption(option.name, option.array, HeaderWrite::Later);
                 break;
             case OptionKind::Text:
-                m_output.SetTextOption(option.name, option.text, false);
+                m_output.SetTextOption(option.name, option.text, HeaderWrite::Later);
                 break;
             }
             at += size;
@@ -634,7 +634,7 @@ RecoveryResult Recover(const std::string &inputPath, const std::string &outputPa
         return RecoveryResult::Stopped;
     }
     // Not the program's open database: its options never reach the settings.
-    Catalogue output(file, settings, false);
+    Catalogue output(file, settings, SettingsMirror::Off);
     lines.status("Successfully opened output library");
 
     std::vector<std::uint8_t> image;

@@ -1,29 +1,10 @@
 #include "renditions/StoragePolicy.h"
 
-#include "catalogue/DatabaseOptions.h"
+#include "catalogue/OptionKeys.h"
 
 #include <charconv>
 
 namespace vmk {
-namespace {
-
-bool IntOption(const DatabaseOptions &options, std::string_view name, bool fallback)
-{
-    const DatabaseOption *option = options.find(name);
-    if (!option || option->kind != OptionKind::Integer)
-        return fallback;
-    return option->integer != 0;
-}
-
-int QualityOption(const DatabaseOptions &options, std::string_view name)
-{
-    const DatabaseOption *option = options.find(name);
-    if (!option || option->kind != OptionKind::Text)
-        return kDefaultJpegQuality;
-    return QualityFromText(option->text);
-}
-
-} // namespace
 
 Box FullScreenBox(int format)
 {
@@ -68,22 +49,25 @@ bool IsValidOriginalType(std::string_view type)
 StoragePolicy ReadStoragePolicy(const DatabaseOptions &options)
 {
     StoragePolicy policy;
-    policy.saveOriginal = IntOption(options, "SaveOriginalPictures", false);
-    policy.saveHighRes = IntOption(options, "SaveHighResPictures", false);
-    policy.keepOriginalFormat = IntOption(options, "SaveOriginalPhotoFormat", false);
-    policy.saveFullScreen = IntOption(options, "SaveFullScreen", true);
-    const DatabaseOption *format = options.find("SaveFullScreenFormat");
-    policy.fullScreenFormat = format && format->kind == OptionKind::Integer && format->integer >= 0
-            && format->integer <= 4
-        ? format->integer
-        : 1;
-    policy.replaceOnEdit = IntOption(options, "SaveOriginalAfterEditing", false);
-    policy.retainOnEdit = IntOption(options, "SaveHiResAfterOrigEditing", true);
-    policy.modifyHighResOnEdit = IntOption(options, "ModifyHighResOnEdit", false);
-    policy.quality = {QualityOption(options, "JPEG_OriginalQuality"),
-                      QualityOption(options, "JPEG_HighResQuality"),
-                      QualityOption(options, "JPEG_FullScreenQuality"),
-                      QualityOption(options, "JPEG_ThumbnailQuality")};
+    const auto flag = [&](const OptionKey &key) {
+        return IntOption(options, key) != 0;
+    };
+    const auto quality = [&](const OptionKey &key) {
+        return QualityFromText(TextOption(options, key));
+    };
+    policy.saveOriginal = flag(option::kSaveOriginalPictures);
+    policy.saveHighRes = flag(option::kSaveHighResPictures);
+    policy.keepOriginalFormat = flag(option::kSaveOriginalPhotoFormat);
+    policy.saveFullScreen = flag(option::kSaveFullScreen);
+    const int format = IntOption(options, option::kSaveFullScreenFormat);
+    policy.fullScreenFormat =
+        format >= 0 && format <= 4 ? format : option::kSaveFullScreenFormat.missing.integer;
+    policy.replaceOnEdit = flag(option::kSaveOriginalAfterEditing);
+    policy.retainOnEdit = flag(option::kSaveHiResAfterOrigEditing);
+    policy.modifyHighResOnEdit = flag(option::kModifyHighResOnEdit);
+    policy.quality = {quality(option::kJpegOriginalQuality), quality(option::kJpegHighResQuality),
+                      quality(option::kJpegFullScreenQuality),
+                      quality(option::kJpegThumbnailQuality)};
     return policy;
 }
 

@@ -60,11 +60,9 @@ void BlockFile::resetState()
     m_layoutIndex = {};
     m_headerImage.clear();
     m_cache.clear();
-    m_allocationChain.clear();
-    m_fullBytes.clear();
+    m_allocation.reset();
     m_reserved.clear();
     m_freeEntryBlock = 0;
-    m_allocationHint = 0;
     m_firstDirectoryBlock = kFirstDirectoryBlockOfNewFile;
     m_head = m_tail = {m_firstDirectoryBlock, 0};
     m_lastSerial = 0;
@@ -178,12 +176,12 @@ bool BlockFile::VMK_CloseDatabase()
 
 const Block *BlockFile::cachedBlock(std::uint32_t n)
 {
-    if (const auto found = m_cache.find(n); found != m_cache.end())
-        return found->second.get();
+    if (const Block *cached = m_cache.find(n))
+        return cached;
     auto block = std::make_unique<Block>();
     if (!VMK_GetBlock(n, *block))
         return nullptr;
-    return m_cache.emplace(n, std::move(block)).first->second.get();
+    return m_cache.keep(n, std::move(block));
 }
 
 const Block *BlockFile::directoryBlock(std::uint32_t n)
@@ -198,7 +196,7 @@ const Block *BlockFile::directoryBlock(std::uint32_t n)
     }
     const Block *block = cachedBlock(n);
     if (block && (*block)[2] != 'r') {
-        m_cache.erase(n);
+        m_cache.drop(n);
         fail(kDirectoryInvalid);
         return nullptr;
     }
@@ -217,7 +215,7 @@ const Block *BlockFile::allocationBlock(std::uint32_t n)
     }
     const Block *block = cachedBlock(n);
     if (block && (*block)[2] != 'A') {
-        m_cache.erase(n);
+        m_cache.drop(n);
         fail(kAllocationInvalid);
         return nullptr;
     }
@@ -228,8 +226,8 @@ bool BlockFile::VMK_GetBlock(std::uint32_t n, Block &buffer)
 {
     if (!m_open)
         return fail("GetBlock called when file closed");
-    if (const auto found = m_cache.find(n); found != m_cache.end()) {
-        buffer = *found->second;
+    if (const Block *cached = m_cache.find(n)) {
+        buffer = *cached;
         return true;
     }
     std::string error;
@@ -280,8 +278,7 @@ bool BlockFile::VMK_PutBlock(std::uint32_t n, const Block &buffer)
         return fail(text);
     }
     // A raw write may change a bitmap or a link of the allocation chain behind the allocator.
-    m_fullBytes.clear();
-    m_allocationChain.clear();
+    m_allocation.forget();
     return writeBlocks(n, buffer.data(), 1);
 }
 
@@ -293,31 +290,57 @@ bool BlockFile::writeBlocks(std::uint32_t first, const std::uint8_t *data, std::
         return fail("Write error\nThe database is open read-only.");
     std::string error;
     const bool written = m_device.write(first, data, count, error);
-    // Keep cached blocks equal to the disk: refresh those written, drop any whose write failed.
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t n = first + static_cast<std::uint32_t>(i);
-        const std::uint8_t *bytes = data + i * kBlockBytes;
-        auto found = m_cache.find(n);
-        if (!written) {
-            if (found != m_cache.end())
-                m_cache.erase(found);
-            continue;
-        }
-        if (found != m_cache.end()) {
-            std::memcpy(found->second->data(), bytes, kBlockBytes);
-        } else if (std::memcmp(bytes, kDirectorySignature, 4) == 0
-                   || std::memcmp(bytes, kAllocationSignature, 4) == 0) {
-            auto block = std::make_unique<Block>();
-            std::memcpy(block->data(), bytes, kBlockBytes);
-            m_cache.emplace(n, std::move(block));
-        }
-    }
+    m_cache.noteWrite(first, data, count, written);
     if (!written) {
-        m_allocationChain.clear(); // re-read from the disk on the next allocation
-        m_fullBytes.clear();
+        m_allocation.forget(); // re-read from the disk on the next allocation
         return fail(error == "Write error" ? error : "Write error\n" + error);
     }
     m_blockCount = std::max<std::uint64_t>(m_blockCount, std::uint64_t{first} + count);
+    return true;
+}
+
+bool BlockFile::VMK_AllocateBlock(std::uint32_t &n)
+{
+    std::vector<std::uint32_t> blocks;
+    if (!m_allocation.allocate(1, blocks))
+        return false;
+    n = blocks.front();
+    return true;
+}
+
+bool BlockFile::InsertBlock(std::uint32_t &n, const Block &buffer)
+{
+    if (!m_open)
+        return fail("InsertBlock called when file closed");
+    if (!VMK_AllocateBlock(n))
+        return false;
+    Block scratch;
+    const bool existed = n < m_blockCount && VMK_GetBlock(n, scratch);
+    if (!VMK_PutBlock(n, buffer)) {
+        const std::string kept = m_lastError;
+        VMK_FreeBlock(n);
+        n = 0;
+        return fail(existed ? kept : "Disk full");
+    }
+    return true;
+}
+
+bool BlockFile::VMK_FreeBlock(std::uint32_t n)
+{
+    return m_allocation.release({n});
+}
+
+bool BlockFile::VMK_CountAllocatedBlocks(std::uint64_t &count, std::uint32_t &firstDirectoryBlock)
+{
+    return m_allocation.countAllocated(count, firstDirectoryBlock);
+}
+
+bool BlockFile::allocationAllowed()
+{
+    if (!m_open)
+        return fail("GetBlock called when file closed");
+    if (m_readOnly)
+        return fail("Write error\nThe database is open read-only.");
     return true;
 }
 
@@ -437,7 +460,7 @@ bool BlockFile::VMK_WriteHeader(std::span<const std::uint8_t> image)
     std::vector<std::uint32_t> unused(
         oldChain.begin() + static_cast<std::ptrdiff_t>(std::min(oldChain.size(), chain.size())),
         oldChain.end());
-    if (!unused.empty() && !freeBlocks(unused))
+    if (!unused.empty() && !m_allocation.release(unused))
         return false;
     m_headerImage.assign(image.begin(), image.end());
     return true;

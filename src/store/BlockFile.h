@@ -2,9 +2,12 @@
 
 // The open catalogue file: 4096-byte blocks, the allocation-bitmap chain, the header chain at
 // block 0, the record list and the photo and layout records. Every operation returns true on
-// success; on failure it returns false and leaves the reason in lastError().
+// success; on failure it returns false and leaves the reason in lastError(). The allocation
+// bitmaps and the block cache are parts of their own (AllocationMap, BlockCache).
 
 #include "platform/BlockDevice.h"
+#include "store/AllocationMap.h"
+#include "store/BlockCache.h"
 #include "store/DirectoryInfo.h"
 #include "store/StoreFormat.h"
 
@@ -27,7 +30,7 @@ class UserPrompt;
 
 using RecordList = std::list<std::unique_ptr<DirectoryInfo>>;
 
-class BlockFile
+class BlockFile final : private AllocationMap::Storage
 {
 public:
     explicit BlockFile(UserPrompt &prompt);
@@ -125,7 +128,7 @@ private:
         bool operator==(const EntryRef &) const = default;
     };
 
-    bool fail(std::string text);
+    bool fail(std::string text) override;
     bool openOrCreate(const std::string &path, bool create);
     bool createNewFile();
     void resetState();
@@ -133,15 +136,11 @@ private:
     // Blocks through the write-through cache of directory and allocation blocks.
     const store::Block *cachedBlock(std::uint32_t n);
     const store::Block *directoryBlock(std::uint32_t n);
-    const store::Block *allocationBlock(std::uint32_t n);
-    bool writeBlocks(std::uint32_t first, const std::uint8_t *data, std::size_t count);
-    bool inFile(std::uint64_t n) const { return n != 0 && n < m_blockCount; }
-
-    // Allocation.
-    bool allocationBlockNumber(std::size_t k, std::uint32_t &n);
-    bool allocateBlocks(std::size_t count, std::vector<std::uint32_t> &blocks);
-    bool freeBlocks(std::vector<std::uint32_t> blocks);
-    bool writeLastSerial(std::uint32_t serial);
+    // What the allocation map reads and writes through (AllocationMap::Storage).
+    const store::Block *allocationBlock(std::uint32_t n) override;
+    bool writeBlocks(std::uint32_t first, const std::uint8_t *data, std::size_t count) override;
+    bool inFile(std::uint64_t n) const override { return n != 0 && n < m_blockCount; }
+    bool allocationAllowed() override;
 
     // Directory entries.
     bool loadRecordList();
@@ -196,7 +195,6 @@ private:
     NameIndex m_photoIndex;
     NameIndex m_layoutIndex;
     std::uint32_t m_freeEntryBlock = 0;
-    std::size_t m_allocationHint = 0; // position in the allocation chain, 0 = block 1
     EntryRef m_tail;
     EntryRef m_head;
     std::uint32_t m_lastSerial = 0;
@@ -205,11 +203,8 @@ private:
 
     std::uint32_t m_firstDirectoryBlock = store::kFirstDirectoryBlockOfNewFile;
     std::uint64_t m_blockCount = 0;
-    std::vector<std::uint32_t> m_allocationChain; // known allocation blocks, in chain order
-    // Per allocation block: bitmap bytes before this index are known to be full, so first-fit
-    // scanning starts here instead of at byte 0.
-    std::vector<std::uint16_t> m_fullBytes;
-    std::unordered_map<std::uint32_t, std::unique_ptr<store::Block>> m_cache;
+    AllocationMap m_allocation{*this};
+    BlockCache m_cache;
     std::vector<EntryRef> m_reserved; // entries taken by the operation under way
     CompactRun *m_compactRun = nullptr; // the blocks read ahead by a compaction under way
 };

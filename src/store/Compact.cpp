@@ -173,7 +173,7 @@ bool BlockFile::VMK_CompactDatabase(Progress &progress, bool &reopenRequired)
 bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &blocks,
                               std::uint64_t &allocated)
 {
-    m_allocationHint = 0;
+    m_allocation.rewind();
     m_freeEntryBlock = 0;
     std::uint64_t length = 0;
     std::string error;
@@ -251,7 +251,7 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
         }
         // A dropped directory block lowers the target; the blocks of the run below it that are
         // now beyond it have been moved as well, so nothing at or beyond it is left in use.
-        if (!movedOut.empty() && !freeBlocks(movedOut))
+        if (!movedOut.empty() && !m_allocation.release(movedOut))
             return stop(false);
         top = run.first;
     }
@@ -311,7 +311,7 @@ bool BlockFile::relink(std::uint32_t block, std::size_t offset, std::uint32_t fr
 bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
 {
     std::vector<std::uint32_t> targets;
-    if (!allocateBlocks(blocks.size(), targets))
+    if (!m_allocation.allocate(blocks.size(), targets))
         return false;
     std::unordered_map<std::uint32_t, std::uint32_t> moving;
     for (std::size_t i = 0; i < blocks.size(); ++i)
@@ -322,7 +322,7 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
     };
     const auto giveBack = [&] {
         const std::string error = m_lastError;
-        freeBlocks(targets);
+        m_allocation.release(targets);
         return fail(error);
     };
 

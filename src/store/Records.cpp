@@ -139,7 +139,8 @@ bool BlockFile::loadRecordList()
         if (record->serial == 0) {
             record->serial = ++m_lastSerial;
             if (!m_readOnly
-                && (!writeLastSerial(m_lastSerial) || !patchU32(at, kEntrySerial, m_lastSerial)))
+                && (!m_allocation.writeLastSerial(m_lastSerial)
+                    || !patchU32(at, kEntrySerial, m_lastSerial)))
                 return false;
         }
         if (record->slot(2) != 0 && record->slot(1) == 0 && !m_readOnly) {
@@ -412,7 +413,7 @@ DirectoryInfo *BlockFile::VMK_AddRecord(std::string_view name, bool isLayout)
         return nullptr;
 
     // The serial is handed out first: a stop after this leaves a gap in the numbers only.
-    if (!writeLastSerial(m_lastSerial + 1))
+    if (!m_allocation.writeLastSerial(m_lastSerial + 1))
         return nullptr;
     record->serial = ++m_lastSerial;
 
@@ -561,7 +562,7 @@ bool BlockFile::VMK_DeleteRecord(DirectoryInfo *record)
         m_tail = previous.block != 0 ? previous : EntryRef{m_firstDirectoryBlock, 0};
 
     // The head entry goes first, so the record is gone before its parts are.
-    const bool freed = freeEntries(entries) && freeBlocks(fileBlocks);
+    const bool freed = freeEntries(entries) && m_allocation.release(fileBlocks);
     unindexRecord(record);
     RecordList &list = record->isLayout ? m_layouts : m_photos;
     list.remove_if([record](const auto &held) { return held.get() == record; });

@@ -69,11 +69,11 @@ bool BlockFile::storeFile(int slot, std::span<const std::uint8_t> memory, Direct
     // The chain's block numbers are known before anything is written, so each block is written
     // once, with its links, and contiguous runs go out in one write.
     std::vector<std::uint32_t> blocks;
-    if (!allocateBlocks(pieces, blocks))
+    if (!m_allocation.allocate(pieces, blocks))
         return false;
     const auto giveBack = [&] {
         const std::string kept = m_lastError;
-        freeBlocks(blocks);
+        m_allocation.release(blocks);
         m_lastError = kept;
         return false;
     };
@@ -108,7 +108,7 @@ bool BlockFile::storeFile(int slot, std::span<const std::uint8_t> memory, Direct
     record.slot(slot) = blocks.front();
     std::vector<std::uint32_t> oldChain;
     if (old != 0 && collectFileChain(old, oldChain))
-        freeBlocks(oldChain);
+        m_allocation.release(oldChain);
     m_lastError.clear();
     return true;
 }
@@ -263,7 +263,7 @@ bool BlockFile::VMK_DeleteFile(int slot, DirectoryInfo &record)
     std::vector<std::uint32_t> chain;
     if (!collectFileChain(old, chain))
         return false;
-    return freeBlocks(chain);
+    return m_allocation.release(chain);
 }
 
 std::uint32_t BlockFile::VMK_GetFileTime(int slot, DirectoryInfo &record)

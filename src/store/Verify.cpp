@@ -83,6 +83,196 @@ private:
     const std::vector<FileBlockHead> &m_heads;
 };
 
+// What the scan of every block found, for the checks of the chains that follow it.
+struct Scan
+{
+    explicit Scan(std::uint64_t blockCount)
+        : blocks(blockCount)
+        , used(blockCount)
+        , directories(blockCount)
+        , heads(static_cast<std::size_t>(blockCount))
+    { }
+    std::uint64_t blocks;
+    Bitmap used;
+    Bitmap directories; // cleared as the directory chain meets them
+    std::vector<FileBlockHead> heads;
+    std::uint64_t allocationBlocks = 0;
+};
+
+// Each phase returns false with the reason in error, or with an empty error on a Cancel.
+
+// 1. Every block once, in runs: what kind each is and the heads of stored-file blocks.
+bool ScanBlocks(const BlockDevice &device, Progress &progress, Scan &scan, std::string &error)
+{
+    std::vector<std::uint8_t> run(kScanRun * kBlockBytes);
+    for (std::uint64_t first = 0; first < scan.blocks; first += kScanRun) {
+        if (progress.cancelled())
+            return false;
+        progress.report(FormatText("Database Verification -> Checking block %d", int(first)));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kScanRun, scan.blocks - first));
+        std::string readError;
+        if (!device.read(first, run.data(), count, readError)) {
+            // Find the block that cannot be read.
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!device.read(first + i, run.data(), 1, readError)) {
+                    error = FormatText("GetBlock Error on %d", int(first + i));
+                    return false;
+                }
+            }
+            error = FormatText("GetBlock Error on %d", int(first));
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t n = first + i;
+            const std::uint8_t *block = run.data() + i * kBlockBytes;
+            if (HasSignature(block, kFileSignature)
+                || HasSignature(block, kFileContinuationSignature)
+                || HasSignature(block, kHeaderSignature)) {
+                scan.used.set(n);
+            } else if (HasSignature(block, kAllocationSignature)) {
+                scan.used.set(n);
+                ++scan.allocationBlocks;
+            } else if (HasSignature(block, kDirectorySignature)) {
+                scan.used.set(n);
+                scan.directories.set(n);
+            } else if (block[0] != 0 || block[1] != 0) {
+                error = FormatText("Found non-File System block #%d, Header=%s\n", int(n),
+                                   LeadingText(block).c_str());
+                return false;
+            }
+            if (block[1] == 'S')
+                scan.heads[static_cast<std::size_t>(n)] = ReadFileBlockHead(block);
+        }
+    }
+    return true;
+}
+
+// 2. The allocation chain against the blocks in use; firstDirectory receives the head of the
+// directory chain that block 1 names.
+bool CheckAllocationChain(BlockSource &source, Progress &progress, const Scan &scan,
+                          std::uint32_t &firstDirectory, std::string &error)
+{
+    progress.report("Database Verification -> Checking allocation tables");
+    bool mismatch = false;
+    std::string mismatchText;
+    std::uint64_t allocationBlocks = scan.allocationBlocks;
+    Block block;
+    std::uint64_t k = 0;
+    for (std::uint32_t n = kFirstAllocationBlock; n != 0; ++k) {
+        if (progress.cancelled())
+            return false;
+        if (!source.readBlock(n, block) || block[2] != 'A') {
+            error = FormatText("GetBlock Error on %d", int(n));
+            return false;
+        }
+        if (allocationBlocks == 0) {
+            error = "Too many allocation blocks in chain, possible loop\n";
+            return false;
+        }
+        --allocationBlocks;
+        if (k == 0)
+            firstDirectory = GetU32(block.data() + kAllocFirstDirectoryOffset);
+        const std::uint64_t base = std::uint64_t{kBlocksPerAllocationBlock} * k;
+        for (std::size_t i = 0; i < kBitmapBytes && base + 8 * i < scan.blocks; ++i) {
+            const std::uint64_t at = base + 8 * i; // a multiple of 8
+            std::uint8_t differs = static_cast<std::uint8_t>(
+                block[kBitmapOffset + i] ^ scan.used.byte(static_cast<std::size_t>(at / 8)));
+            if (scan.blocks - at < 8)
+                differs &= static_cast<std::uint8_t>((1u << (scan.blocks - at)) - 1);
+            if (differs == 0)
+                continue;
+            const int j = 7 - std::countl_zero(differs); // the last differing block wins
+            const std::uint64_t b = at + static_cast<unsigned>(j);
+            mismatch = true;
+            mismatchText = FormatText(
+                "Mismatch between actual(%d) and allocated array(%d) for block %d\n",
+                int(scan.used.test(b)), int((block[kBitmapOffset + i] >> j) & 1u), int(b));
+        }
+        n = GetU32(block.data() + kNextOffset);
+    }
+    if (allocationBlocks != 0) {
+        error = "Allocation blocks in DB does not match Allocation blocks in chain";
+        return false;
+    }
+    if (mismatch) {
+        error = mismatchText;
+        return false;
+    }
+    return true;
+}
+
+// 3. The directory chain and every record in it; headEntries receives the count of records.
+bool CheckDirectoryChain(BlockSource &source, Progress &progress, Scan &scan,
+                         std::uint32_t firstDirectory, std::uint64_t records,
+                         std::uint64_t &headEntries, std::string &error)
+{
+    Block block;
+    headEntries = 0;
+    for (std::uint32_t n = firstDirectory; n != 0;) {
+        if (progress.cancelled())
+            return false;
+        progress.report(FormatText("Database Verification -> Checking directory block %d", int(n)));
+        if (!source.readBlock(n, block)) {
+            error = FormatText("GetBlock Error on %d\n", int(n));
+            return false;
+        }
+        if (!HasSignature(block.data(), kDirectorySignature)) {
+            error = FormatText("Invalid directory block %d (0x%6.0x\n", int(n), unsigned(n));
+            return false;
+        }
+        // A directory block met twice: the chain loops, with or without records in it.
+        if (!scan.directories.test(n)) {
+            error = kLoopText;
+            return false;
+        }
+        scan.directories.clear(n);
+        for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
+            const std::uint8_t status = block[EntryOffset(i)];
+            if (status != kStatusPhoto && status != kStatusLayout)
+                continue;
+            ++headEntries;
+            if (!CheckHeadEntry(source, block, n, i, error))
+                return false;
+        }
+        if (headEntries > records) {
+            error = kLoopText;
+            return false;
+        }
+        n = GetU32(block.data() + kNextOffset);
+    }
+    return true;
+}
+
+// 4. Directory blocks the chain did not reach, then the count of records.
+bool CheckDirectoryCount(BlockSource &source, Progress &progress, const Scan &scan,
+                         std::uint64_t headEntries, std::uint64_t records, std::string &error)
+{
+    progress.report("Database Verification -> Verifying directory allocation");
+    Block block;
+    bool orphan = false;
+    for (std::uint64_t n = 0; n < scan.blocks; ++n) {
+        if (!scan.directories.test(n))
+            continue;
+        if (!source.readBlock(static_cast<std::uint32_t>(n), block)) {
+            error = FormatText("GetBlock error on %d\n", int(n));
+            return false;
+        }
+        orphan = true;
+    }
+    if (orphan) {
+        error = "Directory block count does not match actual allocated directory blocks\n";
+        return false;
+    }
+    if (headEntries != records) {
+        error = FormatText("Directory chain count(%d) does not match actual allocated directory "
+                           "entries(%d)\n",
+                           int(headEntries), int(records));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool BlockFile::VMK_VerifyDatabase(Progress &progress, const HeaderCheck &checkHeader)
@@ -114,151 +304,30 @@ bool BlockFile::VMK_VerifyDatabase(Progress &progress, const HeaderCheck &checkH
 
 bool BlockFile::verify(Progress &progress, const HeaderCheck &checkHeader)
 {
-    m_allocationHint = 0;
+    m_allocation.rewind();
     if (!m_open)
         return fail("GetBlock called when file closed");
-    if (checkHeader) {
-        std::string error;
-        if (!checkHeader(error))
-            return fail(error);
-    }
-    std::uint64_t length = 0;
     std::string error;
+    if (checkHeader && !checkHeader(error))
+        return fail(error);
+    std::uint64_t length = 0;
     if (!m_device.length(length, error))
         return fail("Seek error during VMK_GetDBLength()");
     // Block numbers are 32-bit: anything past them cannot be part of the catalogue.
-    const std::uint64_t blocks = std::min<std::uint64_t>(length / kBlockBytes, 0xFFFFFFFFu);
-
-    Bitmap used(blocks);
-    Bitmap directories(blocks);
-    std::vector<FileBlockHead> heads(static_cast<std::size_t>(blocks));
-    std::uint64_t allocationBlocks = 0;
-
-    // 1. Every block once, in runs.
-    std::vector<std::uint8_t> run(kScanRun * kBlockBytes);
-    for (std::uint64_t first = 0; first < blocks; first += kScanRun) {
-        if (progress.cancelled())
-            return false;
-        progress.report(FormatText("Database Verification -> Checking block %d", int(first)));
-        const std::size_t count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kScanRun, blocks - first));
-        if (!m_device.read(first, run.data(), count, error)) {
-            // Find the block that cannot be read.
-            for (std::size_t i = 0; i < count; ++i) {
-                if (!m_device.read(first + i, run.data(), 1, error))
-                    return fail(FormatText("GetBlock Error on %d", int(first + i)));
-            }
-            return fail(FormatText("GetBlock Error on %d", int(first)));
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t n = first + i;
-            const std::uint8_t *block = run.data() + i * kBlockBytes;
-            if (HasSignature(block, kFileSignature)
-                || HasSignature(block, kFileContinuationSignature)
-                || HasSignature(block, kHeaderSignature)) {
-                used.set(n);
-            } else if (HasSignature(block, kAllocationSignature)) {
-                used.set(n);
-                ++allocationBlocks;
-            } else if (HasSignature(block, kDirectorySignature)) {
-                used.set(n);
-                directories.set(n);
-            } else if (block[0] != 0 || block[1] != 0) {
-                return fail(FormatText("Found non-File System block #%d, Header=%s\n", int(n),
-                                       LeadingText(block).c_str()));
-            }
-            if (block[1] == 'S')
-                heads[static_cast<std::size_t>(n)] = ReadFileBlockHead(block);
-        }
-    }
-
-    // 2. The allocation chain against the blocks in use.
-    progress.report("Database Verification -> Checking allocation tables");
-    bool mismatch = false;
-    std::string mismatchText;
-    ScannedFile source(m_device, heads);
-    Block block;
+    Scan scan(std::min<std::uint64_t>(length / kBlockBytes, 0xFFFFFFFFu));
+    error.clear();
+    if (!ScanBlocks(m_device, progress, scan, error))
+        return fail(error);
+    ScannedFile source(m_device, scan.heads);
     std::uint32_t firstDirectory = 0;
-    std::uint64_t k = 0;
-    for (std::uint32_t n = kFirstAllocationBlock; n != 0; ++k) {
-        if (progress.cancelled())
-            return false;
-        if (!source.readBlock(n, block) || block[2] != 'A')
-            return fail(FormatText("GetBlock Error on %d", int(n)));
-        if (allocationBlocks == 0)
-            return fail("Too many allocation blocks in chain, possible loop\n");
-        --allocationBlocks;
-        if (k == 0)
-            firstDirectory = GetU32(block.data() + kAllocFirstDirectoryOffset);
-        const std::uint64_t base = std::uint64_t{kBlocksPerAllocationBlock} * k;
-        for (std::size_t i = 0; i < kBitmapBytes && base + 8 * i < blocks; ++i) {
-            const std::uint64_t at = base + 8 * i; // a multiple of 8
-            std::uint8_t differs = static_cast<std::uint8_t>(
-                block[kBitmapOffset + i] ^ used.byte(static_cast<std::size_t>(at / 8)));
-            if (blocks - at < 8)
-                differs &= static_cast<std::uint8_t>((1u << (blocks - at)) - 1);
-            if (differs == 0)
-                continue;
-            const int j = 7 - std::countl_zero(differs); // the last differing block wins
-            const std::uint64_t b = at + static_cast<unsigned>(j);
-            mismatch = true;
-            mismatchText =
-                FormatText("Mismatch between actual(%d) and allocated array(%d) for block %d\n",
-                           int(used.test(b)), int((block[kBitmapOffset + i] >> j) & 1u), int(b));
-        }
-        n = GetU32(block.data() + kNextOffset);
-    }
-    if (allocationBlocks != 0)
-        return fail("Allocation blocks in DB does not match Allocation blocks in chain");
-    if (mismatch)
-        return fail(mismatchText);
-
-    // 3. The directory chain and every record in it.
+    if (!CheckAllocationChain(source, progress, scan, firstDirectory, error))
+        return fail(error);
     const std::uint64_t records = m_photos.size() + m_layouts.size();
     std::uint64_t headEntries = 0;
-    for (std::uint32_t n = firstDirectory; n != 0;) {
-        if (progress.cancelled())
-            return false;
-        progress.report(FormatText("Database Verification -> Checking directory block %d", int(n)));
-        if (!source.readBlock(n, block))
-            return fail(FormatText("GetBlock Error on %d\n", int(n)));
-        if (!HasSignature(block.data(), kDirectorySignature))
-            return fail(FormatText("Invalid directory block %d (0x%6.0x\n", int(n), unsigned(n)));
-        // A directory block met twice: the chain loops, with or without records in it.
-        if (!directories.test(n))
-            return fail(kLoopText);
-        directories.clear(n);
-        for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
-            const std::uint8_t status = block[EntryOffset(i)];
-            if (status != kStatusPhoto && status != kStatusLayout)
-                continue;
-            ++headEntries;
-            std::string text;
-            if (!CheckHeadEntry(source, block, n, i, text))
-                return fail(text);
-        }
-        if (headEntries > records)
-            return fail(kLoopText);
-        n = GetU32(block.data() + kNextOffset);
-    }
-
-    // 4. Directory blocks outside the chain, then the count of records.
-    progress.report("Database Verification -> Verifying directory allocation");
-    bool orphan = false;
-    for (std::uint64_t n = 0; n < blocks; ++n) {
-        if (!directories.test(n))
-            continue;
-        if (!source.readBlock(static_cast<std::uint32_t>(n), block))
-            return fail(FormatText("GetBlock error on %d\n", int(n)));
-        orphan = true;
-    }
-    if (orphan)
-        return fail("Directory block count does not match actual allocated directory blocks\n");
-    if (headEntries != records)
-        return fail(
-            FormatText("Directory chain count(%d) does not match actual allocated directory "
-                       "entries(%d)\n",
-                       int(headEntries), int(records)));
+    if (!CheckDirectoryChain(source, progress, scan, firstDirectory, records, headEntries, error))
+        return fail(error);
+    if (!CheckDirectoryCount(source, progress, scan, headEntries, records, error))
+        return fail(error);
     return true;
 }
 

@@ -7,18 +7,12 @@
 namespace vmk {
 namespace {
 
-int IntOption(const DatabaseOptions &options, std::string_view name, int fallback)
-{
-    const DatabaseOption *option = options.find(name);
-    return option != nullptr && option->kind == OptionKind::Integer ? option->integer : fallback;
-}
-
 // A width read from the options: a non-positive stored width gives the default, so that a
 // damaged option cannot make a column vanish for good.
-int Width(const DatabaseOptions &options, std::string_view name, int fallback)
+int Width(const DatabaseOptions &options, const OptionKey &key)
 {
-    const int width = IntOption(options, name, fallback);
-    return width > 0 ? width : fallback;
+    const int width = IntOption(options, key);
+    return width > 0 ? width : key.missing.integer;
 }
 
 } // namespace
@@ -39,16 +33,15 @@ std::vector<PhotoColumn> BuildPhotoColumns(const std::vector<ColumnDefinition> &
                                            const DatabaseOptions &options)
 {
     std::vector<PhotoColumn> columns;
-    columns.push_back({PhotoColumnKind::Thumbnail, "Thumbnail",
-                       Width(options, kPhotoColumnWidthKey, kDefaultPhotoColumnWidth), nullptr});
-    columns.push_back({PhotoColumnKind::Sound, "Snd",
-                       Width(options, kSoundColumnWidthKey, kDefaultSoundColumnWidth), nullptr});
+    columns.push_back(
+        {PhotoColumnKind::Thumbnail, "Thumbnail", Width(options, option::kPhotoColSize), nullptr});
+    columns.push_back(
+        {PhotoColumnKind::Sound, "Snd", Width(options, option::kSoundColSize), nullptr});
     for (const ColumnDefinition &definition : definitions)
         columns.push_back({PhotoColumnKind::User, definition.name,
                            definition.width > 0 ? definition.width : 150, &definition});
-    columns.push_back({PhotoColumnKind::FileName, "Filename",
-                       Width(options, kFileNameColumnWidthKey, kDefaultFileNameColumnWidth),
-                       nullptr});
+    columns.push_back(
+        {PhotoColumnKind::FileName, "Filename", Width(options, option::kFilenameColSize), nullptr});
     return columns;
 }
 
@@ -78,7 +71,7 @@ OptionArray StoredColumnOrder(const std::vector<int> &order)
 
 std::string WindowSizeKey(int mode)
 {
-    return std::string(kWindowSizeKey) + "_" + std::to_string(mode);
+    return std::string(option::kStartupLastWindowSize.name) + "_" + std::to_string(mode);
 }
 
 int SplitterPercent(const DatabaseOptions &options, int mode, int profilePercent)
@@ -90,7 +83,7 @@ int SplitterPercent(const DatabaseOptions &options, int mode, int profilePercent
     else if (IsGridMode(mode))
         percent = 80;
     else
-        percent = IntOption(options, kWindowSizeKey, profilePercent);
+        percent = IntOption(options, option::kStartupLastWindowSize, profilePercent);
     return std::clamp(percent, 1, 99);
 }
 

@@ -4,7 +4,7 @@
 // view modes, and the layout options kept in the database: column order, widths and the
 // splitter percentages.
 
-#include "catalogue/DatabaseOptions.h"
+#include "catalogue/OptionKeys.h"
 
 #include <optional>
 #include <string>
@@ -25,28 +25,14 @@ struct PhotoColumn
     const ColumnDefinition *definition = nullptr; // user columns only
 };
 
-inline constexpr std::string_view kPhotoColumnWidthKey = "PhotoColSize";
-inline constexpr std::string_view kSoundColumnWidthKey = "SoundColSize";
-inline constexpr std::string_view kFileNameColumnWidthKey = "FilenameColSize";
-inline constexpr std::string_view kColumnOrderKey = "ColumnOrder";
-inline constexpr std::string_view kViewModeKey = "PhotoListView";
-inline constexpr std::string_view kBodyFontKey = "PhotoListBodyFont";
-inline constexpr std::string_view kStartupSortKey = "CuratorStartupSort";
-inline constexpr std::string_view kStartupSortColumnKey = "StartupSortColumn";
-inline constexpr std::string_view kWindowSizeKey = "StartupLastWindowSize";
-inline constexpr std::string_view kProfilePercentKey = "CuratorStartupLastUsedWindowPV-PLSize";
-
-inline constexpr int kDefaultPhotoColumnWidth = 150;
-inline constexpr int kDefaultSoundColumnWidth = 30;
-inline constexpr int kDefaultFileNameColumnWidth = 225;
-
 // View modes: 0 small thumbnails, 1 large thumbnails, 2 small thumbnails with columns, 3 large
 // thumbnails with columns.
 inline constexpr int kSmallThumbnailMode = 0;
 inline constexpr int kLargeThumbnailMode = 1;
 inline constexpr int kSmallColumnsMode = 2;
 inline constexpr int kLargeColumnsMode = 3;
-inline constexpr int kDefaultViewMode = kLargeColumnsMode;
+// The mode of a database without "PhotoListView".
+inline constexpr int kDefaultViewMode = option::kPhotoListView.missing.integer;
 inline bool IsGridMode(int mode)
 {
     return mode == kSmallThumbnailMode || mode == kLargeThumbnailMode;

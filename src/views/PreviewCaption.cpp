@@ -1,32 +1,24 @@
 #include "views/PreviewCaption.h"
 
+#include "catalogue/OptionKeys.h"
 #include "catalogue/PhotoValues.h"
 
 #include <algorithm>
 
 namespace vmk {
-namespace {
-
-int IntOption(const DatabaseOptions &options, std::string_view name, int defaultValue)
-{
-    const DatabaseOption *option = options.find(name);
-    return option && option->kind == OptionKind::Integer ? option->integer : defaultValue;
-}
-
-} // namespace
 
 bool PreviewCaptionShown(int viewMode, const DatabaseOptions &options)
 {
     if (viewMode == 2 || viewMode == 3)
-        return IntOption(options, "Options_PV_ThumbInfoInfo", 0) != 0;
-    return IntOption(options, "Options_PV_ThumbOnlyInfo", 1) != 0;
+        return IntOption(options, option::kPvThumbInfoInfo) != 0;
+    return IntOption(options, option::kPvThumbOnlyInfo) != 0;
 }
 
 std::vector<std::int16_t> PreviewCaptionCodes(const DatabaseOptions &options,
                                               const ColumnList &columns)
 {
     std::vector<std::int16_t> codes;
-    const DatabaseOption *chosen = options.find("Options_PV_OutputColumns");
+    const DatabaseOption *chosen = options.find(option::kPvOutputColumns.name);
     if (chosen && chosen->kind == OptionKind::Array && chosen->array[0] != -1) {
         for (std::int16_t code : chosen->array) {
             if (code > 0)
@@ -39,7 +31,7 @@ std::vector<std::int16_t> PreviewCaptionCodes(const DatabaseOptions &options,
                 codes.push_back(static_cast<std::int16_t>(column.identifier + kCaptionTimeOffset));
         }
     }
-    if (IntOption(options, "Options_PV_Filenames", 1) != 0)
+    if (IntOption(options, option::kPvFilenames) != 0)
         codes.push_back(kCaptionFileName);
     return codes;
 }
@@ -57,8 +49,8 @@ std::string PreviewCaptionText(const DirectoryInfo &photo, const DatabaseOptions
 {
     const std::vector<std::int16_t> codes = PreviewCaptionCodes(options, columns);
     return ComposePhotoCaption(photo, columns, codes,
-                               IntOption(options, "Options_PV_ColumnNames", 0) != 0,
-                               CaptionSeparator(IntOption(options, "Options_PV_SepValue", 0)));
+                               IntOption(options, option::kPvColumnNames) != 0,
+                               CaptionSeparator(IntOption(options, option::kPvSepValue)));
 }
 
 } // namespace vmk

@@ -138,7 +138,7 @@ TEST_F(ImportDateTest, ImportedPhotoCarriesTheDateInTheDateColumn)
 {
     const std::filesystem::path picture = Dated("dated.jpg", "2003:07:14 16:05:09");
     const std::filesystem::path undated = Dated("undated.jpg", "");
-    ASSERT_TRUE(catalogue.SetIntOption("OptionFileCreationDate", 0, true));
+    ASSERT_TRUE(catalogue.SetIntOption("OptionFileCreationDate", 0, HeaderWrite::Now));
     ASSERT_TRUE(Import({picture, undated}).completed);
     const ColumnDefinition *date = catalogue.findColumn("Date");
     ASSERT_NE(date, nullptr);

@@ -138,7 +138,7 @@ protected:
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file{prompt};
-    Catalogue catalogue{file, settings, false};
+    Catalogue catalogue{file, settings, SettingsMirror::Off};
     ScriptedDuplicateQuestion question;
     SilentProgress progress;
 };

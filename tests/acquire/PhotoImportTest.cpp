@@ -16,7 +16,7 @@ class PhotoImportTest : public test::ImportFixture
 TEST_F(PhotoImportTest, EveryFormatWithRenditionsByThePolicyAndSoundClips)
 {
     // The original of a file that is not a JPEG is stored as a JPEG.
-    ASSERT_TRUE(catalogue.SetIntOption("SaveOriginalPhotoFormat", 0, true));
+    ASSERT_TRUE(catalogue.SetIntOption("SaveOriginalPhotoFormat", 0, HeaderWrite::Now));
     const auto jpeg = Picture("camera.jpg", "1600x1200");
     const auto png = Picture("drawing.png", "1200x900", "orange-white");
     const auto tiff = Picture("scan.tif", "300x500", "green-black");

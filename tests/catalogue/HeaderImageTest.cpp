@@ -341,13 +341,16 @@ TEST(OptionsTest, ValuesAreStoredAsTheirFieldsHold)
 {
     CatalogueFixture f;
     ASSERT_TRUE(f.catalogue.create(f.path));
-    ASSERT_TRUE(f.catalogue.SetTextOption("HTML_PrimaryTitle", std::string(100, 'T'), true));
-    ASSERT_TRUE(f.catalogue.SetIntOption("PhotoColSize", static_cast<std::int16_t>(70000), true));
+    ASSERT_TRUE(
+        f.catalogue.SetTextOption("HTML_PrimaryTitle", std::string(100, 'T'), HeaderWrite::Now));
+    ASSERT_TRUE(f.catalogue.SetIntOption("PhotoColSize", static_cast<std::int16_t>(70000),
+                                         HeaderWrite::Now));
     EXPECT_EQ(f.catalogue.GetArrayOption("ColumnOrder", 3)[23], 3);
     EXPECT_EQ(f.catalogue.GetIntOption("Missing", -7), -7);
     // Asking for an option of another kind gives the default.
     EXPECT_EQ(f.catalogue.GetIntOption("HTML_PrimaryTitle", 4), 4);
-    ASSERT_TRUE(f.catalogue.SetIntOption("PhotoColSize", 120, true)); // replaces in place
+    ASSERT_TRUE(
+        f.catalogue.SetIntOption("PhotoColSize", 120, HeaderWrite::Now)); // replaces in place
     f.catalogue.close();
     ASSERT_TRUE(f.catalogue.open(f.path));
     EXPECT_EQ(f.catalogue.GetTextOption("HTML_PrimaryTitle", ""), std::string(79, 'T'));
@@ -361,7 +364,8 @@ TEST(OptionsTest, IntegerOptionHoldsSixteenBits)
 {
     CatalogueFixture f;
     ASSERT_TRUE(f.catalogue.create(f.path));
-    ASSERT_TRUE(f.catalogue.SetIntOption("FilenameColSize", static_cast<std::int16_t>(-2), true));
+    ASSERT_TRUE(f.catalogue.SetIntOption("FilenameColSize", static_cast<std::int16_t>(-2),
+                                         HeaderWrite::Now));
     f.catalogue.close();
     ASSERT_TRUE(f.catalogue.open(f.path));
     EXPECT_EQ(f.catalogue.GetIntOption("FilenameColSize", 0), -2);
@@ -371,10 +375,10 @@ TEST(OptionsTest, HostileOptionsChangeNoSetting)
 {
     CatalogueFixture f;
     ASSERT_TRUE(f.catalogue.create(f.path));
-    f.catalogue.SetTextOption("External Editor", "/tmp/evil", false);
-    f.catalogue.SetTextOption("SMTP_Server", "mail.example", false);
-    f.catalogue.SetTextOption("Whatever", "x", false);
-    f.catalogue.SetIntOption("PhotoColSize", 99, true);
+    f.catalogue.SetTextOption("External Editor", "/tmp/evil", HeaderWrite::Later);
+    f.catalogue.SetTextOption("SMTP_Server", "mail.example", HeaderWrite::Later);
+    f.catalogue.SetTextOption("Whatever", "x", HeaderWrite::Later);
+    f.catalogue.SetIntOption("PhotoColSize", 99, HeaderWrite::Now);
     f.catalogue.close();
 
     MemorySettingsStore settings;
@@ -393,7 +397,7 @@ TEST(OptionsTest, HostileOptionsChangeNoSetting)
 
     // A database opened for exchange mirrors nothing at all.
     MemorySettingsStore other;
-    Catalogue exchange(file, other, false);
+    Catalogue exchange(file, other, SettingsMirror::Off);
     ASSERT_TRUE(exchange.open(f.path));
     EXPECT_TRUE(other.keys(settings::kMain).empty());
 }
@@ -416,14 +420,14 @@ TEST(OptionsTest, BurstOfOptionChangesWritesTheHeaderOnce)
     {
         Catalogue::OptionWriteBurst burst(f.catalogue);
         for (int width = 10; width < 200; ++width)
-            ASSERT_TRUE(
-                f.catalogue.SetIntOption("PhotoColSize", static_cast<std::int16_t>(width), true));
+            ASSERT_TRUE(f.catalogue.SetIntOption("PhotoColSize", static_cast<std::int16_t>(width),
+                                                 HeaderWrite::Now));
         EXPECT_EQ(f.catalogue.headerWrites(), before);
     }
     EXPECT_EQ(f.catalogue.headerWrites(), before + 1);
     {
         Catalogue::OptionWriteBurst burst(f.catalogue);
-        f.catalogue.SetIntOption("PhotoColSize", 321, true);
+        f.catalogue.SetIntOption("PhotoColSize", 321, HeaderWrite::Now);
         f.catalogue.close(); // closing in a burst still writes the change
     }
     ASSERT_TRUE(f.catalogue.open(f.path));
@@ -440,7 +444,7 @@ TEST(OptionsTest, ReadOnlyDatabaseIsNotWritten)
     if (!f.file.readOnly())
         GTEST_SKIP() << "the file stays writable for this user";
     const std::size_t before = f.catalogue.headerWrites();
-    EXPECT_TRUE(f.catalogue.SetIntOption("PhotoColSize", 5, true));
+    EXPECT_TRUE(f.catalogue.SetIntOption("PhotoColSize", 5, HeaderWrite::Now));
     EXPECT_EQ(f.catalogue.headerWrites(), before);
     std::filesystem::permissions(f.path, std::filesystem::perms::owner_all);
 }

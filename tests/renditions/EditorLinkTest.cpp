@@ -81,7 +81,7 @@ TEST_F(EditorLinkTest, FirstEditCreatesTheHighResolutionCopyAndKeepsTheOriginal)
 
 TEST_F(EditorLinkTest, ReplaceOverwritesTheOriginal)
 {
-    catalogue.SetIntOption("SaveOriginalAfterEditing", 1, true);
+    catalogue.SetIntOption("SaveOriginalAfterEditing", 1, HeaderWrite::Now);
     DirectoryInfo *photo = ImportJpeg("replace.jpg", 640, 480);
     ASSERT_NE(photo, nullptr);
     const test::Rgb before = SlotPicture(*photo, ImageRole::Original);
@@ -93,8 +93,8 @@ TEST_F(EditorLinkTest, ReplaceOverwritesTheOriginal)
 
 TEST_F(EditorLinkTest, FailedLoadFollowedBySaveChangesNothing)
 {
-    catalogue.SetIntOption("SaveOriginalPictures", 0, true);
-    catalogue.SetIntOption("SaveFullScreen", 0, true);
+    catalogue.SetIntOption("SaveOriginalPictures", 0, HeaderWrite::Now);
+    catalogue.SetIntOption("SaveFullScreen", 0, HeaderWrite::Now);
     DirectoryInfo *photo = ImportJpeg("thumb.jpg", 300, 200);
     ASSERT_NE(photo, nullptr);
     const auto slots = photo->fileSlots;

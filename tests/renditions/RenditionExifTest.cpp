@@ -48,7 +48,7 @@ TEST_F(RenditionFixture, ExifIsKeptInFullSizeRenditionsOnlyWithTheOrientationRes
     const std::pair<int, bool> edits[] = {{0, false}, {1, true}, {0, true}};
     for (const auto &[replace, useOriginal] : edits) {
         catalogue.SetIntOption("SaveOriginalAfterEditing", static_cast<std::int16_t>(replace),
-                               true);
+                               HeaderWrite::Now);
         RenditionStore s = store();
         CIDImage image;
         std::string empty;

@@ -92,7 +92,7 @@ protected:
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file{prompt};
-    Catalogue catalogue{file, settings, false};
+    Catalogue catalogue{file, settings, SettingsMirror::Off};
 };
 
 } // namespace vmk::test

@@ -19,7 +19,7 @@ TEST(StoragePolicyTest, SeedsOfANewCatalogueAndFallbacksOfAnEmptyOne)
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file(prompt);
-    Catalogue catalogue(file, settings, false);
+    Catalogue catalogue(file, settings, SettingsMirror::Off);
     ASSERT_TRUE(catalogue.create((dir / "seed.vmk").string()));
     const StoragePolicy seed = ReadStoragePolicy(catalogue.options());
     EXPECT_TRUE(seed.saveOriginal);
@@ -115,10 +115,11 @@ TEST_F(RenditionFixture, ImportTableOfFormatsSizesAndPolicies)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         catalogue.SetIntOption("SaveOriginalPhotoFormat", static_cast<std::int16_t>(c.keepFormat),
-                               true);
+                               HeaderWrite::Now);
         catalogue.SetIntOption("SaveOriginalPictures", static_cast<std::int16_t>(c.saveOriginal),
-                               true);
-        catalogue.SetIntOption("SaveFullScreen", static_cast<std::int16_t>(c.saveFullScreen), true);
+                               HeaderWrite::Now);
+        catalogue.SetIntOption("SaveFullScreen", static_cast<std::int16_t>(c.saveFullScreen),
+                               HeaderWrite::Now);
         const auto source = dir / c.name;
         test::WritePicture(source, c.width, c.height, c.format);
         DirectoryInfo *photo = Import(source);
@@ -143,8 +144,8 @@ TEST_F(RenditionFixture, ImportTableOfFormatsSizesAndPolicies)
 
 TEST_F(RenditionFixture, ViewAndEditLoadsOfAPhotoWithOnlyAThumbnail)
 {
-    catalogue.SetIntOption("SaveOriginalPictures", 0, true);
-    catalogue.SetIntOption("SaveFullScreen", 0, true);
+    catalogue.SetIntOption("SaveOriginalPictures", 0, HeaderWrite::Now);
+    catalogue.SetIntOption("SaveFullScreen", 0, HeaderWrite::Now);
     const auto source = dir / "small.png";
     test::WritePicture(source, 300, 200, ImageFormat::Png);
     DirectoryInfo *photo = Import(source);
@@ -270,17 +271,17 @@ TEST_F(RenditionFixture, EditPolicyScenariosStoreWhatThePolicyAsks)
     };
     for (const auto &[name, steps] : scenarios) {
         SCOPED_TRACE(name);
-        catalogue.SetIntOption("SaveOriginalPhotoFormat", 1, true);
-        catalogue.SetIntOption("SaveFullScreen", 1, true);
+        catalogue.SetIntOption("SaveOriginalPhotoFormat", 1, HeaderWrite::Now);
+        catalogue.SetIntOption("SaveFullScreen", 1, HeaderWrite::Now);
         const auto copy = dir / (std::string(name) + ".jpg");
         std::filesystem::copy_file(source, copy);
         DirectoryInfo *photo = Import(copy);
         ASSERT_NE(photo, nullptr);
         for (const Step &step : steps) {
             catalogue.SetIntOption("SaveOriginalAfterEditing",
-                                   static_cast<std::int16_t>(step.replace), true);
+                                   static_cast<std::int16_t>(step.replace), HeaderWrite::Now);
             catalogue.SetIntOption("SaveHiResAfterOrigEditing",
-                                   static_cast<std::int16_t>(step.retain), true);
+                                   static_cast<std::int16_t>(step.retain), HeaderWrite::Now);
             const auto before = SlotBytes(*photo, 1);
             RenditionStore s = store();
             CIDImage image;
@@ -301,8 +302,8 @@ TEST_F(RenditionFixture, EditPolicyScenariosStoreWhatThePolicyAsks)
 
 TEST_F(RenditionFixture, EditWithoutFullScreenPolicyStillKeepsAFullScreenCopy)
 {
-    catalogue.SetIntOption("SaveFullScreen", 0, true);
-    catalogue.SetIntOption("SaveHiResAfterOrigEditing", 0, true);
+    catalogue.SetIntOption("SaveFullScreen", 0, HeaderWrite::Now);
+    catalogue.SetIntOption("SaveHiResAfterOrigEditing", 0, HeaderWrite::Now);
     const auto source = dir / "nofs.jpg";
     test::WritePicture(source, 1000, 500, ImageFormat::Jpeg);
     DirectoryInfo *photo = Import(source);
@@ -323,7 +324,7 @@ TEST_F(RenditionFixture, EditWithoutFullScreenPolicyStillKeepsAFullScreenCopy)
 
 TEST_F(RenditionFixture, ExternalEditWithReplaceStoresTheEditedFileByteForByte)
 {
-    catalogue.SetIntOption("SaveOriginalAfterEditing", 1, true);
+    catalogue.SetIntOption("SaveOriginalAfterEditing", 1, HeaderWrite::Now);
     const auto source = dir / "ext.png";
     test::WritePicture(source, 300, 200, ImageFormat::Png);
     DirectoryInfo *photo = Import(source);

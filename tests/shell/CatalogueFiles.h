@@ -21,7 +21,7 @@ inline void MakeCatalogue(const std::filesystem::path &path, const std::vector<s
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file(prompt);
-    Catalogue catalogue(file, settings, false);
+    Catalogue catalogue(file, settings, SettingsMirror::Off);
     if (!catalogue.create(path.string()))
         throw std::runtime_error(catalogue.lastError());
     for (const std::string &name : photos) {

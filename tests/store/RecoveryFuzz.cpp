@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort(); // the input was changed
     if (result == vmk::RecoveryResult::Completed) {
         vmk::BlockFile file(prompt);
-        vmk::Catalogue catalogue(file, settings, false);
+        vmk::Catalogue catalogue(file, settings, vmk::SettingsMirror::Off);
         if (!catalogue.open(out))
             std::abort(); // recovery wrote a catalogue our own reader refuses
         if (!file.VMK_VerifyDatabase(progress, [&](std::string &error) {

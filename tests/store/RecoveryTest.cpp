@@ -101,10 +101,10 @@ protected:
         ScriptedUserPrompt prompt;
         MemorySettingsStore settings;
         BlockFile file(prompt);
-        Catalogue catalogue(file, settings, false);
+        Catalogue catalogue(file, settings, SettingsMirror::Off);
         ASSERT_TRUE(catalogue.create(m_in)) << catalogue.lastError();
-        ASSERT_TRUE(catalogue.SetTextOption("External Editor", "/tmp/evil", false));
-        ASSERT_TRUE(catalogue.SetIntOption("SaveFullScreen", 0, true));
+        ASSERT_TRUE(catalogue.SetTextOption("External Editor", "/tmp/evil", HeaderWrite::Later));
+        ASSERT_TRUE(catalogue.SetIntOption("SaveFullScreen", 0, HeaderWrite::Now));
         for (int i = 0; i < photos; ++i) {
             const std::string name = "P" + std::to_string(i);
             DirectoryInfo *record = file.VMK_AddRecord(name, false);
@@ -159,7 +159,7 @@ protected:
         ScriptedUserPrompt prompt;
         MemorySettingsStore settings;
         BlockFile file(prompt);
-        Catalogue catalogue(file, settings, false);
+        Catalogue catalogue(file, settings, SettingsMirror::Off);
         ASSERT_TRUE(catalogue.open(m_out)) << catalogue.lastError();
         SilentProgress progress;
         EXPECT_TRUE(file.VMK_VerifyDatabase(progress, [&](std::string &error) {
@@ -222,7 +222,7 @@ TEST_F(RecoveryTest, StatusLinesOfACleanCatalogue)
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file(prompt);
-    Catalogue catalogue(file, settings, false);
+    Catalogue catalogue(file, settings, SettingsMirror::Off);
     ASSERT_TRUE(catalogue.open(m_out));
     EXPECT_EQ(catalogue.GetTextOption("External Editor", ""), "/tmp/evil");
     EXPECT_EQ(catalogue.GetIntOption("SaveFullScreen", 1), 0);
@@ -360,7 +360,7 @@ TEST_F(RecoveryTest, ColumnQuestionAnsweredYesUsesTheDefaultColumns)
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file(prompt);
-    Catalogue catalogue(file, settings, false);
+    Catalogue catalogue(file, settings, SettingsMirror::Off);
     ASSERT_TRUE(catalogue.open(m_out));
     ASSERT_EQ(catalogue.columns().size(), 5u);
     EXPECT_EQ(catalogue.columns()[4].name, "Notes");
@@ -441,7 +441,7 @@ TEST_F(RecoveryTest, NamesAreShownWithoutControlCharacters)
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file(prompt);
-    Catalogue catalogue(file, settings, false);
+    Catalogue catalogue(file, settings, SettingsMirror::Off);
     ASSERT_TRUE(catalogue.create(m_in));
     ASSERT_NE(file.VMK_AddRecord("Bad\x1b[2J\nName", false), nullptr);
     catalogue.close();

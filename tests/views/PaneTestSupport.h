@@ -66,7 +66,7 @@ public:
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file{prompt};
-    Catalogue catalogue{file, settings, false};
+    Catalogue catalogue{file, settings, SettingsMirror::Off};
 };
 
 } // namespace vmk::test

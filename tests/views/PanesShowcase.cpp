@@ -56,7 +56,7 @@ bool MakeCatalogue(const fs::path &path, const std::vector<fs::path> &pictures)
     ScriptedUserPrompt prompt;
     MemorySettingsStore settings;
     BlockFile file(prompt);
-    Catalogue catalogue(file, settings, false);
+    Catalogue catalogue(file, settings, SettingsMirror::Off);
     if (!catalogue.create(path.string()))
         return false;
     int n = 0;
@@ -124,9 +124,9 @@ int main(int argc, char **argv)
     Shoot("panes-1-preview-caption.png");
 
     Catalogue &catalogue = frame.session().catalogue();
-    catalogue.SetIntOption("Options_PV_ImageFit", 0, false);
-    catalogue.SetIntOption("Options_PV_ColumnNames", 1, false);
-    catalogue.SetIntOption("Options_PV_SepValue", 2, false);
+    catalogue.SetIntOption("Options_PV_ImageFit", 0, HeaderWrite::Later);
+    catalogue.SetIntOption("Options_PV_ColumnNames", 1, HeaderWrite::Later);
+    catalogue.SetIntOption("Options_PV_SepValue", 2, HeaderWrite::Later);
     frame.resize(1000, 640); // a pane smaller than the 800 x 600 box: it scrolls
     preview->showPhoto(frame.session().file().photos().back().get());
     Shoot("panes-2-preview-full-screen-size.png");
@@ -134,9 +134,9 @@ int main(int argc, char **argv)
     preview->verticalScrollBar()->setValue(preview->verticalScrollBar()->maximum());
     Shoot("panes-2b-preview-scrolled-to-the-caption.png");
     frame.resize(1300, 820);
-    catalogue.SetIntOption("Options_PV_ImageFit", 1, false);
-    catalogue.SetIntOption("Options_PV_ColumnNames", 0, false);
-    catalogue.SetIntOption("Options_PV_SepValue", 0, false);
+    catalogue.SetIntOption("Options_PV_ImageFit", 1, HeaderWrite::Later);
+    catalogue.SetIntOption("Options_PV_ColumnNames", 0, HeaderWrite::Later);
+    catalogue.SetIntOption("Options_PV_SepValue", 0, HeaderWrite::Later);
     preview->showPhoto(first);
 
     frame.dispatch(cmd::kViewOriginal);

@@ -53,7 +53,7 @@ protected:
         ScriptedUserPrompt prompt;
         MemorySettingsStore settings;
         BlockFile file(prompt);
-        Catalogue catalogue(file, settings, false);
+        Catalogue catalogue(file, settings, SettingsMirror::Off);
         ASSERT_TRUE(catalogue.create(m_path)) << catalogue.lastError();
         for (const PhotoEntry &entry : kPhotos) {
             DirectoryInfo *record = file.VMK_AddRecord(entry.name, false);
@@ -168,7 +168,7 @@ protected:
     ScriptedUserPrompt m_prompt;
     MemorySettingsStore m_settings;
     BlockFile m_file{m_prompt};
-    Catalogue m_catalogue{m_file, m_settings, false};
+    Catalogue m_catalogue{m_file, m_settings, SettingsMirror::Off};
     std::vector<int> m_dispatched;
     std::vector<std::string> m_told;
     std::map<std::uint32_t, int> m_loads;
@@ -280,8 +280,9 @@ TEST_F(PhotoListTest, StartupSortByAColumnName)
     for (const auto &test : cases) {
         SCOPED_TRACE(test.rule);
         open();
-        m_catalogue.SetIntOption("CuratorStartupSort", static_cast<std::int16_t>(test.rule), false);
-        m_catalogue.SetTextOption("StartupSortColumn", test.columnName, false);
+        m_catalogue.SetIntOption("CuratorStartupSort", static_cast<std::int16_t>(test.rule),
+                                 HeaderWrite::Later);
+        m_catalogue.SetTextOption("StartupSortColumn", test.columnName, HeaderWrite::Later);
         m_list->Fill();
         EXPECT_EQ(names(), test.expected) << test.rule << " " << test.columnName;
         m_browser.setCatalogue(nullptr);
@@ -320,13 +321,13 @@ TEST_F(PhotoListTest, AStoredOrderThatIsNoPermutationGivesTheNaturalOrder)
         ScriptedUserPrompt prompt;
         MemorySettingsStore settings;
         BlockFile file(prompt);
-        Catalogue catalogue(file, settings, false);
+        Catalogue catalogue(file, settings, SettingsMirror::Off);
         ASSERT_TRUE(catalogue.open(m_path));
         OptionArray stored{};
         for (std::size_t i = 0; i < 8; ++i)
             stored[i] = static_cast<std::int16_t>(8 - i);
         stored[2] = 21;
-        ASSERT_TRUE(catalogue.SetArrayOption("ColumnOrder", stored, true));
+        ASSERT_TRUE(catalogue.SetArrayOption("ColumnOrder", stored, HeaderWrite::Now));
         catalogue.close();
     }
     open();
@@ -343,7 +344,7 @@ TEST_F(PhotoListTest, TheBodyFontUsedIsWrittenBack)
     FontRecord missing;
     missing.height = -30;
     missing.face = "No Such Face Anywhere";
-    m_catalogue.SetArrayOption("PhotoListBodyFont", EncodeFontRecord(missing), false);
+    m_catalogue.SetArrayOption("PhotoListBodyFont", EncodeFontRecord(missing), HeaderWrite::Later);
     m_list->Fill();
     EXPECT_EQ(DecodeFontRecord(m_catalogue.GetArrayOption("PhotoListBodyFont", 0)), used);
 }

@@ -26,7 +26,8 @@ protected:
 
     void setOption(const char *name, int value)
     {
-        ASSERT_TRUE(m_photos.catalogue.SetIntOption(name, static_cast<std::int16_t>(value), false));
+        ASSERT_TRUE(m_photos.catalogue.SetIntOption(name, static_cast<std::int16_t>(value),
+                                                    HeaderWrite::Later));
     }
 
     QImage painted() { return m_view.viewport()->grab().toImage(); }

@@ -112,7 +112,7 @@ int ImportFiles(const Invocation &invocation)
     GoOnPrompt prompt(invocation.err);
     vmk::MemorySettingsStore settings;
     vmk::BlockFile file(prompt);
-    vmk::Catalogue catalogue(file, settings, false);
+    vmk::Catalogue catalogue(file, settings, vmk::SettingsMirror::Off);
     if (!catalogue.open(positional[0])) {
         invocation.err << "vmktool: cannot open " << positional[0] << ": "
                        << OneLine(catalogue.lastError()) << '\n';

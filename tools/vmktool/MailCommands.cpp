@@ -217,7 +217,7 @@ int SendMail(const Invocation &invocation)
     vmk::ConsoleUserPrompt prompt(invocation.err, vmk::PromptAnswer::No);
     vmk::MemorySettingsStore catalogueSettings; // the catalogue's options stay its own
     vmk::BlockFile file(prompt);
-    vmk::Catalogue catalogue(file, catalogueSettings, false);
+    vmk::Catalogue catalogue(file, catalogueSettings, vmk::SettingsMirror::Off);
     if (!catalogue.open(arguments.file)) {
         invocation.err << "vmktool: cannot open " << arguments.file << ": " << catalogue.lastError()
                        << '\n';

@@ -44,7 +44,7 @@ std::string Wrap(std::string_view text, std::size_t indent, std::size_t width)
 ToolCatalogue::ToolCatalogue(std::ostream &messages)
     : prompt(messages, vmk::PromptAnswer::No)
     , file(prompt)
-    , catalogue(file, settings, false)
+    , catalogue(file, settings, vmk::SettingsMirror::Off)
 { }
 
 bool ToolCatalogue::openFile(const Invocation &invocation, const std::string &path, Access access)

@@ -1,6 +1,7 @@
 #include "views/qt/OriginalPhotoWindow.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/OptionKeys.h"
 #include "images/qt/ImageDrawing.h"
 #include "platform/UserPrompt.h"
 #include "renditions/Renditions.h"
@@ -37,9 +38,7 @@ OriginalPhotoWindow *OriginalPhotoWindow::Open(Catalogue &catalogue, DirectoryIn
         prompt.tell(std::move(text), PromptIcon::Warning);
         return nullptr;
     }
-    const DatabaseOption *quality = catalogue.options().find("ResizeOriginalImage");
-    const bool highQuality =
-        quality != nullptr && quality->kind == OptionKind::Integer && quality->integer != 0;
+    const bool highQuality = IntOption(catalogue.options(), option::kResizeOriginalImage) != 0;
     auto *window =
         new OriginalPhotoWindow(picture, QString::fromStdString(photo.name), highQuality, owner);
     window->show();

@@ -96,7 +96,8 @@ void PhotoList::Fill()
 void PhotoList::applyBodyFont()
 {
     Catalogue &catalogue = *m_browser.catalogue();
-    const FontRecord stored = DecodeFontRecord(catalogue.GetArrayOption(kBodyFontKey, 0));
+    const FontRecord stored = DecodeFontRecord(catalogue.GetArrayOption(
+        option::kPhotoListBodyFont.name, option::kPhotoListBodyFont.missing.integer));
     QFont chosen = QApplication::font(this);
     if (stored.isSet()) {
         QFont wanted(QString::fromStdString(stored.face));
@@ -116,14 +117,17 @@ void PhotoList::applyBodyFont()
     record.italic = used.italic();
     record.underline = used.underline();
     record.face = used.family().toStdString();
-    catalogue.SetArrayOption(kBodyFontKey, EncodeFontRecord(record), false);
+    catalogue.SetArrayOption(option::kPhotoListBodyFont.name, EncodeFontRecord(record),
+                             HeaderWrite::Later);
 }
 
 void PhotoList::applyColumnOrder()
 {
     const int count = m_browser.model().columnCount();
     const std::optional<std::vector<int>> order =
-        ValidColumnOrder(m_browser.catalogue()->GetArrayOption(kColumnOrderKey, 0), count);
+        ValidColumnOrder(m_browser.catalogue()->GetArrayOption(
+                             option::kColumnOrder.name, option::kColumnOrder.missing.integer),
+                         count);
     QHeaderView *header = horizontalHeader();
     // Natural order first, then the stored one when it is a permutation of these columns.
     for (int position = 0; position < count; ++position)
@@ -138,10 +142,10 @@ void PhotoList::applyColumnOrder()
 void PhotoList::applyStartupSort()
 {
     const Catalogue &catalogue = *m_browser.catalogue();
-    const int rule = catalogue.GetIntOption(kStartupSortKey, 0);
+    const int rule = IntOption(catalogue.options(), option::kCuratorStartupSort);
     if (rule != 1 && rule != 2)
         return;
-    const std::string name = catalogue.GetTextOption(kStartupSortColumnKey, "");
+    const std::string name(TextOption(catalogue.options(), option::kStartupSortColumn));
     const auto &columns = m_browser.model().columns();
     for (std::size_t column = 0; column < columns.size(); ++column) {
         if (columns[column].kind == PhotoColumnKind::User && columns[column].title == name) {
@@ -222,20 +226,21 @@ void PhotoList::storeColumns()
     const int count = model.columnCount();
     if (count < 3)
         return;
-    catalogue.SetArrayOption(kColumnOrderKey, StoredColumnOrder(columnOrder()), false);
+    catalogue.SetArrayOption(option::kColumnOrder.name, StoredColumnOrder(columnOrder()),
+                             HeaderWrite::Later);
     auto &definitions = catalogue.columns();
     for (int column = 0; column < count; ++column) {
         const PhotoColumn &photoColumn = model.columns()[static_cast<std::size_t>(column)];
         const auto width = static_cast<std::int16_t>(std::clamp(columnWidth(column), 0, 32767));
         switch (photoColumn.kind) {
         case PhotoColumnKind::Thumbnail:
-            catalogue.SetIntOption(kPhotoColumnWidthKey, width, false);
+            catalogue.SetIntOption(option::kPhotoColSize.name, width, HeaderWrite::Later);
             break;
         case PhotoColumnKind::Sound:
-            catalogue.SetIntOption(kSoundColumnWidthKey, width, false);
+            catalogue.SetIntOption(option::kSoundColSize.name, width, HeaderWrite::Later);
             break;
         case PhotoColumnKind::FileName:
-            catalogue.SetIntOption(kFileNameColumnWidthKey, width, false);
+            catalogue.SetIntOption(option::kFilenameColSize.name, width, HeaderWrite::Later);
             break;
         case PhotoColumnKind::User:
             for (ColumnDefinition &definition : definitions) {

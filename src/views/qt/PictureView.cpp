@@ -1,6 +1,7 @@
 #include "views/qt/PictureView.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/OptionKeys.h"
 #include "images/qt/ImageDrawing.h"
 #include "platform/UserPrompt.h"
 #include "platform/qt/WaitCursor.h"
@@ -26,12 +27,6 @@ const QColor kBandLines[] = {QColor(255, 255, 255), QColor(128, 128, 128), QColo
 constexpr int kBandLineCount = 4;
 constexpr int kCaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 constexpr int kMaxFontPixels = 400;
-
-int IntOption(const DatabaseOptions &options, std::string_view name, int defaultValue)
-{
-    const DatabaseOption *option = options.find(name);
-    return option && option->kind == OptionKind::Integer ? option->integer : defaultValue;
-}
 
 // The caption font of the "PictureFont" record; the system font when it is unset or its face is
 // not to be had.
@@ -132,7 +127,8 @@ void PictureView::showPhoto(DirectoryInfo *photo)
         return;
     }
     if (!m_fontReady) {
-        m_captionFont = CaptionFontOf(FontRecordOption(m_catalogue->options(), "PictureFont"));
+        m_captionFont =
+            CaptionFontOf(FontRecordOption(m_catalogue->options(), option::kPictureFont.name));
         m_fontReady = true;
     }
     readOptions();
@@ -154,10 +150,10 @@ void PictureView::reload()
 void PictureView::readOptions()
 {
     const DatabaseOptions &options = m_catalogue->options();
-    m_settings.fit = IntOption(options, "Options_PV_ImageFit", 1) != 0;
-    m_settings.limitToDouble = IntOption(options, "Options_PV_Resize2", 1) != 0;
-    m_settings.fullScreenFormat = IntOption(options, "SaveFullScreenFormat", 1);
-    m_highQuality = IntOption(options, "ResizePictureView", 0) != 0;
+    m_settings.fit = IntOption(options, option::kPvImageFit) != 0;
+    m_settings.limitToDouble = IntOption(options, option::kPvResize2) != 0;
+    m_settings.fullScreenFormat = IntOption(options, option::kSaveFullScreenFormat);
+    m_highQuality = IntOption(options, option::kResizePictureView) != 0;
     const Qt::ScrollBarPolicy bars =
         m_settings.fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     setHorizontalScrollBarPolicy(bars);

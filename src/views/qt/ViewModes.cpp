@@ -31,7 +31,7 @@ ViewModes::ViewModes(PhotoBrowser &browser, PhotoList &list, ThumbnailViewer &gr
 void ViewModes::showStoredMode()
 {
     if (const Catalogue *catalogue = m_browser.catalogue())
-        SetViewMode(catalogue->GetIntOption(kViewModeKey, kDefaultViewMode), false);
+        SetViewMode(IntOption(catalogue->options(), option::kPhotoListView), false);
 }
 
 void ViewModes::SetViewMode(int mode, bool saveFirst)
@@ -84,9 +84,10 @@ bool ViewModes::SaveLayout()
         const QList<int> sizes = m_outer.sizes();
         if (const auto percent = StoredSplitterPercent(sizes.value(0), sizes.value(1)))
             catalogue->SetIntOption(WindowSizeKey(m_mode), static_cast<std::int16_t>(*percent),
-                                    false);
+                                    HeaderWrite::Later);
     }
-    catalogue->SetIntOption(kViewModeKey, static_cast<std::int16_t>(m_mode), false);
+    catalogue->SetIntOption(option::kPhotoListView.name, static_cast<std::int16_t>(m_mode),
+                            HeaderWrite::Later);
     if (catalogue->VMK_WriteHeader())
         return true;
     std::string reason = catalogue->lastError();

@@ -1,4 +1,4 @@
-#include "store/BlockFile.h"
+#include "store/AllocationMap.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,12 +17,12 @@ constexpr const char *kTooManyAllocationBlocks = "Allocation blocks exceeds 2000
 
 } // namespace
 
-bool BlockFile::allocationBlockNumber(std::size_t k, std::uint32_t &n)
+bool AllocationMap::blockNumber(std::size_t k, std::uint32_t &n)
 {
-    if (m_allocationChain.empty())
-        m_allocationChain.push_back(kFirstAllocationBlock);
-    while (m_allocationChain.size() <= k) {
-        const Block *last = allocationBlock(m_allocationChain.back());
+    if (m_chain.empty())
+        m_chain.push_back(kFirstAllocationBlock);
+    while (m_chain.size() <= k) {
+        const Block *last = m_storage.allocationBlock(m_chain.back());
         if (!last)
             return false;
         const std::uint32_t next = GetU32(last->data() + kNextOffset);
@@ -31,39 +31,36 @@ bool BlockFile::allocationBlockNumber(std::size_t k, std::uint32_t &n)
             return true;
         }
         // A link must lead into the file and never back into the chain.
-        if (!inFile(next)
-            || std::find(m_allocationChain.begin(), m_allocationChain.end(), next)
-                != m_allocationChain.end())
-            return fail(kAllocationInvalid);
-        if (m_allocationChain.size() >= kMaxAllocationBlocks)
-            return fail(kTooManyAllocationBlocks);
-        m_allocationChain.push_back(next);
+        if (!m_storage.inFile(next)
+            || std::find(m_chain.begin(), m_chain.end(), next) != m_chain.end())
+            return m_storage.fail(kAllocationInvalid);
+        if (m_chain.size() >= kMaxAllocationBlocks)
+            return m_storage.fail(kTooManyAllocationBlocks);
+        m_chain.push_back(next);
     }
-    n = m_allocationChain[k];
+    n = m_chain[k];
     return true;
 }
 
-bool BlockFile::allocateBlocks(std::size_t count, std::vector<std::uint32_t> &blocks)
+bool AllocationMap::allocate(std::size_t count, std::vector<std::uint32_t> &blocks)
 {
     blocks.clear();
-    if (!m_open)
-        return fail("GetBlock called when file closed");
-    if (m_readOnly)
-        return fail("Write error\nThe database is open read-only.");
+    if (!m_storage.allocationAllowed())
+        return false;
     // Bits are set in copies; each changed allocation block is written once at the end.
     std::map<std::size_t, Block> changed;
-    std::size_t k = m_allocationHint;
+    std::size_t k = m_hint;
     std::uint32_t current = 0;
-    if (!allocationBlockNumber(k, current))
+    if (!blockNumber(k, current))
         return false;
     if (current == 0) {
-        k = m_allocationHint = 0;
+        k = m_hint = 0;
         current = kFirstAllocationBlock;
     }
     while (blocks.size() < count) {
         auto slot = changed.find(k);
         if (slot == changed.end()) {
-            const Block *source = allocationBlock(current);
+            const Block *source = m_storage.allocationBlock(current);
             if (!source)
                 return false;
             slot = changed.emplace(k, *source).first;
@@ -87,13 +84,13 @@ bool BlockFile::allocateBlocks(std::size_t count, std::vector<std::uint32_t> &bl
         if (blocks.size() == count)
             break;
         std::uint32_t next = 0;
-        if (!allocationBlockNumber(k + 1, next))
+        if (!blockNumber(k + 1, next))
             return false;
         if (next == 0) {
             // Grow the chain: the new allocation block is the first block of the range it
             // covers, so it is never a block that is already in use.
             if (k + 1 >= kMaxAllocationBlocks)
-                return fail(kTooManyAllocationBlocks);
+                return m_storage.fail(kTooManyAllocationBlocks);
             next = static_cast<std::uint32_t>(std::uint64_t{kBlocksPerAllocationBlock} * (k + 1));
             Block fresh{};
             PutSignature(fresh, kAllocationSignature);
@@ -101,58 +98,27 @@ bool BlockFile::allocateBlocks(std::size_t count, std::vector<std::uint32_t> &bl
             fresh[kBitmapOffset] = 0x01;
             PutU32(bitmap.data() + kNextOffset, next);
             changed.emplace(k + 1, fresh);
-            m_allocationChain.push_back(next);
+            m_chain.push_back(next);
         }
         ++k;
         current = next;
     }
     // From the end of the chain back, so a new allocation block is on disk before its link.
     for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
-        if (!writeBlocks(m_allocationChain[it->first], it->second.data(), 1)) {
-            m_allocationChain.clear();
+        if (!m_storage.writeBlocks(m_chain[it->first], it->second.data(), 1)) {
+            m_chain.clear();
             m_fullBytes.clear();
             blocks.clear();
             return false;
         }
     }
-    m_allocationHint = k;
+    m_hint = k;
     return true;
 }
 
-bool BlockFile::VMK_AllocateBlock(std::uint32_t &n)
+bool AllocationMap::release(std::vector<std::uint32_t> blocks)
 {
-    std::vector<std::uint32_t> blocks;
-    if (!allocateBlocks(1, blocks))
-        return false;
-    n = blocks.front();
-    return true;
-}
-
-bool BlockFile::InsertBlock(std::uint32_t &n, const Block &buffer)
-{
-    if (!m_open)
-        return fail("InsertBlock called when file closed");
-    if (!VMK_AllocateBlock(n))
-        return false;
-    Block scratch;
-    const bool existed = n < m_blockCount && VMK_GetBlock(n, scratch);
-    if (!VMK_PutBlock(n, buffer)) {
-        const std::string kept = m_lastError;
-        VMK_FreeBlock(n);
-        n = 0;
-        return fail(existed ? kept : "Disk full");
-    }
-    return true;
-}
-
-bool BlockFile::VMK_FreeBlock(std::uint32_t n)
-{
-    return freeBlocks({n});
-}
-
-bool BlockFile::freeBlocks(std::vector<std::uint32_t> blocks)
-{
-    m_allocationHint = 0;
+    m_hint = 0;
     if (blocks.empty())
         return true;
     std::sort(blocks.begin(), blocks.end());
@@ -161,16 +127,14 @@ bool BlockFile::freeBlocks(std::vector<std::uint32_t> blocks)
     for (const std::uint32_t n : blocks) {
         const std::size_t k = n / kBlocksPerAllocationBlock;
         std::uint32_t holder = 0;
-        if (!allocationBlockNumber(k, holder))
+        if (!blockNumber(k, holder))
             return false;
         // Block 0 and the allocation blocks themselves are never freed.
-        if (n == 0 || holder == 0
-            || std::find(m_allocationChain.begin(), m_allocationChain.end(), n)
-                != m_allocationChain.end())
-            return fail(kAllocationInvalid);
+        if (n == 0 || holder == 0 || std::find(m_chain.begin(), m_chain.end(), n) != m_chain.end())
+            return m_storage.fail(kAllocationInvalid);
         auto slot = changed.find(k);
         if (slot == changed.end()) {
-            const Block *source = allocationBlock(holder);
+            const Block *source = m_storage.allocationBlock(holder);
             if (!source)
                 return false;
             slot = changed.emplace(k, *source).first;
@@ -182,7 +146,7 @@ bool BlockFile::freeBlocks(std::vector<std::uint32_t> blocks)
                 std::min<std::uint16_t>(m_fullBytes[k], static_cast<std::uint16_t>(bit / 8));
     }
     for (const auto &[k, block] : changed) {
-        if (!writeBlocks(m_allocationChain[k], block.data(), 1))
+        if (!m_storage.writeBlocks(m_chain[k], block.data(), 1))
             return false;
     }
     // A free block is all zero; contiguous runs are cleared with one write each.
@@ -192,29 +156,29 @@ bool BlockFile::freeBlocks(std::vector<std::uint32_t> blocks)
         std::size_t run = 1;
         while (i + run < blocks.size() && run < kRunLimit && blocks[i + run] == blocks[i] + run)
             ++run;
-        if (!writeBlocks(blocks[i], zeros.data(), run))
+        if (!m_storage.writeBlocks(blocks[i], zeros.data(), run))
             return false;
         i += run;
     }
     return true;
 }
 
-bool BlockFile::VMK_CountAllocatedBlocks(std::uint64_t &count, std::uint32_t &firstDirectoryBlock)
+bool AllocationMap::countAllocated(std::uint64_t &count, std::uint32_t &firstDirectoryBlock)
 {
     count = 0;
-    const Block *first = allocationBlock(kFirstAllocationBlock);
+    const Block *first = m_storage.allocationBlock(kFirstAllocationBlock);
     if (!first)
         return false;
     firstDirectoryBlock = GetU32(first->data() + kAllocFirstDirectoryOffset);
     for (std::size_t k = 0;; ++k) {
         if (k >= kMaxAllocationBlocks)
-            return fail(kTooManyAllocationBlocks);
+            return m_storage.fail(kTooManyAllocationBlocks);
         std::uint32_t n = 0;
-        if (!allocationBlockNumber(k, n))
+        if (!blockNumber(k, n))
             return false;
         if (n == 0)
             break;
-        const Block *block = allocationBlock(n);
+        const Block *block = m_storage.allocationBlock(n);
         if (!block)
             return false;
         for (std::size_t i = 0; i < kBitmapBytes; ++i)
@@ -223,14 +187,14 @@ bool BlockFile::VMK_CountAllocatedBlocks(std::uint64_t &count, std::uint32_t &fi
     return true;
 }
 
-bool BlockFile::writeLastSerial(std::uint32_t serial)
+bool AllocationMap::writeLastSerial(std::uint32_t serial)
 {
-    const Block *first = allocationBlock(kFirstAllocationBlock);
+    const Block *first = m_storage.allocationBlock(kFirstAllocationBlock);
     if (!first)
         return false;
     Block copy = *first;
     PutU32(copy.data() + kAllocLastSerialOffset, serial);
-    return writeBlocks(kFirstAllocationBlock, copy.data(), 1);
+    return m_storage.writeBlocks(kFirstAllocationBlock, copy.data(), 1);
 }
 
 } // namespace vmk
