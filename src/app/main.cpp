@@ -6,6 +6,7 @@
 #include "platform/qt/TerminationSignals.h"
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
+#include "views/qt/DeleteCommand.h"
 
 #include <string>
 #include <vector>
@@ -49,10 +50,10 @@ int main(int argc, char *argv[])
         });
         if (!run.start(arguments))
             return 1;
-        vmk::MessageBoxPrompt importPrompt(run.frame());
+        vmk::MessageBoxPrompt prompt(run.frame());
         vmk::MainFrame &frame = *run.frame();
-        vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(),
-                                  importPrompt);
+        vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
+        vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written
