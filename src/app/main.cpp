@@ -4,10 +4,13 @@
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
+#include "shell/CommandLine.h"
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
 #include "views/qt/DeleteCommand.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,15 @@
 
 int main(int argc, char *argv[])
 {
+    // --help and --version answer before anything of the program starts: no display is needed,
+    // and a running instance is neither probed nor disturbed.
+    const std::vector<std::string> rawArguments(argv + std::min(argc, 1), argv + argc);
+    if (const auto text =
+            vmk::TextInsteadOfStart(vmk::ParseCommandLine(rawArguments), VMK_VERSION)) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vellumark"));
     QApplication::setApplicationName(QStringLiteral("VMK"));
