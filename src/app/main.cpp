@@ -4,9 +4,13 @@
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
+#include "shell/CommandLine.h"
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
+#include "views/qt/DeleteCommand.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,15 @@
 
 int main(int argc, char *argv[])
 {
+    // --help and --version answer before anything of the program starts: no display is needed,
+    // and a running instance is neither probed nor disturbed.
+    const std::vector<std::string> rawArguments(argv + std::min(argc, 1), argv + argc);
+    if (const auto text =
+            vmk::TextInsteadOfStart(vmk::ParseCommandLine(rawArguments), VMK_VERSION)) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vellumark"));
     QApplication::setApplicationName(QStringLiteral("VMK"));
@@ -49,10 +62,10 @@ int main(int argc, char *argv[])
         });
         if (!run.start(arguments))
             return 1;
-        vmk::MessageBoxPrompt importPrompt(run.frame());
+        vmk::MessageBoxPrompt prompt(run.frame());
         vmk::MainFrame &frame = *run.frame();
-        vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(),
-                                  importPrompt);
+        vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
+        vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

@@ -26,7 +26,8 @@ public:
     // Runs on the command from every source (menu, toolbar, key, context menu); replaces the
     // handler it had.
     virtual void setHandler(int id, std::function<void()> handler) = 0;
-    // Applies the enabling rules again, after something they look at changed.
+    // Applies the enabling rules again and shows the photo count anew, after something they look
+    // at changed.
     virtual void refreshCommandStates() = 0;
     // A line of text in the status bar.
     virtual void showStatusText(const std::string &text) = 0;

@@ -18,6 +18,19 @@ std::string Trimmed(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
+constexpr std::string_view kUsage =
+    "Usage: Albumeer [CATALOGUE] [/t] [/s [x]]\n"
+    "The Vellumark photo catalogue.\n"
+    "\n"
+    "  CATALOGUE           the catalogue (.vmk) to open; without one, the last used\n"
+    "                      catalogue when \"Start up with last used database\" is set\n"
+    "  /t, --trace         trace the scanner's messages\n"
+    "  /s, --slideshow     start with a slide show of the catalogue\n"
+    "  /s x, /sx, --slideshow=close\n"
+    "                      ... and end the program when that slide show ends\n"
+    "  -h, --help          show this help and end\n"
+    "  --version           show the version and end\n";
+
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
@@ -26,7 +39,11 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string argument = Trimmed(arguments[i]);
         const std::string lower = AsciiLower(argument);
-        if (lower == "/t" || lower == "--trace") {
+        if (lower == "--help" || lower == "-h") {
+            line.help = true;
+        } else if (lower == "--version") {
+            line.version = true;
+        } else if (lower == "/t" || lower == "--trace") {
             line.scannerTrace = true;
         } else if (lower == "/s" || lower == "--slideshow") {
             line.slideShow = true;
@@ -43,6 +60,15 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
         }
     }
     return line;
+}
+
+std::optional<std::string> TextInsteadOfStart(const CommandLine &line, std::string_view version)
+{
+    if (line.help)
+        return std::string(kUsage);
+    if (line.version)
+        return "Albumeer " + std::string(version) + "\n";
+    return std::nullopt;
 }
 
 } // namespace vmk

@@ -6,11 +6,13 @@
 #include "platform/CommandHost.h"
 #include "platform/SettingsStore.h"
 #include "shell/CommandTable.h"
+#include "shell/qt/HelpPages.h"
 #include "views/qt/PhotoBrowser.h"
 #include "views/qt/PictureView.h"
 #include "views/qt/ViewModes.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <QAction>
 #include <QComboBox>
@@ -292,6 +294,31 @@ TEST_F(MainFrameTest, AboutLicenceAndHelpAreShown)
     EXPECT_TRUE(fs::exists(catcher.url.toLocalFile().toStdString()));
     EXPECT_TRUE(fs::exists(fs::path(catcher.url.toLocalFile().toStdString()).parent_path()
                            / "window.html"));
+}
+
+TEST_F(MainFrameTest, HelpNamesThePackageOfAMissingPageOpener)
+{
+    const QByteArray path = qgetenv("PATH");
+    const fs::path bin = m_dir.path() / "bin";
+    fs::create_directory(bin);
+    qputenv("PATH", QByteArray::fromStdString(bin.string()));
+    const QString missing = MissingPageOpener();
+    // Without a URL handler the desktop is asked, which needs xdg-open.
+    EXPECT_TRUE(m_frame.dispatch(kHelp));
+    // Once xdg-open is there, nothing is missing.
+    {
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 1\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const QString found = MissingPageOpener();
+    qputenv("PATH", path);
+
+    EXPECT_EQ(missing.toStdString(), "xdg-open was not found (install the xdg-utils package)");
+    ASSERT_EQ(m_prompt.shown().size(), 1u);
+    EXPECT_EQ(m_prompt.shown()[0].text,
+              "Unable to show the help pages:\nxdg-open was not found (install the xdg-utils "
+              "package)");
+    EXPECT_TRUE(found.isEmpty());
 }
 
 TEST_F(MainFrameTest, CloseRecordsTheWindowAndClosesTheCatalogue)

@@ -9,9 +9,11 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
+#include "views/CellText.h"
 #include "views/DragBlock.h"
 #include "views/FontRecord.h"
 #include "views/qt/PhotoBrowser.h"
+#include "views/qt/ThumbnailPainting.h"
 #include "views/qt/ThumbnailViewer.h"
 #include "views/qt/ViewModes.h"
 
@@ -313,6 +315,31 @@ TEST_F(PhotoListTest, ColumnOrderWidthsModeAndSplitterAreStored)
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.front(), column("Filename"));
     EXPECT_EQ(order[1], 0);
+}
+
+TEST_F(PhotoListTest, DateColumnsShowWholeDatesInTheBodyFont)
+{
+    struct Case
+    {
+        const char *name;
+        int pixels; // body font size
+    };
+    const Case cases[] = {{"small font: the stored width", 8}, {"large font: widened", 20}};
+    open(); // writes the font in use back, a face the system has
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FontRecord font = DecodeFontRecord(m_catalogue.GetArrayOption("PhotoListBodyFont", 0));
+        font.height = static_cast<std::int16_t>(-c.pixels);
+        m_catalogue.SetArrayOption("PhotoListBodyFont", EncodeFontRecord(font), false);
+        m_list->Fill();
+        const TextWidth measure = CellTextWidth(m_list->bodyFont());
+        const int date = column("Date");
+        const int needed = measure("12/28/2000") + 2 * kCellTextSideMargin;
+        EXPECT_EQ(m_list->columnWidth(date), std::max(75, needed));
+        EXPECT_EQ(m_list->columnWidth(column("Notes")), 150); // other columns as stored
+        // The stored width changes only when the layout is saved.
+        EXPECT_EQ(m_catalogue.findColumn("Date")->width, 75);
+    }
 }
 
 TEST_F(PhotoListTest, AStoredOrderThatIsNoPermutationGivesTheNaturalOrder)

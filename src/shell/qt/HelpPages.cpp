@@ -34,6 +34,13 @@ QString WriteHelpPages(QString *error)
     return folder + QStringLiteral("/index.html");
 }
 
+QString MissingPageOpener()
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return {};
+    return QStringLiteral("xdg-open was not found (install the xdg-utils package)");
+}
+
 QString LicenceText()
 {
     QFile file(QStringLiteral(":/vellumark/License.txt"));

@@ -11,6 +11,10 @@ namespace vmk {
 // gives the path of the first page; empty when they could not be written.
 QString WriteHelpPages(QString *error = nullptr);
 
+// Why the desktop cannot open the pages when the program that opens them is missing: they open
+// through xdg-open, of the xdg-utils package. Empty when xdg-open is on the PATH.
+QString MissingPageOpener();
+
 // The licence text.
 QString LicenceText();
 

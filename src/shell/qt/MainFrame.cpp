@@ -670,8 +670,12 @@ void MainFrame::showHelp()
                       PromptIcon::Warning);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        m_prompt.tell("Unable to show the help pages:\n" + page.toStdString(), PromptIcon::Warning);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+        const QString missing = MissingPageOpener();
+        m_prompt.tell("Unable to show the help pages:\n"
+                          + (missing.isEmpty() ? page : missing).toStdString(),
+                      PromptIcon::Warning);
+    }
 }
 
 void MainFrame::showLicence()

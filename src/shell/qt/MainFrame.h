@@ -59,7 +59,12 @@ public:
     // Handlers of other parts of the program register here (CommandHost); a command without one
     // stays visible and greyed.
     void setHandler(int id, std::function<void()> handler) override;
-    void refreshCommandStates() override { updateCommandStates(); }
+    // The rules again, and the photo count (a command may have added or deleted photos).
+    void refreshCommandStates() override
+    {
+        refreshPanes();
+        updateCommandStates();
+    }
     void showStatusText(const std::string &text) override;
     bool hasHandler(int id) const;
     QAction *action(int id) const;

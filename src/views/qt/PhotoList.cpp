@@ -3,9 +3,11 @@
 #include "catalogue/Catalogue.h"
 #include "platform/qt/WaitCursor.h"
 #include "store/BlockFile.h"
+#include "views/CellText.h"
 #include "views/FontRecord.h"
 #include "views/qt/PhotoBrowser.h"
 #include "views/qt/PhotoListDelegate.h"
+#include "views/qt/ThumbnailPainting.h"
 
 #include <algorithm>
 
@@ -79,8 +81,15 @@ void PhotoList::Fill()
     setUpdatesEnabled(false);
     model.setColumns(BuildPhotoColumns(catalogue->columns(), catalogue->options()));
     m_descending.assign(static_cast<std::size_t>(model.columnCount()), false);
-    for (int column = 0; column < model.columnCount(); ++column)
-        setColumnWidth(column, model.columns()[static_cast<std::size_t>(column)].width);
+    const TextWidth measure = CellTextWidth(bodyFont());
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const PhotoColumn &shown = model.columns()[static_cast<std::size_t>(column)];
+        int width = shown.width;
+        // Dates show whole in the body font, however narrow the stored width.
+        if (shown.definition != nullptr && shown.definition->type == kDateTime)
+            width = std::max(width, DateColumnMinimumWidth(*shown.definition, measure));
+        setColumnWidth(column, width);
+    }
     applyColumnOrder();
     std::vector<DirectoryInfo *> records;
     records.reserve(catalogue->file().photos().size());

@@ -1,14 +1,19 @@
 #include "views/qt/ThumbnailPainting.h"
 
 #include "images/CIDImage.h"
+#include "views/CellText.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 namespace vmk {
 namespace {
@@ -79,46 +84,35 @@ const QImage &SoundMark()
     return mark;
 }
 
+TextWidth CellTextWidth(const QFont &font)
+{
+    return [metrics = QFontMetricsF(font)](std::string_view text) {
+        return static_cast<int>(std::ceil(metrics.horizontalAdvance(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+    };
+}
+
 void DrawCellText(QPainter &painter, const QRect &cell, const QString &value, const QFont &font)
 {
-    if (value.isEmpty())
-        return;
-    QString text = value;
-    text.remove(QLatin1Char('\r'));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    const QRect box = cell.adjusted(6, 0, -6, -5);
-    if (box.width() <= 0 || box.height() <= 0)
+    const QRect box =
+        cell.adjusted(kCellTextSideMargin, 0, -kCellTextSideMargin, -kCellTextBottomMargin);
+    if (value.isEmpty() || box.width() <= 0 || box.height() <= 0)
         return;
     const QFontMetrics metrics(font);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int shown = 0;
-    const int lineHeight = metrics.lineSpacing();
-    std::vector<std::pair<int, int>> lines; // start, length
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(box.width());
-        lines.emplace_back(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    const int fit = std::max(1, box.height() / std::max(lineHeight, 1));
+    const int lineHeight = std::max(metrics.lineSpacing(), 1);
+    const std::vector<std::string> lines =
+        WrapCellText(value.toStdString(), box.width(), std::max(1, box.height() / lineHeight),
+                     CellTextWidth(font));
     painter.save();
     painter.setFont(font);
     painter.setClipRect(box);
-    for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < fit; ++i) {
-        QString part = text.mid(lines[i].first, lines[i].second);
-        const bool last = static_cast<int>(i) == fit - 1 && i + 1 < lines.size();
-        if (last)
-            part = metrics.elidedText(text.mid(lines[i].first), Qt::ElideRight, box.width());
-        part.replace(QChar::LineSeparator, QLatin1Char(' '));
-        painter.drawText(QRect(box.left(), box.top() + shown * lineHeight, box.width(), lineHeight),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, part.trimmed());
-        ++shown;
+    int top = box.top();
+    for (const std::string &line : lines) {
+        const QString shown =
+            metrics.elidedText(QString::fromStdString(line), Qt::ElideRight, box.width());
+        painter.drawText(QRect(box.left(), top, box.width(), lineHeight),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        top += lineHeight;
     }
     painter.restore();
 }

@@ -3,6 +3,8 @@
 // Drawing shared by the photo list and the thumbnail grid: the thumbnail cell, the sound mark,
 // wrapped cell texts, and the thumbnail messages that are shown once while the program runs.
 
+#include "views/CellText.h"
+
 #include <functional>
 #include <string>
 
@@ -30,8 +32,11 @@ void PaintThumbnail(QPainter &painter, const QRect &cell, const QImage *picture)
 // The 17 x 16 mark of a photo with a sound clip: a small loudspeaker.
 const QImage &SoundMark();
 
-// Text in a cell shrunk by 6 pixels left and right and 5 at the bottom, word-wrapped, with an
-// ellipsis at the end when it does not fit.
+// The width of text in font, rounded up to whole pixels so that what it says fits is never cut.
+TextWidth CellTextWidth(const QFont &font);
+
+// Text in a cell shrunk by 6 pixels left and right and 5 at the bottom, wrapped at blanks only
+// (WrapCellText), with an ellipsis at the end of a line that does not fit.
 void DrawCellText(QPainter &painter, const QRect &cell, const QString &text, const QFont &font);
 
 inline constexpr std::string_view kInvalidThumbnailMessage =
