@@ -330,7 +330,8 @@ TEST_F(PhotoListTest, DateColumnsShowWholeDatesInTheBodyFont)
         SCOPED_TRACE(c.name);
         FontRecord font = DecodeFontRecord(m_catalogue.GetArrayOption("PhotoListBodyFont", 0));
         font.height = static_cast<std::int16_t>(-c.pixels);
-        m_catalogue.SetArrayOption("PhotoListBodyFont", EncodeFontRecord(font), false);
+        m_catalogue.SetArrayOption(option::kPhotoListBodyFont.name, EncodeFontRecord(font),
+                                   HeaderWrite::Later);
         m_list->Fill();
         const TextWidth measure = CellTextWidth(m_list->bodyFont());
         const int date = column("Date");
