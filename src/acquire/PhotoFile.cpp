@@ -3,6 +3,7 @@
 #include "acquire/PhotoName.h"
 #include "images/CIDImage.h"
 #include "images/Codec.h"
+#include "platform/Files.h"
 #include "renditions/ExifOrientation.h"
 #include "store/BlockFile.h"
 
@@ -76,8 +77,7 @@ PreparedPhoto PreparePhotoFile(const std::filesystem::path &path,
         LoadOptions load;
         int width = 0;
         int height = 0;
-        if (format == ImageFormat::Jpeg
-            && !ImportReencodesOriginal(policy, ExtensionOf(path.string()))
+        if (format == ImageFormat::Jpeg && !ImportReencodesOriginal(policy, FileExtension(path))
             && codec::ReadJpegSize(bytes, width, height) == codec::kOk) {
             const Box box = policy.saveFullScreen ? policy.fullScreenBox()
                                                   : Box{kThumbnailWidth, kThumbnailHeight};

@@ -25,13 +25,6 @@ std::string BaseNameOf(std::string_view path)
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
-std::string ExtensionOf(std::string_view path)
-{
-    const std::string_view name = FileNamePart(path);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
-}
-
 std::string ImportPhotoName(std::string_view prefix, std::string_view path, bool appendBaseName)
 {
     std::string name(prefix);

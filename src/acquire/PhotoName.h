@@ -15,8 +15,6 @@ using NameTaken = std::function<bool(std::string_view name)>;
 // The file name without its folder (the text after the last "/" or "\") cut at its last ".";
 // the whole file name when it has no ".".
 std::string BaseNameOf(std::string_view path);
-// The text after the last "." of the file name; empty when there is none.
-std::string ExtensionOf(std::string_view path);
 
 // The prefix as given (blanks included), followed by the base name when appendBaseName is set.
 std::string ImportPhotoName(std::string_view prefix, std::string_view path, bool appendBaseName);

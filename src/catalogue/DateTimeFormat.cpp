@@ -1,5 +1,7 @@
 #include "catalogue/DateTimeFormat.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -272,9 +274,8 @@ std::optional<std::int32_t> ParsePlainTime(std::string_view text)
         return 0;
     int suffix = 0; // 0 none, 1 am, 2 pm
     if (text.size() >= 2) {
-        const char a =
-            static_cast<char>(std::tolower(static_cast<unsigned char>(text[text.size() - 2])));
-        const char m = static_cast<char>(std::tolower(static_cast<unsigned char>(text.back())));
+        const char a = AsciiLower(text[text.size() - 2]);
+        const char m = AsciiLower(text.back());
         if ((a == 'a' || a == 'p') && m == 'm') {
             suffix = a == 'a' ? 1 : 2;
             text.remove_suffix(2);

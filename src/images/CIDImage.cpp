@@ -1,6 +1,7 @@
 #include "images/CIDImage.h"
 
 #include "images/Codec.h"
+#include "platform/Files.h"
 
 #include <atomic>
 #include <cstring>
@@ -28,26 +29,20 @@ bool SettleGif(ImageFormat &format)
 // Files larger than this are not pictures this program can hold.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{4} << 30;
 
-CodecError ReadWholeFile(const std::filesystem::path &path, std::vector<std::uint8_t> &bytes)
+CodecError ReadPictureFile(const std::filesystem::path &path, std::vector<std::uint8_t> &bytes)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || !std::filesystem::is_regular_file(path, error))
+    switch (ReadWholeFile(path, kMaxFileBytes, bytes)) {
+    case ReadFileResult::Ok:
+        return codec::kOk;
+    case ReadFileResult::CannotOpen:
         return codec::kFileOpen;
-    if (size > kMaxFileBytes)
+    case ReadFileResult::TooLarge:
+    case ReadFileResult::OutOfMemory:
         return codec::kOutOfMemory;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return codec::kFileOpen;
-    try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc &) {
-        return codec::kOutOfMemory;
+    case ReadFileResult::ReadFailed:
+        break;
     }
-    file.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(file.gcount()) != size)
-        return codec::kFileRead;
-    return codec::kOk;
+    return codec::kFileRead;
 }
 
 bool IsWholeApp1(std::span<const std::uint8_t> segment)
@@ -234,7 +229,7 @@ CodecError CIDImage::LoadFile(const std::filesystem::path &path, ImageFormat for
     if (format == ImageFormat::None)
         return codec::kFileOpen;
     std::vector<std::uint8_t> bytes;
-    if (const CodecError result = ReadWholeFile(path, bytes))
+    if (const CodecError result = ReadPictureFile(path, bytes))
         return result;
     // A file whose extension names one known format but which holds another is read as what
     // it holds.
@@ -311,7 +306,7 @@ CodecError CIDImage::LoadFitted(const std::filesystem::path &path, int maxWidth,
         return IsEmpty() ? codec::kOk : FitWithin(maxWidth, maxHeight, highQuality);
     }
     std::vector<std::uint8_t> bytes;
-    if (const CodecError result = ReadWholeFile(path, bytes))
+    if (const CodecError result = ReadPictureFile(path, bytes))
         return result;
     int width = 0;
     int height = 0;

@@ -1,6 +1,7 @@
 #include "images/ImageFormat.h"
 
 #include "images/Codec.h"
+#include "platform/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -98,14 +99,6 @@ const FormatEntry *EntryOf(ImageFormat format)
     return nullptr;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x))
-                   == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 // The entry one of whose extensions is the text, compared case-insensitively.
 const FormatEntry *EntryOfExtension(std::string_view extension)
 {
@@ -113,7 +106,7 @@ const FormatEntry *EntryOfExtension(std::string_view extension)
         return nullptr;
     for (const FormatEntry &entry : kFormats) {
         for (std::string_view known : entry.extensions) {
-            if (!known.empty() && EqualsIgnoringCase(extension, known))
+            if (!known.empty() && EqualsIgnoringAsciiCase(extension, known))
                 return &entry;
         }
     }

@@ -1,6 +1,7 @@
 #include "renditions/Renditions.h"
 
 #include "images/CIDImage.h"
+#include "platform/Files.h"
 #include "platform/UserPrompt.h"
 #include "renditions/ExifOrientation.h"
 #include "store/BlockFile.h"
@@ -78,25 +79,14 @@ std::string_view ExtensionOfFormat(ImageFormat format)
     return extension.empty() ? "dat" : extension;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path &path)
+// The source file's bytes to keep as they are; nothing when it is empty, unreadable or larger than
+// a stored file can be.
+std::optional<std::vector<std::uint8_t>> ReadSourceFile(const std::filesystem::path &path)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kLargestStoredFile)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size)))
+    std::vector<std::uint8_t> bytes;
+    if (ReadWholeFile(path, kLargestStoredFile, bytes) != ReadFileResult::Ok || bytes.empty())
         return std::nullopt;
     return bytes;
-}
-
-// The text after the last "." of the file name; empty when there is none.
-std::string ExtensionOf(const std::filesystem::path &path)
-{
-    const std::string name = path.filename().string();
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
 bool Put(RenditionStore &store, DirectoryInfo &record, ImageRole role, const StoredFile &memory)
@@ -224,7 +214,7 @@ bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,
     if (image.IsEmpty())
         return false;
     if (policy.saveOriginal || policy.saveHighRes) {
-        const std::string extension = ExtensionOf(sourceFile);
+        const std::string extension = FileExtension(sourceFile);
         if (ImportReencodesOriginal(policy, extension)) {
             if (uprightSize)
                 return false; // a reduced decode is no original
@@ -232,7 +222,7 @@ bool PrepareImportRenditions(const StoragePolicy &policy, CIDImage &image,
             out.originalType = kJpg;
         } else {
             if (storedSource.size() <= 4) {
-                if (const auto bytes = ReadWholeFile(sourceFile))
+                if (const auto bytes = ReadSourceFile(sourceFile))
                     storedSource = StoredForm(*bytes);
             }
             if (storedSource.size() > 4 && storedSource.size() - 4 <= kLargestStoredFile) {
@@ -307,8 +297,8 @@ bool StoreRenditions(RenditionStore &store, DirectoryInfo &record, CIDImage &ima
                 if (!policy.keepOriginalFormat || sourceFile.empty()) {
                     original = EncodeRendition(policy, image, ImageRole::Original);
                     originalType = kJpg;
-                } else if (const auto bytes = ReadWholeFile(sourceFile)) {
-                    const std::string extension = ExtensionOf(sourceFile);
+                } else if (const auto bytes = ReadSourceFile(sourceFile)) {
+                    const std::string extension = FileExtension(sourceFile);
                     originalType = IsValidOriginalType(extension)
                         ? extension
                         : std::string(ExtensionOfFormat(FormatFromContent(*bytes)));

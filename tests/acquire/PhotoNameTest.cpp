@@ -38,13 +38,6 @@ TEST(PhotoNameTest, PrefixAndBaseName)
     }
 }
 
-TEST(PhotoNameTest, Extension)
-{
-    EXPECT_EQ(ExtensionOf("/p/IMG.JPG"), "JPG");
-    EXPECT_EQ(ExtensionOf("/p/a.b.tiff"), "tiff");
-    EXPECT_EQ(ExtensionOf("/p.d/none"), "");
-}
-
 struct CounterCase
 {
     const char *name;
