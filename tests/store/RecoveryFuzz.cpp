@@ -73,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }))
             std::abort();
     }
+    // Nothing of a run is left in the shared temporary folder.
     std::filesystem::remove(out);
+    std::filesystem::remove(in);
     return 0;
 }
