@@ -7,6 +7,7 @@
 #include "shell/CommandLine.h"
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
+#include "store/qt/MaintenanceCommands.h"
 #include "views/qt/DeleteCommand.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
         vmk::MainFrame &frame = *run.frame();
         vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
+        vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written
