@@ -9,6 +9,7 @@
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
 #include "store/qt/MaintenanceCommands.h"
+#include "store/qt/RecoveryWindow.h"
 #include "views/qt/DeleteCommand.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
         vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);
+        vmk::InstallRecoveryCommand(frame, &frame, settings);
         vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
         starting = false;
         if (endRequested && run.frame()->close())
