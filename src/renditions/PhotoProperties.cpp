@@ -1,6 +1,7 @@
 #include "renditions/PhotoProperties.h"
 
 #include "images/CIDImage.h"
+#include "images/Codec.h"
 #include "images/ImageFormat.h"
 #include "images/exif/ByteSource.h"
 #include "images/exif/ExifReader.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <utility>
 
 namespace vmk {
 namespace {
@@ -56,12 +58,31 @@ constexpr RenditionLine kRenditionLines[] = {
     {ImageRole::HighResolution, "Modified Original Photo"},
 };
 
-// A rendition read and decoded: its upright size and stored byte count; false when it does not
-// decode. The stored form (count and bytes) stays in stored.
+// Whether a JPEG's Exif orientation (5 to 8) turns it sideways when it is shown upright.
+bool TurnsSideways(std::span<const std::uint8_t> jpeg)
+{
+    constexpr std::uint16_t kOrientationTag = 0x0112;
+    for (const ExifEntry &entry : ReadExifEntries(jpeg, ExifContainer::Jpeg).entries) {
+        if (entry.directory == "IFD0" && entry.tag == kOrientationTag)
+            return entry.value >= "5" && entry.value <= "8" && entry.value.size() == 1;
+    }
+    return false;
+}
+
+// A rendition's upright size, from the header of a JPEG (the renditions and most originals) and
+// by decoding anything else; false when it is no picture. The stored form (count and bytes)
+// stays in stored.
 bool LoadSized(BlockFile &file, DirectoryInfo &record, ImageRole role, std::string_view extension,
                std::vector<std::uint8_t> &stored, PictureSize &size)
 {
     stored = ReadRendition(file, record, role);
+    const std::span<const std::uint8_t> bytes = Body(stored);
+    if (FormatFromContent(bytes) == ImageFormat::Jpeg
+        && codec::ReadJpegSize(bytes, size.width, size.height) == codec::kOk) {
+        if (TurnsSideways(bytes))
+            std::swap(size.width, size.height);
+        return true;
+    }
     CIDImage image;
     if (!DecodeRendition(stored, extension, image))
         return false;

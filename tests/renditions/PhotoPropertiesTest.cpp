@@ -1,4 +1,4 @@
-// The Photo Properties lines against other tools: picture sizes by ImageMagick's identify on the
+// The Photo Properties lines against other tools: upright picture sizes by ImageMagick on the
 // extracted slots, the Exif listing by vmktool exif on the extracted original.
 
 #include "renditions/PhotoProperties.h"
@@ -60,22 +60,23 @@ struct PropertiesCase
 {
     const char *name;
     const char *file; // the imported picture; its format by the ending
-    bool camera; // given camera Exif by exiftool
+    int camera; // given camera Exif by exiftool with this orientation (0: none)
     bool keepOriginal; // the original is stored
     bool withSound; // a sound clip is stored too
     const char *type; // the original's type in its line
     bool listsExif; // lines from the Exif reader follow
 };
 
-TEST_F(RenditionFixture, PropertiesLinesMatchIdentifyAndTheExifListing)
+TEST_F(RenditionFixture, PropertiesLinesMatchImageMagickAndTheExifListing)
 {
     UseUtc();
     const PropertiesCase cases[] = {
-        {"camera JPEG", "camera.jpg", true, true, false, "jpg", true},
-        {"TIFF", "scan.tif", false, true, false, "tif", true},
-        {"PNG", "drawing.png", false, true, false, "png", false},
-        {"no original", "copy.png", false, false, false, nullptr, false},
-        {"with sound", "voice.jpg", true, true, true, "jpg", true},
+        {"camera JPEG", "camera.jpg", 1, true, false, "jpg", true},
+        {"sideways camera JPEG", "turned.jpg", 6, true, false, "jpg", true},
+        {"TIFF", "scan.tif", 0, true, false, "tif", true},
+        {"PNG", "drawing.png", 0, true, false, "png", false},
+        {"no original", "copy.png", 0, false, false, nullptr, false},
+        {"with sound", "voice.jpg", 1, true, true, "jpg", true},
     };
     const std::vector<std::uint8_t> sound = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6, 7};
     for (const PropertiesCase &c : cases) {
@@ -88,7 +89,8 @@ TEST_F(RenditionFixture, PropertiesLinesMatchIdentifyAndTheExifListing)
         if (c.camera) {
             ASSERT_EQ(test::Shell("exiftool -q -overwrite_original -Make=VellumarkTestCam "
                                   "-Model=M1 -DateTimeOriginal='2003:07:14 16:05:09' -FNumber=2.8 "
-                                  + Quote(source)),
+                                  "-n -Orientation="
+                                  + std::to_string(c.camera) + " " + Quote(source)),
                       0);
         }
         catalogue.SetIntOption("SaveOriginalPictures", c.keepOriginal ? 1 : 0, HeaderWrite::Now);
@@ -115,7 +117,8 @@ TEST_F(RenditionFixture, PropertiesLinesMatchIdentifyAndTheExifListing)
             const auto out = dir / ("slot" + std::to_string(slot) + "." + OriginalType(*photo));
             const auto extracted = slot == 1 ? out : dir / ("slot" + std::to_string(slot) + ".jpg");
             ASSERT_TRUE(file.VMK_GetFile(slot, extracted.string(), *photo));
-            const std::string size = ShellOutput("identify -format %wx%h " + Quote(extracted));
+            const std::string size =
+                ShellOutput("convert " + Quote(extracted) + " -auto-orient -format %wx%h info:");
             const std::string bytes = std::to_string(std::filesystem::file_size(extracted));
             const std::string stamp = std::string(", Last Modified on ") + kStampText;
             if (slot == 1) {
