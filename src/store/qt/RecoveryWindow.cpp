@@ -114,6 +114,7 @@ void RecoveryWindow::run()
         VMK_RecoverDatabase(m_input, m_output, lists, m_prompt, m_settings, *this);
     m_busy = false;
     m_finished = true;
+    showLastLines();
     m_message->setText(QString::fromUtf8(kRecoveryCompleted.data(),
                                          static_cast<qsizetype>(kRecoveryCompleted.size())));
     if (result != RecoveryResult::Cancelled)
@@ -126,6 +127,7 @@ void RecoveryWindow::run()
 bool RecoveryWindow::cancelled()
 {
     if (m_sincePump.elapsed() >= kPumpEveryMs) {
+        showLastLines();
         QApplication::processEvents();
         m_sincePump.restart();
     }
@@ -135,7 +137,13 @@ bool RecoveryWindow::cancelled()
 void RecoveryWindow::addLine(QListWidget *list, const std::string &line)
 {
     list->addItem(QString::fromStdString(line));
-    list->scrollToBottom();
+}
+
+// Scrolled when events are handled and at the end, not per line: a large file gives many lines.
+void RecoveryWindow::showLastLines()
+{
+    m_status->scrollToBottom();
+    m_errors->scrollToBottom();
 }
 
 void RecoveryWindow::cancelRun()

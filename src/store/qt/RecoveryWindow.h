@@ -63,6 +63,7 @@ private:
     void report(const std::string &) override { }
     bool cancelled() override;
     void addLine(QListWidget *list, const std::string &line);
+    void showLastLines();
 
     SettingsStore &m_settings;
     std::unique_ptr<UserPrompt> m_ownPrompt;

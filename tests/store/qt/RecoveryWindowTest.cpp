@@ -11,6 +11,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include <QListWidget>
@@ -138,6 +139,24 @@ TEST_F(RecoveryWindowTest, TheInputNamedAsOutputStaysByteForByte)
     const std::vector<std::string> errors = Items(window.errorList());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Unable to open and create output database-")) << errors[0];
+}
+
+TEST_F(RecoveryWindowTest, EveryDamagedFileOfTheFuzzCorpusEndsWithItsLinesListed)
+{
+    int n = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(VMK_TEST_DATA_DIR "/store/fuzz")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        input = entry.path().string();
+        const auto bytes = test::ReadFileBytes(input);
+        RecoveryWindow window(nullptr, settings, &prompt); // the column question is answered No
+        Run(window, (dir / ("out" + std::to_string(n++) + ".vmk")).string());
+        EXPECT_GT(window.statusList()->count() + window.errorList()->count(), 0);
+        EXPECT_EQ(window.message().toStdString(), kRecoveryCompleted);
+        window.accept();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(test::ReadFileBytes(input), bytes);
+    }
+    EXPECT_GT(n, 0);
 }
 
 } // namespace
