@@ -101,6 +101,7 @@ void RecoveryWindow::start(const std::string &input, const std::string &output)
     m_output = output;
     m_cancel = false;
     m_busy = true; // from now on OK asks to wait
+    Q_EMIT runStarted();
     QTimer::singleShot(kStartDelayMs, this, &RecoveryWindow::run);
 }
 
@@ -171,46 +172,54 @@ void RecoveryWindow::reject()
     QDialog::reject();
 }
 
+RecoveryCommand::RecoveryCommand(CommandHost &host, QWidget *window, SettingsStore &settings)
+    : QObject(window)
+    , m_host(host)
+    , m_owner(window)
+    , m_settings(settings)
+{
+    if (window != nullptr)
+        window->installEventFilter(this);
+}
+
+RecoveryCommand::~RecoveryCommand() = default;
+
+void RecoveryCommand::run()
+{
+    if (!m_current.isNull()) {
+        m_current->raise();
+        m_current->activateWindow();
+        return;
+    }
+    openWindow()->chooseFilesAndStart();
+}
+
+RecoveryWindow *RecoveryCommand::openWindow(UserPrompt *prompt)
+{
+    auto *recovery = new RecoveryWindow(m_owner, m_settings, prompt);
+    recovery->setAttribute(Qt::WA_DeleteOnClose);
+    m_current = recovery;
+    // A close of the main window waits for the end of a run.
+    connect(recovery, &RecoveryWindow::runStarted, this,
+            [this] { m_host.setLongOperationRunning(true); });
+    connect(recovery, &RecoveryWindow::runFinished, this,
+            [this] { m_host.setLongOperationRunning(false); });
+    recovery->show();
+    return recovery;
+}
+
+bool RecoveryCommand::eventFilter(QObject *watched, QEvent *event)
+{
+    // The main window's close cancels the run; the close itself waits for the run's end.
+    if (watched == m_owner && event->type() == QEvent::Close && !m_current.isNull())
+        m_current->cancelRun();
+    return false;
+}
+
 void InstallRecoveryCommand(CommandHost &host, QWidget *window, SettingsStore &settings)
 {
-    auto current = std::make_shared<QPointer<RecoveryWindow>>();
-    host.setHandler(cmd::kRecover, [&host, window, &settings, current] {
-        if (!current->isNull()) {
-            (*current)->raise();
-            (*current)->activateWindow();
-            return;
-        }
-        auto *recovery = new RecoveryWindow(window, settings);
-        recovery->setAttribute(Qt::WA_DeleteOnClose);
-        *current = recovery;
-        // A close of the main window waits for the run's end, which it asks for.
-        QObject::connect(recovery, &RecoveryWindow::runFinished, recovery,
-                         [&host] { host.setLongOperationRunning(false); });
-        recovery->show();
-        if (recovery->chooseFilesAndStart())
-            host.setLongOperationRunning(true);
-    });
-    if (window != nullptr) {
-        // The main window's close cancels the run; the close itself waits for the run's end.
-        class CloseWatch final : public QObject
-        {
-        public:
-            CloseWatch(QObject *parent, std::shared_ptr<QPointer<RecoveryWindow>> current)
-                : QObject(parent)
-                , m_current(std::move(current))
-            { }
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Close && !m_current->isNull())
-                    (*m_current)->cancelRun();
-                return false;
-            }
-
-        private:
-            std::shared_ptr<QPointer<RecoveryWindow>> m_current;
-        };
-        window->installEventFilter(new CloseWatch(window, current));
-    }
+    auto *command = new RecoveryCommand(host, window, settings); // owned by the window
+    host.setHandler(cmd::kRecover, [command] { command->run(); });
 }
 
 } // namespace vmk

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 
 class QLabel;
 class QListWidget;
@@ -56,6 +57,7 @@ public:
     void reject() override;
 
 Q_SIGNALS:
+    void runStarted();
     void runFinished();
 
 private:
@@ -79,8 +81,33 @@ private:
     bool m_cancel = false;
 };
 
-// Registers "Recover damaged database..." with the main window: one recovery window at a time
-// (the command raises it), closed with the main window once its run has ended.
+// The command "Recover damaged database...": one recovery window at a time (the command raises
+// it). While it runs, a close of the main window cancels the run and waits for its end.
+class RecoveryCommand final : public QObject
+{
+    Q_OBJECT
+
+public:
+    RecoveryCommand(CommandHost &host, QWidget *window, SettingsStore &settings);
+    ~RecoveryCommand() override;
+
+    // Raises the open window, or opens one and asks for the files.
+    void run();
+    // A new window without the file dialogs; prompt as for RecoveryWindow.
+    RecoveryWindow *openWindow(UserPrompt *prompt = nullptr);
+    RecoveryWindow *window() const { return m_current; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    CommandHost &m_host;
+    QWidget *m_owner;
+    SettingsStore &m_settings;
+    QPointer<RecoveryWindow> m_current;
+};
+
+// Registers the command with the main window (host, and window as the recovery window's owner).
 void InstallRecoveryCommand(CommandHost &host, QWidget *window, SettingsStore &settings);
 
 } // namespace vmk

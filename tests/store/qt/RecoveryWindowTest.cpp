@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "VmkTool.h"
 #include "catalogue/Recovery.h"
+#include "platform/CommandHost.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 
@@ -139,6 +140,31 @@ TEST_F(RecoveryWindowTest, TheInputNamedAsOutputStaysByteForByte)
     const std::vector<std::string> errors = Items(window.errorList());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Unable to open and create output database-")) << errors[0];
+}
+
+TEST_F(RecoveryWindowTest, ClosingTheMainWindowCancelsTheRunAndWaitsForItsEnd)
+{
+    struct Host final : CommandHost
+    {
+        void setHandler(int, std::function<void()>) override { }
+        void refreshCommandStates() override { }
+        void showStatusText(const std::string &) override { }
+        void setLongOperationRunning(bool running) override { longOperation = running; }
+        bool longOperation = false;
+    } host;
+    QWidget main;
+    main.show();
+    RecoveryCommand command(host, &main, settings);
+    QPointer<RecoveryWindow> window = command.openWindow(&prompt);
+    QSignalSpy finished(window.data(), &RecoveryWindow::runFinished);
+    window->start(input, (dir / "out.vmk").string());
+    EXPECT_TRUE(host.longOperation); // a close of the main window now waits
+    main.close();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(host.longOperation);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })); // closed and gone
+    // Cancelled before its first block: nothing was copied.
+    EXPECT_EQ(Tool({"list", (dir / "out.vmk").string()}), "");
 }
 
 TEST_F(RecoveryWindowTest, EveryDamagedFileOfTheFuzzCorpusEndsWithItsLinesListed)
