@@ -4,9 +4,12 @@
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
+#include "renditions/qt/PhotoPropertiesDialog.h"
 #include "shell/CommandLine.h"
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
+#include "store/qt/MaintenanceCommands.h"
+#include "store/qt/RecoveryWindow.h"
 #include "views/qt/DeleteCommand.h"
 
 #include <algorithm>
@@ -66,6 +69,9 @@ int main(int argc, char *argv[])
         vmk::MainFrame &frame = *run.frame();
         vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
+        vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);
+        vmk::InstallRecoveryCommand(frame, &frame, settings);
+        vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

@@ -419,13 +419,10 @@ int ChooseEditSource(int present, bool hasOriginal, bool retainOnEdit, bool repl
     return useOriginal || replaceOnEdit ? kOriginalChosen[code] : kCurrent[code];
 }
 
-bool LoadForEdit(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
-                 std::string &fileName, bool useOriginal)
+bool ChooseEditRendition(BlockFile &file, const StoragePolicy &policy, DirectoryInfo &record,
+                         bool useOriginal, EditRendition &chosen)
 {
-    image.SetEditSource(-1);
-    if (fileName.empty())
-        image.Clear();
-    BlockFile &file = store.file;
+    chosen = {};
     const bool hasOriginal = record.slot(Slot(ImageRole::Original)) != 0;
     const bool hasHighRes = record.slot(Slot(ImageRole::HighResolution)) != 0;
     const bool hasFullScreen = record.slot(Slot(ImageRole::FullScreen)) != 0;
@@ -445,25 +442,38 @@ bool LoadForEdit(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
         present = 4;
     if ((present == 6 || present == 7) && sizeH != 0 && near(sizeH, sizeO))
         present = 4;
-    const int source = ChooseEditSource(present, hasOriginal, store.policy.retainOnEdit,
-                                        store.policy.replaceOnEdit, useOriginal);
-    image.SetEditSource(source);
-    ImageRole role;
-    std::string extension(kJpg);
-    switch (source) {
+    chosen.source = ChooseEditSource(present, hasOriginal, policy.retainOnEdit,
+                                     policy.replaceOnEdit, useOriginal);
+    switch (chosen.source) {
     case 0:
-        role = ImageRole::Original;
-        extension = OriginalType(record);
-        break;
+        chosen.role = ImageRole::Original;
+        chosen.extension = OriginalType(record);
+        return true;
     case 1:
-        role = ImageRole::HighResolution;
-        break;
+        chosen.role = ImageRole::HighResolution;
+        return true;
     case 2:
-        role = ImageRole::FullScreen;
-        break;
+        chosen.role = ImageRole::FullScreen;
+        return true;
     default:
         return false;
     }
+}
+
+bool LoadForEdit(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
+                 std::string &fileName, bool useOriginal)
+{
+    image.SetEditSource(-1);
+    if (fileName.empty())
+        image.Clear();
+    BlockFile &file = store.file;
+    EditRendition chosen;
+    const bool found = ChooseEditRendition(file, store.policy, record, useOriginal, chosen);
+    image.SetEditSource(chosen.source);
+    if (!found)
+        return false;
+    const ImageRole role = chosen.role;
+    std::string extension = chosen.extension;
     if (fileName.empty())
         return LoadRendition(file, record, image, role, extension);
     try {

@@ -119,6 +119,18 @@ bool LoadForView(BlockFile &file, DirectoryInfo &record, CIDImage &image);
 int ChooseEditSource(int present, bool hasOriginal, bool retainOnEdit, bool replaceOnEdit,
                      bool useOriginal);
 
+// The rendition LoadForEdit takes: the ChooseEditSource code, its role and the extension of its
+// stored file ("jpg" but for the original, which has its "Original Type").
+struct EditRendition
+{
+    int source = -1;
+    ImageRole role = ImageRole::Original;
+    std::string extension = "jpg";
+};
+// False when the photo has none to edit or its slots cannot be read.
+bool ChooseEditRendition(BlockFile &file, const StoragePolicy &policy, DirectoryInfo &record,
+                         bool useOriginal, EditRendition &chosen);
+
 // Chooses the rendition to edit and records it in the image's EditSource. With an empty
 // fileName the rendition is decoded into the image; otherwise it is written to the disk file
 // fileName + "." + extension and fileName becomes that full name.

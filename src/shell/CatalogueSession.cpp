@@ -80,6 +80,15 @@ void CatalogueSession::close()
     closeCurrent();
 }
 
+void CatalogueSession::releaseRecords()
+{
+    if (!m_file.isOpen())
+        return;
+    if (m_hooks.closing)
+        m_hooks.closing();
+    m_catalogue.stopBuilders();
+}
+
 bool CatalogueSession::openPath(const std::string &path)
 {
     const std::string previous = m_file.isOpen() ? m_path : std::string();

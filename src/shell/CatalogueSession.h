@@ -50,6 +50,10 @@ public:
     bool createNew(const std::string &path);
     // Exit: closes the open catalogue.
     void close();
+    // Before an operation that moves blocks under the records in memory: the views let go of
+    // every record (the closing hook) and the value-list builders stop. The catalogue stays open;
+    // openByName afterwards rebuilds the records and brings both back.
+    void releaseRecords();
 
     bool isOpen() const { return m_file.isOpen(); }
     bool readOnly() const { return m_file.readOnly(); }

@@ -147,6 +147,12 @@ std::span<const Command> Commands()
          kFileName,
          {},
          ShowRenditions},
+        {"photo-info",
+         "The Photo Properties lines of a photo: renditions, sound clip, original and its Exif "
+         "listing.",
+         kFileName,
+         {},
+         ShowPhotoInfo},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",

@@ -3,8 +3,10 @@
 #include "RenditionCommands.h"
 
 #include "ToolSupport.h"
+#include "catalogue/Catalogue.h"
 #include "images/CIDImage.h"
 #include "platform/UserPrompt.h"
+#include "renditions/PhotoProperties.h"
 #include "renditions/Renditions.h"
 #include "store/BlockFile.h"
 
@@ -53,6 +55,23 @@ int ShowRenditions(const Invocation &invocation)
                        << '\n';
     }
     return result;
+}
+
+int ShowPhotoInfo(const Invocation &invocation)
+{
+    ToolCatalogue open(invocation.err);
+    if (!open.openCatalogue(invocation, invocation.args[0], Access::Read))
+        return kExitFailed;
+    vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(invocation.args[1], false);
+    if (!photo) {
+        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
+        return kExitFailed;
+    }
+    vmk::RenditionStore store{open.file, vmk::ReadStoragePolicy(open.catalogue.options()),
+                              open.prompt};
+    for (const std::string &line : vmk::PhotoPropertiesLines(store, *photo))
+        invocation.out << line << '\n';
+    return kExitOk;
 }
 
 } // namespace vmktool
