@@ -8,6 +8,7 @@
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
 #include "views/qt/DeleteCommand.h"
+#include "views/qt/FilterCommands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
         vmk::MainFrame &frame = *run.frame();
         vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
+        vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written
