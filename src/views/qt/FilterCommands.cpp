@@ -11,8 +11,11 @@
 #include "views/qt/PhotoList.h"
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
+
+#include <QCoreApplication>
 
 namespace vmk {
 namespace {
@@ -37,11 +40,11 @@ std::vector<std::string> CompleteEntries(const Catalogue &catalogue, const Colum
 
 } // namespace
 
-PhotoFilters::PhotoFilters(PhotoBrowser &browser, PhotoList &list,
-                           std::function<void(std::string)> status, QWidget *parent)
-    : m_browser(browser)
+PhotoFilters::PhotoFilters(CommandHost &host, PhotoBrowser &browser, PhotoList &list,
+                           QWidget *parent)
+    : m_host(host)
+    , m_browser(browser)
     , m_list(list)
-    , m_status(std::move(status))
     , m_parent(parent)
 { }
 
@@ -94,7 +97,15 @@ bool PhotoFilters::filterByPosition(int position)
 void PhotoFilters::keep(const std::function<bool(const DirectoryInfo &)> &predicate)
 {
     WaitCursor wait;
-    m_list.ShowRecords(KeepMatching(m_browser.model().records(), predicate), false);
+    // The workers only read the listed records; the window keeps painting meanwhile but takes
+    // no user input, so nothing changes a record before they are done.
+    LongOperation running(m_host);
+    const std::vector<DirectoryInfo *> rows = m_browser.model().records();
+    std::future<std::vector<DirectoryInfo *>> kept = std::async(
+        std::launch::async, [&rows, &predicate] { return KeepMatching(rows, predicate); });
+    while (kept.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    m_list.ShowRecords(kept.get(), false);
 }
 
 void PhotoFilters::hideSelection()
@@ -102,7 +113,7 @@ void PhotoFilters::hideSelection()
     const QModelIndexList selected = m_browser.selection().selectedRows();
     if (selected.isEmpty())
         return;
-    m_status("Hiding Photos, please wait");
+    m_host.showStatusText("Hiding Photos, please wait");
     WaitCursor wait;
     std::vector<std::size_t> rows;
     rows.reserve(static_cast<std::size_t>(selected.size()));
@@ -111,7 +122,7 @@ void PhotoFilters::hideSelection()
     // The list stays on screen with its updates held: hiding the window would make it flash
     // and lose the focus.
     m_list.ShowRecords(WithoutPositions(m_browser.model().records(), rows), false);
-    m_status("");
+    m_host.showStatusText("");
 }
 
 void PhotoFilters::swapHidden()
@@ -119,10 +130,10 @@ void PhotoFilters::swapHidden()
     Catalogue *catalogue = m_browser.catalogue();
     if (catalogue == nullptr)
         return;
-    m_status("Reversing filtered/unfiltered selection");
+    m_host.showStatusText("Reversing filtered/unfiltered selection");
     WaitCursor wait;
     m_list.ShowRecords(PhotosNotShown(m_browser.model().records(), AllPhotos(*catalogue)), true);
-    m_status("");
+    m_host.showStatusText("");
 }
 
 void PhotoFilters::undoAll()
@@ -137,8 +148,7 @@ void PhotoFilters::undoAll()
 void InstallFilterCommands(CommandHost &host, PhotoBrowser &browser, PhotoList &list,
                            QWidget *parent)
 {
-    auto filters = std::make_shared<PhotoFilters>(
-        browser, list, [&host](const std::string &text) { host.showStatusText(text); }, parent);
+    auto filters = std::make_shared<PhotoFilters>(host, browser, list, parent);
     const auto then = [&host, filters](void (PhotoFilters::*command)()) {
         return [&host, filters, command] {
             (filters.get()->*command)();

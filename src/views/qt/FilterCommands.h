@@ -6,7 +6,6 @@
 // and Undo take the database order and sort it by the list's sort column.
 
 #include <functional>
-#include <string>
 
 class QWidget;
 
@@ -20,9 +19,9 @@ class DirectoryInfo;
 class PhotoFilters
 {
 public:
-    // status shows a line in the status bar; parent owns the dialogs.
-    PhotoFilters(PhotoBrowser &browser, PhotoList &list, std::function<void(std::string)> status,
-                 QWidget *parent);
+    // host shows the status lines and holds a close back while rows are matched; parent owns
+    // the dialogs.
+    PhotoFilters(CommandHost &host, PhotoBrowser &browser, PhotoList &list, QWidget *parent);
 
     // The filter of the column at position (the name filter one past the last column): its
     // dialog, then the rows it keeps. False when cancelled or the column has no filter.
@@ -34,9 +33,9 @@ public:
     void undoAll();
 
 private:
+    CommandHost &m_host;
     PhotoBrowser &m_browser;
     PhotoList &m_list;
-    std::function<void(std::string)> m_status;
     QWidget *m_parent;
 };
 
