@@ -110,15 +110,17 @@ void PhotoFilters::keep(const std::function<bool(const DirectoryInfo &)> &predic
 
 void PhotoFilters::hideSelection()
 {
-    const QModelIndexList selected = m_browser.selection().selectedRows();
+    // The selection's ranges, not selectedRows(), which tests every row against every range.
+    const QItemSelection selected = m_browser.selection().selection();
     if (selected.isEmpty())
         return;
     m_host.showStatusText("Hiding Photos, please wait");
     WaitCursor wait;
     std::vector<std::size_t> rows;
-    rows.reserve(static_cast<std::size_t>(selected.size()));
-    for (const QModelIndex &index : selected)
-        rows.push_back(static_cast<std::size_t>(index.row()));
+    for (const QItemSelectionRange &range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(static_cast<std::size_t>(row));
+    }
     // The list stays on screen with its updates held: hiding the window would make it flash
     // and lose the focus.
     m_list.ShowRecords(WithoutPositions(m_browser.model().records(), rows), false);
