@@ -237,5 +237,23 @@ TEST_F(FilterCommandsTest, AnEntryChosenFromTheOpenColumnBoxRunsAtOnce)
     EXPECT_EQ(box->currentIndex(), kNamePosition);
 }
 
+TEST_F(FilterCommandsTest, AnIdPastTheColumnsOpensNothingAfterTheEntriesAreRebuilt)
+{
+    auto *box = m_frame.findChild<QComboBox *>(QStringLiteral("FilterColumn"));
+    m_frame.setColumns(
+        {{"Date", 2}, {"Persons", 4}, {"Events", 3}, {"Locations", 6}, {"Notes", 1}, {"Extra", 0}});
+    ASSERT_EQ(box->count(), 7);
+    box->setCurrentIndex(6);
+    m_frame.setColumns(
+        {{"Date", 2}, {"Persons", 4}, {"Events", 3}, {"Locations", 6}, {"Notes", 1}});
+    EXPECT_EQ(box->count(), 6);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(m_frame.action(kFilterFirst + 6), nullptr);
+    // Even run directly, the place past "Filter by Filename" has no filter.
+    m_frame.dispatch(kFilterFirst + 6);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(rowNames().size(), 5u);
+}
+
 } // namespace
 } // namespace vmk
