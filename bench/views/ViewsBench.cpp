@@ -1,19 +1,27 @@
 // Speed of the photo list on a catalogue of 100 000 photos: opening it and filling the list up
-// to the first rows painted (offscreen), and sorting again by a text and by a date column.
+// to the first rows painted (offscreen), sorting again by a text and by a date column, and the
+// filters, Swap, Undo and Hide from the command to the rows painted, with the longest stall of
+// the UI thread while they run.
 
 #include "SampleCatalogue.h"
+#include "platform/CommandHost.h"
+#include "views/PhotoFilter.h"
+#include "views/qt/FilterCommands.h"
 #include "views/qt/PhotoBrowser.h"
 #include "views/qt/PhotoList.h"
 #include "views/qt/ThumbnailViewer.h"
 #include "views/qt/ViewModes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QSplitter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -181,5 +189,157 @@ void BM_ResortByDate(benchmark::State &state)
     Resort(state, "Date");
 }
 BENCHMARK(BM_ResortByDate)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// --- Filters ---
+
+class QuietHost : public vmk::CommandHost
+{
+public:
+    void setHandler(int, std::function<void()>) override { }
+    void refreshCommandStates() override { }
+    void showStatusText(const std::string &) override { }
+    void setLongOperationRunning(bool) override { }
+};
+
+// The longest gap between the ticks of a 10 ms timer on the UI thread while work runs.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    template<typename Work> void measure(Work work)
+    {
+        m_clock.start();
+        m_timer.start();
+        work();
+        tick();
+        m_timer.stop();
+    }
+    double longestMs() const { return static_cast<double>(m_longest) / 1e6; }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed());
+        m_clock.restart();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Runs one list operation per iteration from all photos sorted by the date column, after
+// prepare; preparing and putting the rows back are not timed.
+template<typename Prepare, typename Operation>
+void FilterRun(benchmark::State &state, Prepare prepare, Operation operation)
+{
+    App();
+    OpenList open;
+    open.open();
+    open.list->sortByHeader(open.columnNamed("Date"));
+    QuietHost host;
+    vmk::PhotoFilters filters(host, open.browser, *open.list, nullptr);
+    StallMeter stalls;
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(open, filters);
+        state.ResumeTiming();
+        stalls.measure([&] {
+            operation(open, filters);
+            const QPixmap painted = open.outer.grab();
+            benchmark::DoNotOptimize(painted.cacheKey());
+        });
+        kept = static_cast<std::size_t>(open.browser.photoCount());
+        state.PauseTiming();
+        filters.undoAll();
+        state.ResumeTiming();
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+    state.counters["stall_ms"] = stalls.longestMs();
+    open.browser.setCatalogue(nullptr);
+}
+
+template<typename Operation> void FilterRun(benchmark::State &state, Operation operation)
+{
+    FilterRun(
+        state, [](OpenList &, vmk::PhotoFilters &) {}, operation);
+}
+
+const vmk::ColumnDefinition &ColumnOf(OpenList &open, const std::string &name)
+{
+    return *open.catalogue.findColumn(name);
+}
+
+void BM_FilterByDate(benchmark::State &state)
+{
+    FilterRun(state, [](OpenList &open, vmk::PhotoFilters &filters) {
+        filters.keep(
+            vmk::DatePredicate(ColumnOf(open, "Date"), *vmk::ParseDateRange("2003", "2010", 2026)));
+    });
+}
+BENCHMARK(BM_FilterByDate)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_FilterByItems(benchmark::State &state)
+{
+    const std::vector<std::string> chosen = {"Garden", "wedding"};
+    FilterRun(state, [&chosen](OpenList &open, vmk::PhotoFilters &filters) {
+        filters.keep(vmk::ItemPredicate(ColumnOf(open, "Events"), chosen, vmk::ItemMatch::Any));
+    });
+}
+BENCHMARK(BM_FilterByItems)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_FilterByText(benchmark::State &state)
+{
+    FilterRun(state, [](OpenList &open, vmk::PhotoFilters &filters) {
+        filters.keep(vmk::TextPredicate(ColumnOf(open, "Notes"), "sample ELLIPSIS",
+                                        vmk::TextMatch::AllWords));
+    });
+}
+BENCHMARK(BM_FilterByText)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_FilterByName(benchmark::State &state)
+{
+    FilterRun(state, [](OpenList &, vmk::PhotoFilters &filters) {
+        filters.keep(vmk::NamePredicate("_0001", vmk::NameMatch::Excludes));
+    });
+}
+BENCHMARK(BM_FilterByName)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_SwapHidden(benchmark::State &state)
+{
+    FilterRun(
+        state,
+        [](OpenList &, vmk::PhotoFilters &filters) {
+            filters.keep(vmk::NamePredicate("img_00", vmk::NameMatch::Begins));
+        },
+        [](OpenList &, vmk::PhotoFilters &filters) { filters.swapHidden(); });
+}
+BENCHMARK(BM_SwapHidden)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_UndoAllFilters(benchmark::State &state)
+{
+    FilterRun(state, [](OpenList &, vmk::PhotoFilters &filters) { filters.undoAll(); });
+}
+BENCHMARK(BM_UndoAllFilters)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_Hide50000(benchmark::State &state)
+{
+    FilterRun(
+        state,
+        [](OpenList &open, vmk::PhotoFilters &) {
+            QItemSelection rows;
+            for (int row = 0; row < 100'000; row += 2)
+                rows.select(open.browser.model().index(row, 0), open.browser.model().index(row, 0));
+            open.browser.selection().select(
+                rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        },
+        [](OpenList &, vmk::PhotoFilters &filters) { filters.hideSelection(); });
+}
+BENCHMARK(BM_Hide50000)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "store/qt/MaintenanceCommands.h"
 #include "store/qt/RecoveryWindow.h"
 #include "views/qt/DeleteCommand.h"
+#include "views/qt/FilterCommands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);
         vmk::InstallRecoveryCommand(frame, &frame, settings);
         vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
+        vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

@@ -181,6 +181,61 @@ std::u32string Utf32FromUtf8(std::string_view text)
     return out;
 }
 
+namespace {
+
+// Runs of upper-case letters whose lower case is a fixed offset away; step 2 means every other
+// code point of the run (the pairs of the Latin and Cyrillic extensions).
+struct CaseRun
+{
+    char32_t first;
+    char32_t last;
+    std::int32_t offset;
+    std::uint8_t step;
+};
+
+constexpr std::array<CaseRun, 33> kCaseRuns = {{
+    {0x00C0, 0x00D6, 32, 1},   {0x00D8, 0x00DE, 32, 1},   {0x0100, 0x012E, 1, 2},
+    {0x0130, 0x0130, -199, 1}, {0x0132, 0x0136, 1, 2},    {0x0139, 0x0147, 1, 2},
+    {0x014A, 0x0176, 1, 2},    {0x0178, 0x0178, -121, 1}, {0x0179, 0x017D, 1, 2},
+    {0x0386, 0x0386, 38, 1},   {0x0388, 0x038A, 37, 1},   {0x038C, 0x038C, 64, 1},
+    {0x038E, 0x038F, 63, 1},   {0x0391, 0x03A1, 32, 1},   {0x03A3, 0x03AB, 32, 1},
+    {0x0400, 0x040F, 80, 1},   {0x0410, 0x042F, 32, 1},   {0x0460, 0x0480, 1, 2},
+    {0x048A, 0x04BE, 1, 2},    {0x04C1, 0x04CD, 1, 2},    {0x04D0, 0x052E, 1, 2},
+    {0x0531, 0x0556, 48, 1},   {0x1E00, 0x1E94, 1, 2},    {0x1E9E, 0x1E9E, -7615, 1},
+    {0x1EA0, 0x1EFE, 1, 2},    {0x1F08, 0x1F0F, -8, 1},   {0x1F18, 0x1F1D, -8, 1},
+    {0x1F28, 0x1F2F, -8, 1},   {0x1F38, 0x1F3F, -8, 1},   {0x1F48, 0x1F4D, -8, 1},
+    {0x2160, 0x216F, 16, 1},   {0x24B6, 0x24CF, 26, 1},   {0xFF21, 0xFF3A, 32, 1},
+}};
+
+char32_t LowerCodePoint(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    for (const CaseRun &run : kCaseRuns) {
+        if (c < run.first)
+            break; // the runs are in order
+        if (c <= run.last && (c - run.first) % run.step == 0)
+            return static_cast<char32_t>(static_cast<std::int32_t>(c) + run.offset);
+    }
+    return c;
+}
+
+} // namespace
+
+std::string LowerCaseText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    ForEachCodePoint(text, [&out](char32_t codePoint) {
+        const char32_t lower = LowerCodePoint(codePoint);
+        if (lower < 0x80)
+            out.push_back(static_cast<char>(lower));
+        else
+            AppendUtf8(out, lower);
+    });
+    return out;
+}
+
 std::optional<std::string> DecodeCodePage(std::string_view bytes, unsigned codePage)
 {
     std::string text;

@@ -34,6 +34,12 @@ std::u32string Utf32FromUtf8(std::string_view text);
 // has no converter for the code page.
 std::optional<std::string> DecodeCodePage(std::string_view bytes, unsigned codePage);
 
+// Text lower-cased for matching without regard to case: ASCII, Latin-1, Latin Extended-A and
+// Additional, Greek, Cyrillic, Armenian and the full-width Latin letters; other characters stay
+// as they are, malformed UTF-8 becomes U+FFFD. Not locale-dependent, so every thread and every
+// machine matches alike.
+std::string LowerCaseText(std::string_view text);
+
 // The longest prefix of text that fits in maxBytes without splitting a character.
 std::string_view CutToByteLimit(std::string_view text, std::size_t maxBytes);
 

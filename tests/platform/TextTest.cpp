@@ -132,5 +132,31 @@ TEST(TextTest, CutsToByteLimitWithoutSplittingACharacter)
     }
 }
 
+TEST(TextTest, LowerCaseTextFoldsLettersOfTheCommonScriptsOnly)
+{
+    const struct
+    {
+        const char *label;
+        std::string text;
+        std::string lower;
+    } cases[] = {
+        {"ascii", "Sunset at the BEACH 12", "sunset at the beach 12"},
+        {"latin-1", "\xC3\x89mile \xC3\x98RE \xC3\x97", "\xC3\xA9mile \xC3\xB8re \xC3\x97"},
+        {"sharp s stays, capital sharp s folds", "\xC3\x9F \xE1\xBA\x9E", "\xC3\x9F \xC3\x9F"},
+        {"latin extended-a pairs", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\xB8",
+         "\xC5\x82\xC3\xB3\x64\xC5\xBA \xC3\xBF"},
+        {"dotted capital I", "\xC4\xB0", "i"},
+        {"greek", "\xCE\x91\xCE\xB8\xCE\x86", "\xCE\xB1\xCE\xB8\xCE\xAC"},
+        {"cyrillic", "\xD0\x81\xD0\x96\xD0\xB6", "\xD1\x91\xD0\xB6\xD0\xB6"},
+        {"vietnamese", "\xE1\xBA\xA0", "\xE1\xBA\xA1"},
+        {"no case", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"malformed", "A\xE9", "a\xEF\xBF\xBD"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(LowerCaseText(c.text), c.lower);
+    }
+}
+
 } // namespace
 } // namespace vmk

@@ -260,7 +260,7 @@ TEST_F(PhotoListTest, SortingKeepsTheSelectionAndARefillSortsAgain)
         if (photo->name != "e.jpg")
             some.push_back(photo.get());
     }
-    m_list->ShowRecords(some);
+    m_list->ShowRecords(some, true);
     EXPECT_EQ(names(), (std::vector<std::string>{"d.jpg", "c.jpg", "a.jpg", "B.jpg"}));
     EXPECT_EQ(m_browser.currentPhoto(), nullptr);
 }

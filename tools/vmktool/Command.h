@@ -40,6 +40,14 @@ struct Option
     bool repeatable = false; // may be given more than once; the values are kept in order
     std::span<const std::string_view> choices = {}; // the only values accepted, when not empty
     std::string_view excludes = {}; // another option of the command that may not come with it
+    std::size_t valuesPerUse = 1; // values each use takes ("--date COLUMN FROM TO": 3)
+};
+
+// One use of an option, for commands whose options act in the order given.
+struct OptionUse
+{
+    std::string name;
+    std::vector<std::string> values; // none for a flag
 };
 
 // What a command receives: its positional arguments in order (the Many one spread out) and the
@@ -48,6 +56,7 @@ struct Invocation
 {
     std::vector<std::string> args;
     std::map<std::string, std::vector<std::string>, std::less<>> options; // flags: one "" a use
+    std::vector<OptionUse> uses; // every use of an option, in command-line order
     std::ostream &out;
     std::ostream &err;
 

@@ -1,6 +1,7 @@
 #include "CatalogueCommands.h"
 #include "Command.h"
 #include "ExifCommands.h"
+#include "FilterCommands.h"
 #include "ImageCommands.h"
 #include "ImportCommands.h"
 #include "MailCommands.h"
@@ -120,6 +121,10 @@ std::span<const Command> Commands()
          kFileName,
          {},
          CatalogueShow},
+        {"filter",
+         "Print the photos the list's filters keep, in database order, each filter on what the "
+         "ones before kept; exit 1 when none is kept.",
+         kFile, FilterOptions(), FilterPhotos},
         {"verify",
          "Check every block and chain; exit 0 when the catalogue is sound.",
          kFile,

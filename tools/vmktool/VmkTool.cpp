@@ -99,8 +99,9 @@ public:
             } else {
                 slot.option = m_app.add_option(slot.name, slot.values);
                 slot.option->type_name(std::string(option.value))
-                    ->expected(1)
+                    ->expected(static_cast<int>(option.valuesPerUse))
                     ->allow_extra_args(false);
+                slot.valuesPerUse = option.valuesPerUse;
             }
             slot.option->multi_option_policy(option.repeatable ? CLI::MultiOptionPolicy::TakeAll
                                                                : CLI::MultiOptionPolicy::Throw);
@@ -136,6 +137,28 @@ public:
             else if (!slot.values.empty())
                 invocation.options[slot.name] = slot.values;
         }
+        // CLI11 lists an option once for each value it takes (a flag once a use); the values
+        // of one use come one after another.
+        std::map<const CLI::Option *, std::size_t> taken;
+        for (const CLI::Option *used : m_app.parse_order()) {
+            const auto slot = std::find_if(m_options.begin(), m_options.end(),
+                                           [used](const Slot &s) { return s.option == used; });
+            if (slot == m_options.end())
+                continue; // a positional
+            std::size_t &at = taken[used];
+            if (slot->valuesPerUse == 0 || at % slot->valuesPerUse == 0)
+                invocation.uses.push_back(OptionUse{slot->name, {}});
+            if (slot->valuesPerUse > 0 && at < slot->values.size())
+                invocation.uses.back().values.push_back(slot->values[at++]);
+        }
+        // CLI11 takes at least one value a use; a use cut short is wrong usage.
+        for (const OptionUse &use : invocation.uses) {
+            const auto slot = std::find_if(m_options.begin(), m_options.end(),
+                                           [&use](const Slot &s) { return s.name == use.name; });
+            if (use.values.size() < slot->valuesPerUse)
+                throw CLI::ArgumentMismatch(use.name + " needs "
+                                            + std::to_string(slot->valuesPerUse) + " values");
+        }
     }
 
 private:
@@ -147,6 +170,7 @@ private:
         std::string value;
         std::vector<std::string> values;
         std::int64_t count = 0;
+        std::size_t valuesPerUse = 0; // 0 for a flag
     };
 
     CLI::App m_app;
@@ -157,7 +181,7 @@ private:
 int RunCommand(const Command &command, std::span<const std::string> args, std::ostream &out,
                std::ostream &err)
 {
-    Invocation invocation{{}, {}, out, err};
+    Invocation invocation{{}, {}, {}, out, err};
     try {
         CommandParser parser(command);
         parser.parse({args.begin(), args.end()}, invocation);

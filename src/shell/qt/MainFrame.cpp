@@ -12,6 +12,7 @@
 #include "views/qt/ThumbnailViewer.h"
 #include "views/qt/ViewModes.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -42,6 +44,32 @@ namespace vmk {
 namespace {
 
 using namespace cmd;
+
+// Whether a combo box's list is open when it reports a choice: the list hides just before the
+// signal, so the flag drops only once the events of that choice are done.
+class ListOpenWatch : public QObject
+{
+public:
+    explicit ListOpenWatch(QComboBox &box)
+        : QObject(&box)
+    {
+        box.view()->window()->installEventFilter(this);
+    }
+    bool open() const { return m_open; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_open = true;
+        else if (event->type() == QEvent::Hide)
+            QTimer::singleShot(0, this, [this] { m_open = false; });
+        return false;
+    }
+
+private:
+    bool m_open = false;
+};
 
 constexpr std::string_view kMaxNormalKey = "CuratorStartupLastUsedWindowMaxNormal";
 constexpr std::string_view kRestoreLayoutKey = "CuratorStartupLastUsedWindowSize";
@@ -351,6 +379,16 @@ void MainFrame::buildToolbar()
     m_filterChooser->setFixedWidth(130);
     m_filterChooser->setFont(QFont(QStringLiteral("Arial"), 8));
     bar->addWidget(m_filterChooser);
+    // An entry chosen from the open list runs at once; the Filter button runs the one shown.
+    auto *listOpen = new ListOpenWatch(*m_filterChooser);
+    connect(m_filterChooser, &QComboBox::activated, this, [this, listOpen](int index) {
+        if (listOpen->open())
+            dispatch(kFilterFirst + index);
+    });
+    setHandler(kToolbarFilter, [this] {
+        if (m_filterChooser->currentIndex() >= 0)
+            dispatch(kFilterFirst + m_filterChooser->currentIndex());
+    });
     auto *gap = new QWidget(bar);
     gap->setFixedWidth(12);
     bar->addWidget(gap);
@@ -472,6 +510,8 @@ void MainFrame::rebuildColumnEntries()
         return action;
     };
     m_filterChooser ? m_filterChooser->clear() : void();
+    // The "Edit " entries go from place 13 of the Edit menu on.
+    QAction *editBefore = m_editMenu->actions().value(13, nullptr);
     int filterId = kFilterFirst;
     int position = 0;
     for (const ColumnEntry &column : m_columns) {
@@ -483,8 +523,8 @@ void MainFrame::rebuildColumnEntries()
         if (m_filterChooser != nullptr)
             m_filterChooser->addItem(QStringLiteral("Filter by ") + name, position);
         if (column.type >= 3 && column.type <= 7 && kEditColumnFirst + position <= kEditColumnLast)
-            m_editMenu->addAction(
-                make(kEditColumnFirst + position, QStringLiteral("Edit ") + name));
+            m_editMenu->insertAction(
+                editBefore, make(kEditColumnFirst + position, QStringLiteral("Edit ") + name));
         ++position;
     }
     m_filterMenu->insertAction(m_filterEnd, make(filterId, QStringLiteral("Filter by Filename")));

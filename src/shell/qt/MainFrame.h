@@ -90,6 +90,7 @@ public:
     // What the photo list and the thumbnail grid show: subsystems that add, change or remove
     // photos tell it.
     PhotoBrowser *photoBrowser() const { return m_browser; }
+    PhotoList *photoList() const { return m_list; }
     // Which of the list and the grid shows.
     ViewModes *viewModes() const { return m_modes; }
     // The text the preview pane shows when it has no photo to show (empty while it shows one).

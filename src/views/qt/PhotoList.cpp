@@ -165,13 +165,13 @@ void PhotoList::applyStartupSort()
     }
 }
 
-void PhotoList::ShowRecords(std::vector<DirectoryInfo *> records)
+void PhotoList::ShowRecords(std::vector<DirectoryInfo *> records, bool sortAgain)
 {
     setUpdatesEnabled(false);
     m_browser.ClearThumbnailCache();
     m_browser.model().setRecords(std::move(records));
     m_browser.clearCurrentPhoto();
-    if (m_sortColumn >= 0)
+    if (sortAgain && m_sortColumn >= 0)
         sortRows(m_sortColumn, m_descending[static_cast<std::size_t>(m_sortColumn)]);
     setUpdatesEnabled(true);
     m_browser.Refresh();

@@ -30,8 +30,9 @@ public:
     // Columns and rows afresh from the browser's catalogue, with the start-up sort; the first
     // photo becomes current.
     void Fill();
-    // The rows become the given records (filters), sorted again by the sort column.
-    void ShowRecords(std::vector<DirectoryInfo *> records);
+    // The rows become the given records: kept in the order given (a filter keeps the list's
+    // order) or sorted again by the sort column. No photo is current afterwards.
+    void ShowRecords(std::vector<DirectoryInfo *> records, bool sortAgain);
 
     // A header click: the column's direction flips (first click descending) and the rows are
     // sorted by it.
