@@ -3,6 +3,7 @@
 
 #include "views/PhotoFilter.h"
 
+#include "ColumnFixtures.h"
 #include "catalogue/ColumnDefinition.h"
 #include "catalogue/PhotoValues.h"
 #include "store/DirectoryInfo.h"
@@ -16,16 +17,7 @@ namespace {
 
 constexpr int kYear = 2026;
 
-ColumnDefinition MakeColumn(std::uint8_t identifier, std::uint8_t type, std::string display)
-{
-    ColumnDefinition column;
-    column.name = "C" + std::to_string(identifier);
-    column.identifier = identifier;
-    column.type = type;
-    column.displayFormat = std::move(display);
-    column.field1 = "Value";
-    return column;
-}
+using test::MakeColumn;
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -1,6 +1,7 @@
 // The photo list's rules without widgets: sort keys, the stored column order, the font record,
 // the drag block, the grid arithmetic and the thumbnail cache.
 
+#include "ColumnFixtures.h"
 #include "catalogue/ColumnDefinition.h"
 #include "catalogue/PhotoValues.h"
 #include "store/DirectoryInfo.h"
@@ -25,16 +26,7 @@ namespace {
 
 // --- Sorting ------------------------------------------------------------------------------------
 
-ColumnDefinition MakeColumn(std::uint8_t identifier, std::uint8_t type, std::string display)
-{
-    ColumnDefinition column;
-    column.name = "C" + std::to_string(identifier);
-    column.identifier = identifier;
-    column.type = type;
-    column.displayFormat = std::move(display);
-    column.field1 = "Value";
-    return column;
-}
+using test::MakeColumn;
 
 struct Photos
 {
