@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace vmk {
 
@@ -49,6 +50,7 @@ bool AllocationMap::allocate(std::size_t count, std::vector<std::uint32_t> &bloc
         return false;
     // Bits are set in copies; each changed allocation block is written once at the end.
     std::map<std::size_t, Block> changed;
+    std::set<std::size_t> grown; // chain positions added by this call
     std::size_t k = m_hint;
     std::uint32_t current = 0;
     if (!blockNumber(k, current))
@@ -83,8 +85,12 @@ bool AllocationMap::allocate(std::size_t count, std::vector<std::uint32_t> &bloc
         m_fullBytes[k] = static_cast<std::uint16_t>(std::min(i, kBitmapBytes));
         if (blocks.size() == count)
             break;
+        // A block this run added to the chain is not on disk yet and has no successor: its link
+        // must not be read from the file.
         std::uint32_t next = 0;
-        if (!blockNumber(k + 1, next))
+        if (k + 1 < m_chain.size())
+            next = m_chain[k + 1];
+        else if (!grown.contains(k) && !blockNumber(k + 1, next))
             return false;
         if (next == 0) {
             // Grow the chain: the new allocation block is the first block of the range it
@@ -99,6 +105,7 @@ bool AllocationMap::allocate(std::size_t count, std::vector<std::uint32_t> &bloc
             PutU32(bitmap.data() + kNextOffset, next);
             changed.emplace(k + 1, fresh);
             m_chain.push_back(next);
+            grown.insert(k + 1);
         }
         ++k;
         current = next;
