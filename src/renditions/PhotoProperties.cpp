@@ -7,6 +7,7 @@
 #include "images/exif/ExifReader.h"
 #include "renditions/Renditions.h"
 #include "store/BlockFile.h"
+#include "store/StoredFileReader.h"
 
 #include <array>
 #include <cstdarg>
@@ -39,13 +40,6 @@ std::string ModifiedText(BlockFile &file, int slot, DirectoryInfo &record)
     return time == 0 ? std::string() : ", Last Modified on " + LocalTimeStamp(time);
 }
 
-// The bytes of a stored file without its count; empty when there are none.
-std::span<const std::uint8_t> Body(const std::vector<std::uint8_t> &stored)
-{
-    return stored.size() > 4 ? std::span<const std::uint8_t>(stored).subspan(4)
-                             : std::span<const std::uint8_t>();
-}
-
 struct RenditionLine
 {
     ImageRole role;
@@ -69,53 +63,76 @@ bool TurnsSideways(std::span<const std::uint8_t> jpeg)
     return false;
 }
 
-// A rendition's upright size, from the header of a JPEG (the renditions and most originals) and
-// by decoding anything else; false when it is no picture. The stored form (count and bytes)
-// stays in stored.
-bool LoadSized(BlockFile &file, DirectoryInfo &record, ImageRole role, std::string_view extension,
-               std::vector<std::uint8_t> &stored, PictureSize &size)
+// A stored file seen by the Exif reader: only the blocks up to what it asks for are read.
+class StoredFileSource final : public ByteSource
 {
-    stored = ReadRendition(file, record, role);
-    const std::span<const std::uint8_t> bytes = Body(stored);
-    if (FormatFromContent(bytes) == ImageFormat::Jpeg
-        && codec::ReadJpegSize(bytes, size.width, size.height) == codec::kOk) {
-        if (TurnsSideways(bytes))
-            std::swap(size.width, size.height);
-        return true;
+public:
+    explicit StoredFileSource(StoredFileReader &reader)
+        : m_reader(reader)
+    { }
+    std::uint64_t size() const override { return m_reader.size(); }
+    bool Read(std::uint64_t offset, std::span<std::uint8_t> out) const override
+    {
+        return m_reader.read(offset, out);
     }
+    bool failed() const override { return !m_reader.ok(); }
+
+private:
+    StoredFileReader &m_reader;
+};
+
+// The first bytes looked at for a JPEG's header; grown fourfold while the header goes on.
+constexpr std::uint64_t kHeaderProbeBytes = 64 * 1024;
+
+// A rendition's upright size: a JPEG's (the renditions and most originals) from the header at
+// its start, read only as far as the header goes; anything else by decoding it whole. False when
+// it is no picture.
+bool SizeOf(BlockFile &file, DirectoryInfo &record, ImageRole role, std::string_view extension,
+            StoredFileReader &reader, PictureSize &size)
+{
+    for (std::uint64_t count = kHeaderProbeBytes;; count *= 4) {
+        const std::span<const std::uint8_t> head = reader.prefix(count);
+        if (head.empty() || FormatFromContent(head) != ImageFormat::Jpeg)
+            break;
+        if (codec::ReadJpegSize(head, size.width, size.height) == codec::kOk) {
+            if (TurnsSideways(head))
+                std::swap(size.width, size.height);
+            return true;
+        }
+        if (count >= reader.size())
+            break;
+    }
+    if (!reader.ok())
+        return false;
     CIDImage image;
-    if (!DecodeRendition(stored, extension, image))
+    if (!DecodeRendition(ReadRendition(file, record, role), extension, image))
         return false;
     size = {image.Width(), image.Height()};
     return true;
 }
 
-std::uint32_t ByteCount(const std::vector<std::uint8_t> &stored)
+std::uint32_t ByteCount(const StoredFileReader &reader)
 {
-    return static_cast<std::uint32_t>(Body(stored).size());
+    return static_cast<std::uint32_t>(reader.size());
 }
 
-// The Exif listing of the rendition an edit of the original takes; original is the original's
-// stored form, already read.
-void AddExifListing(RenditionStore &store, DirectoryInfo &record,
-                    const std::vector<std::uint8_t> &original, std::vector<std::string> &lines)
+// The Exif listing of the rendition an edit of the original takes, read from its stored file.
+void AddExifListing(RenditionStore &store, DirectoryInfo &record, std::vector<std::string> &lines)
 {
     EditRendition chosen;
     if (!ChooseEditRendition(store.file, store.policy, record, true, chosen))
         return;
-    std::vector<std::uint8_t> other;
-    if (chosen.role != ImageRole::Original)
-        other = ReadRendition(store.file, record, chosen.role);
-    const std::span<const std::uint8_t> bytes =
-        Body(chosen.role == ImageRole::Original ? original : other);
+    StoredFileReader reader(store.file, record, static_cast<int>(chosen.role));
+    if (!reader.ok() || reader.size() == 0)
+        return;
     std::string extension = chosen.extension;
     if (!IsValidOriginalType(extension))
-        extension = std::string(StoredExtension(FormatFromContent(bytes)));
+        extension = std::string(StoredExtension(FormatFromContent(reader.prefix(64))));
     const auto container = ExifContainerForPath("photo." + extension);
     if (!container)
         return; // only JPEG and TIFF files carry Exif data
     ExifListing listing;
-    ReadExif(MemorySource(bytes), *container, &listing, nullptr);
+    ReadExif(StoredFileSource(reader), *container, &listing, nullptr);
     for (std::string &line : listing.Lines())
         lines.push_back(std::move(line));
 }
@@ -138,27 +155,31 @@ std::vector<std::string> PhotoPropertiesLines(RenditionStore &store, DirectoryIn
     BlockFile &file = store.file;
     std::vector<std::string> lines;
     try {
-        std::vector<std::uint8_t> stored;
         PictureSize size;
         for (const RenditionLine &rendition : kRenditionLines) {
-            if (!LoadSized(file, record, rendition.role, "jpg", stored, size))
+            const int slot = static_cast<int>(rendition.role);
+            StoredFileReader reader(file, record, slot);
+            if (!reader.ok() || reader.size() == 0
+                || !SizeOf(file, record, rendition.role, "jpg", reader, size))
                 continue;
             lines.push_back(Printf("%30s = %dx%d, Photo size = %u", rendition.label, size.width,
-                                   size.height, ByteCount(stored))
-                            + ModifiedText(file, static_cast<int>(rendition.role), record));
+                                   size.height, ByteCount(reader))
+                            + ModifiedText(file, slot, record));
         }
-        if (record.slot(5) != 0 && file.VMK_GetFile(5, stored, record) && !stored.empty())
-            lines.push_back(Printf("%30s = %u", "Sound file size ", ByteCount(stored))
+        if (StoredFileReader sound(file, record, 5); sound.ok() && sound.size() > 0)
+            lines.push_back(Printf("%30s = %u", "Sound file size ", ByteCount(sound))
                             + ModifiedText(file, 5, record));
         const std::string type = OriginalType(record);
-        if (!LoadSized(file, record, ImageRole::Original, type, stored, size)) {
+        StoredFileReader original(file, record, 1);
+        if (!original.ok() || original.size() == 0
+            || !SizeOf(file, record, ImageRole::Original, type, original, size)) {
             lines.emplace_back(kNoExifData);
             return lines;
         }
         lines.push_back(Printf("%30s = %dx%d, Photo size = %u, Type = %s", "Original Photo ",
-                               size.width, size.height, ByteCount(stored), type.c_str())
+                               size.width, size.height, ByteCount(original), type.c_str())
                         + ModifiedText(file, 1, record));
-        AddExifListing(store, record, stored, lines);
+        AddExifListing(store, record, lines);
     } catch (const std::bad_alloc &) {
         lines.emplace_back(kInsufficientMemory);
     }
