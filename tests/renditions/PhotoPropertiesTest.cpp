@@ -165,5 +165,93 @@ TEST_F(RenditionFixture, PropertiesLinesMatchImageMagickAndTheExifListing)
     EXPECT_EQ(test::RunVmkTool({"photo-info", path, "missing"}).exitCode, 1);
 }
 
+// The Exif block of a JPEG file in memory: where its TIFF header starts and how it numbers.
+struct ExifBlock
+{
+    std::vector<std::uint8_t> &bytes;
+    std::size_t tiff = 0;
+    bool bigEndian = false;
+
+    std::uint32_t get(std::size_t at, int size) const
+    {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size; ++i) {
+            const std::uint32_t byte = bytes.at(tiff + at + static_cast<std::size_t>(i));
+            value |= bigEndian ? byte << (8 * (size - 1 - i)) : byte << (8 * i);
+        }
+        return value;
+    }
+    void put(std::size_t at, int size, std::uint32_t value)
+    {
+        for (int i = 0; i < size; ++i) {
+            const int shift = bigEndian ? 8 * (size - 1 - i) : 8 * i;
+            bytes.at(tiff + at + static_cast<std::size_t>(i)) =
+                static_cast<std::uint8_t>(value >> shift);
+        }
+    }
+};
+
+TEST_F(RenditionFixture, DamagedExifOfAnOriginalShowsTheReadersLinesAndNothingElse)
+{
+    UseUtc();
+    struct Damage
+    {
+        const char *name;
+        void (*apply)(ExifBlock &exif, std::size_t ifd0);
+    };
+    const Damage damages[] = {
+        {"IFD0 links to itself",
+         [](ExifBlock &exif, std::size_t ifd0) {
+             const std::size_t count = exif.get(ifd0, 2);
+             exif.put(ifd0 + 2 + 12 * count, 4, static_cast<std::uint32_t>(ifd0));
+         }},
+        {"more entries than the segment holds",
+         [](ExifBlock &exif, std::size_t ifd0) {
+             exif.put(ifd0, 2, 0xFFFF);
+         }},
+        {"a value count far beyond the data",
+         [](ExifBlock &exif, std::size_t ifd0) {
+             exif.put(ifd0 + 2 + 4, 4, 0x7FFFFFFF);
+         }},
+        {"IFD0 beyond the segment",
+         [](ExifBlock &exif, std::size_t) {
+             exif.put(4, 4, 0x7FFFFFF0);
+         }},
+    };
+    const auto camera = dir / "camera.jpg";
+    test::WritePicture(camera, 320, 240, ImageFormat::Jpeg);
+    ASSERT_EQ(test::Shell("exiftool -q -overwrite_original -Make=VellumarkTestCam -Model=M1 "
+                          + Quote(camera)),
+              0);
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const auto source = dir / (std::string(damage.name) + ".jpg");
+        std::vector<std::uint8_t> bytes = test::ReadFileBytes(camera);
+        const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+        const std::size_t header = text.find(std::string_view("Exif\0\0", 6));
+        ASSERT_NE(header, std::string_view::npos);
+        ExifBlock exif{bytes, header + 6, bytes.at(header + 6) == 'M'};
+        damage.apply(exif, exif.get(4, 4));
+        test::WriteBytes(source, bytes);
+
+        DirectoryInfo *photo = Import(source);
+        ASSERT_NE(photo, nullptr);
+        RenditionStore s = store();
+        const std::vector<std::string> lines = PhotoPropertiesLines(s, *photo);
+
+        // The rendition lines and the original's line, then exactly what the reader lists for
+        // the extracted original.
+        const auto extracted = dir / "extracted.jpg";
+        ASSERT_TRUE(file.VMK_GetFile(1, extracted.string(), *photo));
+        EXPECT_EQ(test::ReadFileBytes(extracted), bytes);
+        const std::vector<std::string> listing =
+            SplitLines(test::RunVmkTool({"exif", extracted.string()}).out);
+        ASSERT_GE(lines.size(), 3 + listing.size());
+        EXPECT_NE(lines[2].find("Original Photo  = 320x240"), std::string::npos) << lines[2];
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), listing);
+        EXPECT_LT(listing.size(), 40u);
+    }
+}
+
 } // namespace
 } // namespace vmk
