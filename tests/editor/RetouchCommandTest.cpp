@@ -125,5 +125,44 @@ TEST_F(RetouchCommand, AnUnreadablePictureFails)
     EXPECT_NE(result.err.find("cannot read"), std::string::npos);
 }
 
+TEST_F(RetouchCommand, APhotoIsEditedFromItsCurrentCopyOrItsOriginal)
+{
+    const std::string catalogue = (m_dir / "c.vmk").string();
+    const std::string jpeg = (m_dir / "pic.jpg").string();
+    CIDImage image;
+    ASSERT_EQ(image.LoadFile(m_picture), codec::kOk);
+    ASSERT_EQ(image.SaveFile(jpeg, ImageFormat::Jpeg, 90), codec::kOk);
+    ASSERT_EQ(RunVmkTool({"new", catalogue}).exitCode, 0);
+    ASSERT_EQ(RunVmkTool({"import", catalogue, jpeg}).exitCode, 0);
+    // In order, on a 160 x 120 photo: the high-resolution copy's size after each edit.
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char *size;
+    };
+    const Case cases[] = {
+        {{"rotate:90"}, "120 x 160"},
+        {{"rotate:90", "--check-replay"}, "160 x 120"}, // the current copy turned again
+        {{"rotate:90", "--original"}, "120 x 160"},
+        {{"crop:0,0,100,50", "--original"}, "100 x 50"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args{"retouch", catalogue, "pic", "--photo"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolResult result = RunVmkTool(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string slots = RunVmkTool({"renditions", catalogue, "pic"}).out;
+        const auto slotLine = [&](const std::string &start) {
+            const std::size_t at = slots.find(start);
+            return at == std::string::npos ? std::string()
+                                           : slots.substr(at, slots.find('\n', at) - at);
+        };
+        EXPECT_NE(slotLine("1 Original: ").find("160 x 120"), std::string::npos) << slots;
+        EXPECT_NE(slotLine("2 HighResolution: ").find(c.size), std::string::npos) << slots;
+    }
+    EXPECT_EQ(RunVmkTool({"retouch", catalogue, "nobody", "--photo", "grey"}).exitCode, 1);
+}
+
 } // namespace
 } // namespace vmk::test

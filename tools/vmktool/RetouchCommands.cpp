@@ -1,14 +1,17 @@
 #include "RetouchCommands.h"
 
 #include "ToolSupport.h"
+#include "catalogue/Catalogue.h"
 #include "editor/ApplyOperation.h"
 #include "editor/EditSession.h"
 #include "editor/RowBands.h"
 #include "images/CIDImage.h"
+#include "renditions/EditorLink.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <iomanip>
 #include <optional>
 #include <vector>
@@ -22,15 +25,21 @@ using vmk::editor::FunctionId;
 constexpr int kDefaultQuality = 75;
 
 constexpr Positional kPositionals[] = {
-    {"PICTURE", "the picture to edit"},
-    {"OUT", "the picture to write; its ending chooses the format (JPEG when unknown)"},
+    {"PICTURE", "the picture to edit; with --photo the catalogue file (.vmk)"},
+    {"OUT",
+     "the picture to write, its ending choosing the format (JPEG when unknown); with --photo the "
+     "photo's name"},
     {"OP",
      "operations in order: crop:L,T,R,B (right and bottom exclusive) rotate:DEG mirror "
      "resize:W,H auto:S,B brightness:L,M,D,C balance:R,G,B hsl:H,S,L sharpen:A (below 0 blurs) "
      "grey; amounts -100 to 100",
      Arity::Many}};
 constexpr Option kOptions[] = {
-    {"--quality", "Q", "JPEG quality, 50 to 100 (default 75)"},
+    {"--photo", "",
+     "edit a photo of a catalogue: loaded and stored as the program does for its editor"},
+    {"--original", "",
+     "with --photo: start from the photo's original rather than its current copy"},
+    {"--quality", "Q", "JPEG quality, 50 to 100 (default 75)", false, {}, "--photo"},
     {"--check-replay", "",
      "fail unless applying, undoing and redoing everything, and replaying from the picture give "
      "the same pixels; prints the milliseconds of each operation"},
@@ -157,6 +166,82 @@ bool CheckReplay(const Invocation &invocation, vmk::editor::EditSession &session
         && check("replaying from the picture", session.ReplayHistory(0), edited);
 }
 
+using Save = std::function<bool(vmk::CIDImage &image)>;
+
+// Loads the picture, applies the operations in order (timing each for --check-replay), checks the
+// replay when asked, and saves.
+int Edit(const Invocation &invocation, const std::vector<EditOperation> &operations,
+         const vmk::editor::EditSession::Reload &load, const Save &save)
+{
+    vmk::CIDImage image;
+    std::string message;
+    if (!load(image, message)) {
+        invocation.err << "vmktool retouch: " << message << '\n';
+        return kExitFailed;
+    }
+    vmk::CIDImage start;
+    const bool checkReplay = invocation.has("--check-replay");
+    if (checkReplay && start.CopyFrom(image) != 0)
+        return ReportFailure(invocation, "retouch", "out of memory");
+
+    vmk::editor::EditSession session(image, load, vmk::editor::ApplyOperation);
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        if (const vmk::CodecError error = vmk::editor::ApplyOperation(operations[i], image)) {
+            invocation.err << "vmktool retouch: " << invocation.args[i + 2] << ": "
+                           << vmk::ErrorText(error) << '\n';
+            return kExitFailed;
+        }
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - begin;
+        session.AddOperation(operations[i]);
+        if (checkReplay)
+            invocation.out << invocation.args[i + 2] << ": " << std::fixed << std::setprecision(1)
+                           << took.count() << " ms\n";
+    }
+    if (checkReplay && !CheckReplay(invocation, session, image, start))
+        return kExitFailed;
+    return save(image) ? kExitOk : kExitFailed;
+}
+
+// The photo NAME of catalogue FILE, loaded and stored through the functions the program exports
+// to its editor.
+int EditPhoto(const Invocation &invocation, const std::vector<EditOperation> &operations)
+{
+    ToolCatalogue open(invocation.err);
+    if (!open.openCatalogue(invocation, invocation.args[0], Access::Write))
+        return kExitFailed;
+    vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(invocation.args[1], false);
+    if (!photo) {
+        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
+        return kExitFailed;
+    }
+    const bool useOriginal = invocation.has("--original");
+    const vmk::EditorHost host{open.file, open.catalogue.options(), open.prompt};
+    vmk::SetEditorHost(&host);
+    const auto load = [&](vmk::CIDImage &image, std::string &message) {
+        image.Clear();
+        if (vmk::HostLoadImageForEdit(photo, useOriginal, &image) && !image.IsEmpty())
+            return true;
+        message = "cannot load the photo \"" + invocation.args[1] + "\"";
+        return false;
+    };
+    const auto save = [&](vmk::CIDImage &image) {
+        const int width = image.Width();
+        const int height = image.Height();
+        if (!vmk::HostSaveImageAfterEdit(photo, useOriginal, &image)) {
+            invocation.err << "vmktool retouch: cannot store the photo: "
+                           << OneLine(open.file.lastError()) << '\n';
+            return false;
+        }
+        invocation.out << invocation.args[1] << ": " << width << " x " << height << '\n';
+        return true;
+    };
+    const int result = Edit(invocation, operations, load, save);
+    vmk::SetEditorHost(nullptr);
+    return result;
+}
+
 } // namespace
 
 std::span<const Positional> RetouchPositionals()
@@ -199,6 +284,10 @@ int RunRetouch(const Invocation &invocation)
             return Usage(invocation, invocation.args[i] + ": " + problem);
         operations.push_back(*operation);
     }
+    if (invocation.has("--original") && !invocation.has("--photo"))
+        return Usage(invocation, "--original needs --photo");
+    if (invocation.has("--photo"))
+        return EditPhoto(invocation, operations);
     vmk::ImageFormat format = vmk::FormatFromExtension(out);
     if (format == vmk::ImageFormat::None)
         format = vmk::ImageFormat::Jpeg;
@@ -212,42 +301,17 @@ int RunRetouch(const Invocation &invocation)
         message = "cannot read \"" + in + "\": " + vmk::ErrorText(loaded != 0 ? loaded : 2);
         return false;
     };
-    vmk::CIDImage image;
-    std::string message;
-    if (!load(image, message)) {
-        invocation.err << "vmktool retouch: " << message << '\n';
-        return kExitFailed;
-    }
-    vmk::CIDImage start;
-    const bool checkReplay = invocation.has("--check-replay");
-    if (checkReplay && start.CopyFrom(image) != 0)
-        return ReportFailure(invocation, "retouch", "out of memory");
-
-    vmk::editor::EditSession session(image, load, vmk::editor::ApplyOperation);
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        if (const vmk::CodecError error = vmk::editor::ApplyOperation(operations[i], image)) {
-            invocation.err << "vmktool retouch: " << invocation.args[i + 2] << ": "
-                           << vmk::ErrorText(error) << '\n';
-            return kExitFailed;
+    const auto save = [&](vmk::CIDImage &image) {
+        if (const vmk::CodecError saved = image.SaveFile(out, format, quality)) {
+            invocation.err << "vmktool retouch: cannot write \"" << out
+                           << "\": " << vmk::ErrorText(saved) << '\n';
+            return false;
         }
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - begin;
-        session.AddOperation(operations[i]);
-        if (checkReplay)
-            invocation.out << invocation.args[i + 2] << ": " << std::fixed << std::setprecision(1)
-                           << took.count() << " ms\n";
-    }
-    if (checkReplay && !CheckReplay(invocation, session, image, start))
-        return kExitFailed;
-    if (const vmk::CodecError saved = image.SaveFile(out, format, quality)) {
-        invocation.err << "vmktool retouch: cannot write \"" << out
-                       << "\": " << vmk::ErrorText(saved) << '\n';
-        return kExitFailed;
-    }
-    invocation.out << out << ": " << vmk::FormatName(format) << ' ' << image.Width() << " x "
-                   << image.Height() << '\n';
-    return kExitOk;
+        invocation.out << out << ": " << vmk::FormatName(format) << ' ' << image.Width() << " x "
+                       << image.Height() << '\n';
+        return true;
+    };
+    return Edit(invocation, operations, load, save);
 }
 
 } // namespace vmktool
