@@ -90,6 +90,18 @@ TEST_F(RetouchCommand, QuarterTurnsMirrorAndCropMatchImageMagick)
     }
 }
 
+TEST_F(RetouchCommand, AnEditedExifJpegKeepsItsTags)
+{
+    const auto camera = std::filesystem::path(VMK_TEST_DATA_DIR) / "images/exif/camera.jpg";
+    const auto out = m_dir / "edited.jpg";
+    const ToolResult result =
+        RunVmkTool({"retouch", camera.string(), out.string(), "grey", "rotate:90", "hsl:10,0,0"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string tags = ShellOutput("exiv2 -pa " + Quote(camera));
+    ASSERT_NE(tags.find("Exif.Image.Make"), std::string::npos);
+    EXPECT_EQ(ShellOutput("exiv2 -pa " + Quote(out)), tags);
+}
+
 TEST_F(RetouchCommand, RefusesWrongOperationsWithUsage)
 {
     const std::vector<std::string> cases[] = {{"hsl:101,0,0"},
