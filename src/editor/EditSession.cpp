@@ -109,6 +109,25 @@ void EditSession::ClearHistory()
     m_undone.clear();
 }
 
+void EditSession::DropFrom(std::size_t index)
+{
+    if (index < m_done.size())
+        m_done.resize(index);
+}
+
+void PanelVisit::addStep(EditOperation operation)
+{
+    operation.step = static_cast<int>(m_session.done().size() - m_start);
+    m_session.AddOperation(std::move(operation));
+}
+
+bool PanelVisit::undoLastStep()
+{
+    if (hasSteps())
+        m_session.DropFrom(m_session.done().size() - 1);
+    return hasSteps();
+}
+
 std::vector<HistoryItem> EditSession::UndoMenu() const
 {
     return GroupsNewestFirst(m_done);

@@ -47,6 +47,9 @@ public:
     // picture (into a separate image, so a failed reload changes nothing).
     bool ReplayHistory(std::size_t start);
     void ClearHistory();
+    // Deletes the done list's entries from index on, without touching the picture: a panel
+    // takes back the steps of its visit, whose effect only its preview showed.
+    void DropFrom(std::size_t index);
 
     // Newest group first, as the undo and redo buttons' menus show them.
     std::vector<HistoryItem> UndoMenu() const;
@@ -67,6 +70,28 @@ private:
     std::vector<EditOperation> m_done;
     std::vector<EditOperation> m_undone;
     std::string m_lastError;
+};
+
+// The steps one visit of a multi-step panel adds to the history: Cancel and Reset take them all
+// back, "Undo last operation" the last one.
+class PanelVisit
+{
+public:
+    explicit PanelVisit(EditSession &session)
+        : m_session(session)
+        , m_start(session.done().size())
+    { }
+
+    // Appends the visit's next step: step 0 for its first, then 1, 2, ...
+    void addStep(EditOperation operation);
+    void dropAll() { m_session.DropFrom(m_start); }
+    // Whether a step is left afterwards (the button stays enabled).
+    bool undoLastStep();
+    bool hasSteps() const { return m_session.done().size() > m_start; }
+
+private:
+    EditSession &m_session;
+    std::size_t m_start;
 };
 
 // "Replaying 2 - Crop Photo operation # 1": the status text while a group's step is replayed.

@@ -144,6 +144,41 @@ TEST(EditSession, ReplayReportsEachStep)
                                         "Replaying 2 - Red Eye operation # 2", "Ready"}));
 }
 
+TEST(EditSession, APanelVisitTakesBackOnlyItsOwnSteps)
+{
+    struct Case
+    {
+        const char *name;
+        int stepsUndone; // "Undo last operation" this often, then the ending
+        bool cancel;
+        const char *done;
+        bool stepsLeft;
+    };
+    const Case cases[] = {
+        {"cancel", 0, true, "a", false},
+        {"one step undone", 1, false, "a r r", true},
+        {"all steps undone", 3, false, "a", false},
+        {"more undone than added", 5, false, "a", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggingSession s;
+        s.add("a");
+        PanelVisit visit(s.session);
+        for (int i = 0; i < 3; ++i)
+            visit.addStep({FunctionId::Grey, 99, "r", NoParams{}});
+        ASSERT_EQ(s.session.done().back().step, 2);
+        ASSERT_EQ(s.session.UndoMenu().size(), 2u); // the visit's steps are one group
+        for (int i = 0; i < c.stepsUndone; ++i)
+            visit.undoLastStep();
+        if (c.cancel)
+            visit.dropAll();
+        EXPECT_EQ(s.done(), c.done);
+        EXPECT_EQ(visit.hasSteps(), c.stepsLeft);
+        EXPECT_EQ(s.replayed(), ""); // the picture is not rebuilt
+    }
+}
+
 TEST(EditSession, ClearEmptiesBothLists)
 {
     LoggingSession s;
