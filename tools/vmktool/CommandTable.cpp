@@ -7,6 +7,7 @@
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
 #include "RenditionCommands.h"
+#include "RetouchCommands.h"
 #include "StoreCommands.h"
 
 namespace vmktool {
@@ -147,6 +148,7 @@ std::span<const Command> Commands()
          {},
          RunIdentify},
         {"import", ImportSummary(), kImport, kImportOptions, ImportFiles},
+        {"retouch", RetouchSummary(), RetouchPositionals(), RetouchOptions(), RunRetouch},
         {"renditions",
          "Per picture slot of a photo: stored bytes, picture size and format (upright).",
          kFileName,

@@ -1,0 +1,67 @@
+// Each whole-photo operation of the editor on a 12-megapixel picture (4000 x 3000), applied to a
+// fresh copy per iteration (the copy is not timed). Compare with ImageMagick's closest operation,
+// timed as `convert p.mpc OP null:` minus `convert p.mpc null:`.
+
+#include "editor/ApplyOperation.h"
+#include "images/CIDImage.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using vmk::editor::EditOperation;
+using vmk::editor::FunctionId;
+
+const vmk::CIDImage &Picture()
+{
+    static vmk::CIDImage image;
+    if (image.IsEmpty()) {
+        image.Allocate(4000, 3000);
+        std::uint8_t *p = image.Pixels();
+        for (int y = 0; y < 3000; ++y) {
+            for (int x = 0; x < 4000; ++x, p += 3) {
+                p[0] = static_cast<std::uint8_t>(128 + 100 * std::sin(x * 0.01 + y * 0.003));
+                p[1] = static_cast<std::uint8_t>(x * 255 / 4000);
+                p[2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
+            }
+        }
+    }
+    return image;
+}
+
+const EditOperation kOperations[] = {
+    {FunctionId::BrightnessContrast, 0, "brightness",
+     vmk::editor::BrightnessContrastParams{20, 10, -10, 30}},
+    {FunctionId::ColorBalance, 0, "balance", vmk::editor::BalanceParams{20, -10, 5}},
+    {FunctionId::HueSaturationLightness, 0, "hsl", vmk::editor::HslParams{20, 30, -10}},
+    {FunctionId::AutoAdjust, 0, "auto", vmk::editor::AutoAdjustParams{10, 5}},
+    {FunctionId::SharpenBlur, 0, "sharpen", vmk::editor::SharpenParams{50}},
+    {FunctionId::SharpenBlur, 0, "blur", vmk::editor::SharpenParams{-50}},
+    {FunctionId::Grey, 0, "grey", vmk::editor::NoParams{}},
+    {FunctionId::RotateRight, 0, "rotate 90", vmk::editor::RotateParams{90}},
+    {FunctionId::RotateAngle, 0, "rotate 33", vmk::editor::RotateParams{33}},
+    {FunctionId::Mirror, 0, "mirror", vmk::editor::RotateParams{0}},
+    {FunctionId::Crop, 0, "crop", vmk::editor::CropParams{500, 400, 3500, 2600}},
+    {FunctionId::Resize, 0, "resize", vmk::editor::ResizeParams{1600, 1200}},
+};
+
+void BM_Operation(benchmark::State &state)
+{
+    const EditOperation &operation = kOperations[state.range(0)];
+    state.SetLabel(operation.name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        vmk::CIDImage image;
+        image.CopyFrom(Picture());
+        state.ResumeTiming();
+        if (vmk::editor::ApplyOperation(operation, image) != 0)
+            state.SkipWithError("operation failed");
+        benchmark::DoNotOptimize(image.Pixels());
+    }
+}
+BENCHMARK(BM_Operation)->DenseRange(0, std::size(kOperations) - 1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "editor/Adjustments.h"
+
+#include "editor/ColourModel.h"
+#include "editor/RowBands.h"
+#include "images/CIDImage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace vmk::editor {
+namespace {
+
+std::size_t RowBytes(const CIDImage &image)
+{
+    return static_cast<std::size_t>(image.Width()) * 3;
+}
+
+// Calls visit (pixel) for every pixel, in row bands.
+template<typename Visit> void ForEachPixel(CIDImage &image, Visit visit)
+{
+    if (image.IsEmpty())
+        return;
+    std::uint8_t *pixels = image.Pixels();
+    const std::size_t stride = RowBytes(image);
+    ForEachRowBand(image.Height(), [&](int first, int end) {
+        std::uint8_t *p = pixels + stride * first;
+        std::uint8_t *const stop = pixels + stride * end;
+        for (; p != stop; p += 3)
+            visit(p);
+    });
+    image.ClearCached();
+}
+
+// Scales lightness and saturation of every pixel but black, optionally turning its hue first.
+void ScaleHsl(CIDImage &image, double hue, double saturationFactor, double lightnessFactor)
+{
+    ForEachPixel(image, [&](std::uint8_t *p) {
+        if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+            return;
+        Hsl hsl = RgbToHsl({p[0], p[1], p[2]});
+        if (hue != 0) {
+            hsl.h += hue;
+            if (hsl.h >= 360)
+                hsl.h -= 360;
+            else if (hsl.h < 0)
+                hsl.h += 360;
+        }
+        hsl.s = std::min(saturationFactor * hsl.s, 1.0);
+        hsl.l = std::clamp(lightnessFactor * hsl.l, 0.0, 255.0);
+        const Rgb rgb = HslToRgb(hsl);
+        p[0] = rgb.r;
+        p[1] = rgb.g;
+        p[2] = rgb.b;
+    });
+}
+
+void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amount)
+{
+    const int width = image.Width();
+    const int height = image.Height();
+    if (width < 3 || height < 3)
+        return;
+    const double k = 0.005 * amount;
+    const std::size_t stride = RowBytes(image);
+    std::uint8_t *out = image.Pixels();
+    ForEachRowBand(height, [&](int first, int end) {
+        for (int y = std::max(first, 1); y < std::min(end, height - 1); ++y) {
+            const std::uint8_t *above = source.data() + stride * (y - 1);
+            const std::uint8_t *row = above + stride;
+            const std::uint8_t *below = row + stride;
+            for (std::size_t i = 3; i < stride - 3; ++i) {
+                const int neighbours = above[i - 3] + above[i] + above[i + 3] + row[i - 3]
+                    + row[i + 3] + below[i - 3] + below[i] + below[i + 3];
+                const double value = row[i] - k * (neighbours - 8 * row[i]);
+                out[stride * y + i] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
+            }
+        }
+    });
+}
+
+// Mixes in the mean of the 11 x 11 window: sums of 11 rows per column first, then running sums
+// along each row over those column sums.
+void Blur(CIDImage &image, const std::vector<std::uint8_t> &source, int strength)
+{
+    constexpr int kReach = 5;
+    const int width = image.Width();
+    const int height = image.Height();
+    const std::size_t stride = RowBytes(image);
+    std::uint8_t *out = image.Pixels();
+    ForEachRowBand(height, [&](int first, int end) {
+        std::vector<std::uint32_t> columns(stride);
+        for (int y = first; y < end; ++y) {
+            const int top = std::max(0, y - kReach);
+            const int bottom = std::min(height - 1, y + kReach);
+            std::fill(columns.begin(), columns.end(), 0);
+            for (int row = top; row <= bottom; ++row) {
+                const std::uint8_t *p = source.data() + stride * row;
+                for (std::size_t i = 0; i < stride; ++i)
+                    columns[i] += p[i];
+            }
+            const int rowsIn = bottom - top + 1;
+            std::array<std::uint32_t, 3> sum{};
+            for (int x = 0; x <= std::min(kReach, width - 1); ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += columns[x * 3 + c];
+            for (int x = 0; x < width; ++x) {
+                const int left = std::max(0, x - kReach);
+                const int right = std::min(width - 1, x + kReach);
+                const int count = rowsIn * (right - left + 1);
+                std::uint8_t *p = out + stride * y + static_cast<std::size_t>(x) * 3;
+                for (int c = 0; c < 3; ++c) {
+                    const int value = p[c] * (100 - strength) / 100
+                        + static_cast<int>(static_cast<std::int64_t>(strength) * sum[c]
+                                           / (100 * count));
+                    p[c] = static_cast<std::uint8_t>(value);
+                }
+                if (x + kReach + 1 < width)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += columns[(x + kReach + 1) * 3 + c];
+                if (x - kReach >= 0)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] -= columns[(x - kReach) * 3 + c];
+            }
+        }
+    });
+}
+
+} // namespace
+
+void ApplyToneTable(CIDImage &image, const ToneTable &table)
+{
+    ForEachPixel(image, [&](std::uint8_t *p) {
+        p[0] = table[p[0]];
+        p[1] = table[p[1]];
+        p[2] = table[p[2]];
+    });
+}
+
+void ApplyChannelTables(CIDImage &image, const ToneTable &red, const ToneTable &green,
+                        const ToneTable &blue)
+{
+    ForEachPixel(image, [&](std::uint8_t *p) {
+        p[0] = red[p[0]];
+        p[1] = green[p[1]];
+        p[2] = blue[p[2]];
+    });
+}
+
+void AutoAdjust(CIDImage &image, int saturation, int brightness)
+{
+    if (image.IsEmpty())
+        return;
+    // The first pass is in picture order: which pixels raise the maxima depends on it, and the
+    // saturation total is a floating-point sum.
+    const std::uint8_t *pixels = image.Pixels();
+    const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
+    int brightest = 0;
+    std::array<int, 3> maxima{};
+    std::int64_t lightnessTwice = 0;
+    double saturationTotal = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t *p = pixels + i * 3;
+        const int sum = p[0] + p[1] + p[2];
+        if (sum >= brightest) {
+            for (int c = 0; c < 3; ++c)
+                maxima[c] = std::max<int>(maxima[c], p[c]);
+            brightest = sum;
+        }
+        const int mx = std::max({p[0], p[1], p[2]});
+        const int mn = std::min({p[0], p[1], p[2]});
+        lightnessTwice += mx + mn;
+        saturationTotal += Saturation(mx, mn);
+    }
+    if (maxima[0] + maxima[1] + maxima[2] >= 750) {
+        std::array<ToneTable, 3> stretch;
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v)
+                stretch[c][v] = static_cast<std::uint8_t>(std::min(255, 255 * v / maxima[c]));
+        ApplyChannelTables(image, stretch[0], stretch[1], stretch[2]);
+    }
+    const double meanLightness = static_cast<double>(lightnessTwice) / 2 / count;
+    const double g = std::clamp(150 - meanLightness + brightness, -100.0, 100.0) * 0.01;
+    const double h = std::clamp(saturation - 10 * (saturationTotal / count), -100.0, 100.0) * 0.01;
+    ScaleHsl(image, 0, h + 1, g + 1);
+}
+
+void AdjustHsl(CIDImage &image, int hue, int saturation, int lightness)
+{
+    ScaleHsl(image, hue, 1 + 0.01 * saturation, 1 + 0.01 * lightness);
+}
+
+void SharpenBlur(CIDImage &image, int amount)
+{
+    if (image.IsEmpty() || amount == 0)
+        return;
+    const std::vector<std::uint8_t> source(image.Pixels(),
+                                           image.Pixels() + RowBytes(image) * image.Height());
+    if (amount > 0)
+        Sharpen(image, source, amount);
+    else
+        Blur(image, source, -amount);
+    image.ClearCached();
+}
+
+void ConvertToGrey(CIDImage &image)
+{
+    ForEachPixel(image, [](std::uint8_t *p) {
+        const auto grey = static_cast<std::uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+        p[0] = p[1] = p[2] = grey;
+    });
+}
+
+} // namespace vmk::editor

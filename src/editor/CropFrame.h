@@ -1,0 +1,44 @@
+#pragma once
+
+// The crop rectangle's rules: its first place, the aspect-ratio list, and moving its handles with
+// the ratio locked or free. Rectangles are in picture pixels; a move that would leave the picture
+// is refused and the rectangle stays.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace vmk::editor {
+
+struct CropRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const CropRect &, const CropRect &) = default;
+};
+
+struct AspectChoice
+{
+    std::string_view text;
+    double ratio; // width : height; 0 for "No Restrictions", -1 for the picture's own
+};
+// The list under "Select Aspect Ratio:". "8.0 x 10.0" keeps 10 : 8 and 8 : 10.
+std::span<const AspectChoice> AspectChoices();
+
+// The visible part of the picture shrunk by 30 % of its width and height on every side.
+CropRect InitialCropRect(const CropRect &visible);
+
+// Handles: 1 top left, 2 top, 3 top right, 4 right, 5 bottom right, 6 bottom, 7 bottom left,
+// 8 left. With a ratio only the corners move, the height following the width.
+CropRect MoveHandle(const CropRect &rect, int handle, int x, int y, std::optional<double> ratio,
+                    int pictureWidth, int pictureHeight);
+
+// The rectangle after choosing entry index of the list (not "No Restrictions"), and its ratio.
+struct AspectRect
+{
+    CropRect rect;
+    double ratio;
+};
+AspectRect ChooseAspect(std::size_t index, const CropRect &visible, int pictureWidth,
+                        int pictureHeight);
+
+} // namespace vmk::editor

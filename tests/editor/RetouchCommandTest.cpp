@@ -1,0 +1,180 @@
+#include "PeerTools.h"
+#include "TempDir.h"
+#include "VmkToolRun.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vmk::test {
+namespace {
+
+std::vector<char> FileBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RetouchCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CIDImage image;
+        FromRgb(TestPicture(160, 120), image);
+        ASSERT_EQ(image.SaveFile(m_picture, ImageFormat::Png, 0), codec::kOk);
+    }
+
+    ToolResult retouch(std::vector<std::string> tail)
+    {
+        std::vector<std::string> args{"retouch", m_picture.string(), m_out.string()};
+        args.insert(args.end(), tail.begin(), tail.end());
+        return RunVmkTool(args);
+    }
+
+    TempDir m_dir;
+    std::filesystem::path m_picture = m_dir / "p.png";
+    std::filesystem::path m_out = m_dir / "out.png";
+};
+
+const std::vector<std::string> kMixedHistory = {
+    "crop:10,5,150,115", "rotate:90",     "mirror",     "auto:10,-5",  "brightness:10,20,-30,40",
+    "balance:5,-5,10",   "hsl:20,-30,10", "sharpen:50", "sharpen:-40", "resize:100,100",
+    "rotate:-33",        "grey"};
+
+TEST_F(RetouchCommand, UndoRedoAndReplayGiveTheEditedPixels)
+{
+    std::vector<std::string> args = kMixedHistory;
+    args.push_back("--check-replay");
+    const ToolResult result = retouch(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("hsl:20,-30,10: "), std::string::npos);
+}
+
+TEST_F(RetouchCommand, OneThreadOrTwoWriteTheSameFile)
+{
+    std::vector<std::vector<char>> files;
+    for (const char *threads : {"1", "2"}) {
+        std::vector<std::string> args = kMixedHistory;
+        args.insert(args.end(), {"--threads", threads});
+        const ToolResult result = retouch(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        files.push_back(FileBytes(m_out));
+    }
+    EXPECT_EQ(files[0], files[1]);
+}
+
+TEST_F(RetouchCommand, QuarterTurnsMirrorAndCropMatchImageMagick)
+{
+    struct Case
+    {
+        const char *op;
+        const char *peer;
+    };
+    const Case cases[] = {{"rotate:90", "-rotate 90"},
+                          {"rotate:-90", "-rotate -90"},
+                          {"rotate:180", "-rotate 180"},
+                          {"mirror", "-flop"},
+                          {"crop:10,20,110,70", "-crop 100x50+10+20 +repage"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.op);
+        ASSERT_EQ(retouch({c.op}).exitCode, 0);
+        const auto peer = m_dir / "peer.png";
+        ASSERT_EQ(Shell("convert " + Quote(m_picture) + ' ' + c.peer + ' ' + Quote(peer)), 0);
+        EXPECT_EQ(ShellOutput("{ compare -metric AE " + Quote(m_out) + ' ' + Quote(peer)
+                              + " null: 2>&1; }"),
+                  "0");
+    }
+}
+
+TEST_F(RetouchCommand, AnEditedExifJpegKeepsItsTags)
+{
+    const auto camera = std::filesystem::path(VMK_TEST_DATA_DIR) / "images/exif/camera.jpg";
+    const auto out = m_dir / "edited.jpg";
+    const ToolResult result =
+        RunVmkTool({"retouch", camera.string(), out.string(), "grey", "rotate:90", "hsl:10,0,0"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string tags = ShellOutput("exiv2 -pa " + Quote(camera));
+    ASSERT_NE(tags.find("Exif.Image.Make"), std::string::npos);
+    EXPECT_EQ(ShellOutput("exiv2 -pa " + Quote(out)), tags);
+}
+
+TEST_F(RetouchCommand, RefusesWrongOperationsWithUsage)
+{
+    const std::vector<std::string> cases[] = {{"hsl:101,0,0"},
+                                              {"brightness:1,2,3"},
+                                              {"sharpen:-101"},
+                                              {"rotate:400"},
+                                              {"resize:0,10"},
+                                              {"crop:5,5,5,9"},
+                                              {"blur:3"},
+                                              {"grey:1"},
+                                              {"mirror", "--quality", "49"},
+                                              {"grey", "--threads", "0"}};
+    for (const auto &args : cases) {
+        SCOPED_TRACE(args[0]);
+        const ToolResult result = retouch(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_FALSE(std::filesystem::exists(m_out));
+    }
+}
+
+TEST_F(RetouchCommand, ACropOutsideThePictureWritesNothing)
+{
+    const ToolResult result = retouch({"crop:0,0,161,120"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(m_out));
+}
+
+TEST_F(RetouchCommand, AnUnreadablePictureFails)
+{
+    WriteBytes(m_picture, {'n', 'o', 't'});
+    const ToolResult result = retouch({"grey"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot read"), std::string::npos);
+}
+
+TEST_F(RetouchCommand, APhotoIsEditedFromItsCurrentCopyOrItsOriginal)
+{
+    const std::string catalogue = (m_dir / "c.vmk").string();
+    const std::string jpeg = (m_dir / "pic.jpg").string();
+    CIDImage image;
+    ASSERT_EQ(image.LoadFile(m_picture), codec::kOk);
+    ASSERT_EQ(image.SaveFile(jpeg, ImageFormat::Jpeg, 90), codec::kOk);
+    ASSERT_EQ(RunVmkTool({"new", catalogue}).exitCode, 0);
+    ASSERT_EQ(RunVmkTool({"import", catalogue, jpeg}).exitCode, 0);
+    // In order, on a 160 x 120 photo: the high-resolution copy's size after each edit.
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char *size;
+    };
+    const Case cases[] = {
+        {{"rotate:90"}, "120 x 160"},
+        {{"rotate:90", "--check-replay"}, "160 x 120"}, // the current copy turned again
+        {{"rotate:90", "--original"}, "120 x 160"},
+        {{"crop:0,0,100,50", "--original"}, "100 x 50"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args{"retouch", catalogue, "pic", "--photo"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolResult result = RunVmkTool(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string slots = RunVmkTool({"renditions", catalogue, "pic"}).out;
+        const auto slotLine = [&](const std::string &start) {
+            const std::size_t at = slots.find(start);
+            return at == std::string::npos ? std::string()
+                                           : slots.substr(at, slots.find('\n', at) - at);
+        };
+        EXPECT_NE(slotLine("1 Original: ").find("160 x 120"), std::string::npos) << slots;
+        EXPECT_NE(slotLine("2 HighResolution: ").find(c.size), std::string::npos) << slots;
+    }
+    EXPECT_EQ(RunVmkTool({"retouch", catalogue, "nobody", "--photo", "grey"}).exitCode, 1);
+}
+
+} // namespace
+} // namespace vmk::test

@@ -1,0 +1,317 @@
+#include "RetouchCommands.h"
+
+#include "ToolSupport.h"
+#include "catalogue/Catalogue.h"
+#include "editor/ApplyOperation.h"
+#include "editor/EditSession.h"
+#include "editor/RowBands.h"
+#include "images/CIDImage.h"
+#include "renditions/EditorLink.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <iomanip>
+#include <optional>
+#include <vector>
+
+namespace vmktool {
+namespace {
+
+using vmk::editor::EditOperation;
+using vmk::editor::FunctionId;
+
+constexpr int kDefaultQuality = 75;
+
+constexpr Positional kPositionals[] = {
+    {"PICTURE", "the picture to edit; with --photo the catalogue file (.vmk)"},
+    {"OUT",
+     "the picture to write, its ending choosing the format (JPEG when unknown); with --photo the "
+     "photo's name"},
+    {"OP",
+     "operations in order: crop:L,T,R,B (right and bottom exclusive) rotate:DEG mirror "
+     "resize:W,H auto:S,B brightness:L,M,D,C balance:R,G,B hsl:H,S,L sharpen:A (below 0 blurs) "
+     "grey; amounts -100 to 100",
+     Arity::Many}};
+constexpr Option kOptions[] = {
+    {"--photo", "",
+     "edit a photo of a catalogue: loaded and stored as the program does for its editor"},
+    {"--original", "",
+     "with --photo: start from the photo's original rather than its current copy"},
+    {"--quality", "Q", "JPEG quality, 50 to 100 (default 75)", false, {}, "--photo"},
+    {"--check-replay", "",
+     "fail unless applying, undoing and redoing everything, and replaying from the picture give "
+     "the same pixels; prints the milliseconds of each operation"},
+    {"--threads", "N", "worker threads for the pixel loops (default: one per core)"}};
+
+std::optional<int> ParseInt(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "a,b,c" with exactly count integers.
+std::optional<std::vector<int>> ParseList(std::string_view text, std::size_t count)
+{
+    std::vector<int> values;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const auto value = ParseInt(text.substr(0, comma));
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    if (values.size() != count)
+        return std::nullopt;
+    return values;
+}
+
+EditOperation MakeOperation(FunctionId type, vmk::editor::OperationParams params)
+{
+    return {type, 0, vmk::editor::FunctionName(type), params};
+}
+
+// One OP argument as an operation; nullopt when it is not one.
+std::optional<EditOperation> ParseOperation(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    const std::string_view name = text.substr(0, colon);
+    const std::string_view values = colon == std::string_view::npos ? "" : text.substr(colon + 1);
+    const bool none = colon == std::string_view::npos;
+    if (name == "mirror" && none)
+        return MakeOperation(FunctionId::Mirror, vmk::editor::RotateParams{0});
+    if (name == "grey" && none)
+        return MakeOperation(FunctionId::Grey, vmk::editor::NoParams{});
+    const struct
+    {
+        std::string_view name;
+        std::size_t count;
+    } kCounts[] = {{"crop", 4},       {"rotate", 1},  {"resize", 2}, {"auto", 2},
+                   {"brightness", 4}, {"balance", 3}, {"hsl", 3},    {"sharpen", 1}};
+    for (const auto &entry : kCounts) {
+        if (entry.name != name || none)
+            continue;
+        const auto v = ParseList(values, entry.count);
+        if (!v)
+            return std::nullopt;
+        if (name == "crop")
+            return MakeOperation(FunctionId::Crop,
+                                 vmk::editor::CropParams{(*v)[0], (*v)[1], (*v)[2], (*v)[3]});
+        if (name == "rotate") {
+            const int degrees = (*v)[0];
+            const FunctionId type = degrees == 90 ? FunctionId::RotateRight
+                : degrees == -90                  ? FunctionId::RotateLeft
+                : degrees == 180                  ? FunctionId::Rotate180
+                                                  : FunctionId::RotateAngle;
+            return MakeOperation(type, vmk::editor::RotateParams{degrees});
+        }
+        if (name == "resize")
+            return MakeOperation(FunctionId::Resize, vmk::editor::ResizeParams{(*v)[0], (*v)[1]});
+        if (name == "auto")
+            return MakeOperation(FunctionId::AutoAdjust,
+                                 vmk::editor::AutoAdjustParams{(*v)[0], (*v)[1]});
+        if (name == "brightness")
+            return MakeOperation(
+                FunctionId::BrightnessContrast,
+                vmk::editor::BrightnessContrastParams{(*v)[0], (*v)[1], (*v)[2], (*v)[3]});
+        if (name == "balance")
+            return MakeOperation(FunctionId::ColorBalance,
+                                 vmk::editor::BalanceParams{(*v)[0], (*v)[1], (*v)[2]});
+        if (name == "hsl")
+            return MakeOperation(FunctionId::HueSaturationLightness,
+                                 vmk::editor::HslParams{(*v)[0], (*v)[1], (*v)[2]});
+        return MakeOperation(FunctionId::SharpenBlur, vmk::editor::SharpenParams{(*v)[0]});
+    }
+    return std::nullopt;
+}
+
+int Usage(const Invocation &invocation, const std::string &message)
+{
+    invocation.err << "vmktool retouch: " << message << '\n';
+    return kExitUsage;
+}
+
+bool SamePixels(const vmk::CIDImage &a, const vmk::CIDImage &b)
+{
+    return a.Width() == b.Width() && a.Height() == b.Height()
+        && (a.IsEmpty()
+            || std::memcmp(a.Pixels(), b.Pixels(),
+                           static_cast<std::size_t>(a.Width()) * a.Height() * 3)
+                == 0);
+}
+
+// Undo everything, redo everything, replay from the picture: each must give the edited pixels.
+bool CheckReplay(const Invocation &invocation, vmk::editor::EditSession &session,
+                 vmk::CIDImage &image, const vmk::CIDImage &start)
+{
+    vmk::CIDImage edited;
+    if (edited.CopyFrom(image) != 0)
+        return false;
+    const auto check = [&](std::string_view what, bool done, const vmk::CIDImage &expected) {
+        if (done && SamePixels(image, expected))
+            return true;
+        invocation.err << "vmktool retouch: " << what << " gives other pixels"
+                       << (done ? "" : ": " + session.lastError()) << '\n';
+        return false;
+    };
+    return check("undoing everything", session.UndoTo(0), start)
+        && check("redoing everything", session.RedoTo(0), edited)
+        && check("replaying from the picture", session.ReplayHistory(0), edited);
+}
+
+using Save = std::function<bool(vmk::CIDImage &image)>;
+
+// Loads the picture, applies the operations in order (timing each for --check-replay), checks the
+// replay when asked, and saves.
+int Edit(const Invocation &invocation, const std::vector<EditOperation> &operations,
+         const vmk::editor::EditSession::Reload &load, const Save &save)
+{
+    vmk::CIDImage image;
+    std::string message;
+    if (!load(image, message)) {
+        invocation.err << "vmktool retouch: " << message << '\n';
+        return kExitFailed;
+    }
+    vmk::CIDImage start;
+    const bool checkReplay = invocation.has("--check-replay");
+    if (checkReplay && start.CopyFrom(image) != 0)
+        return ReportFailure(invocation, "retouch", "out of memory");
+
+    vmk::editor::EditSession session(image, load, vmk::editor::ApplyOperation);
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        if (const vmk::CodecError error = vmk::editor::ApplyOperation(operations[i], image)) {
+            invocation.err << "vmktool retouch: " << invocation.args[i + 2] << ": "
+                           << vmk::ErrorText(error) << '\n';
+            return kExitFailed;
+        }
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - begin;
+        session.AddOperation(operations[i]);
+        if (checkReplay)
+            invocation.out << invocation.args[i + 2] << ": " << std::fixed << std::setprecision(1)
+                           << took.count() << " ms\n";
+    }
+    if (checkReplay && !CheckReplay(invocation, session, image, start))
+        return kExitFailed;
+    return save(image) ? kExitOk : kExitFailed;
+}
+
+// The photo NAME of catalogue FILE, loaded and stored through the functions the program exports
+// to its editor.
+int EditPhoto(const Invocation &invocation, const std::vector<EditOperation> &operations)
+{
+    ToolCatalogue open(invocation.err);
+    if (!open.openCatalogue(invocation, invocation.args[0], Access::Write))
+        return kExitFailed;
+    vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(invocation.args[1], false);
+    if (!photo) {
+        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
+        return kExitFailed;
+    }
+    const bool useOriginal = invocation.has("--original");
+    const vmk::EditorHost host{open.file, open.catalogue.options(), open.prompt};
+    vmk::SetEditorHost(&host);
+    const auto load = [&](vmk::CIDImage &image, std::string &message) {
+        image.Clear();
+        if (vmk::HostLoadImageForEdit(photo, useOriginal, &image) && !image.IsEmpty())
+            return true;
+        message = "cannot load the photo \"" + invocation.args[1] + "\"";
+        return false;
+    };
+    const auto save = [&](vmk::CIDImage &image) {
+        const int width = image.Width();
+        const int height = image.Height();
+        if (!vmk::HostSaveImageAfterEdit(photo, useOriginal, &image)) {
+            invocation.err << "vmktool retouch: cannot store the photo: "
+                           << OneLine(open.file.lastError()) << '\n';
+            return false;
+        }
+        invocation.out << invocation.args[1] << ": " << width << " x " << height << '\n';
+        return true;
+    };
+    const int result = Edit(invocation, operations, load, save);
+    vmk::SetEditorHost(nullptr);
+    return result;
+}
+
+} // namespace
+
+std::span<const Positional> RetouchPositionals()
+{
+    return kPositionals;
+}
+std::span<const Option> RetouchOptions()
+{
+    return kOptions;
+}
+
+std::string_view RetouchSummary()
+{
+    return "Apply the photo editor's operations to a picture in order and write the result.";
+}
+
+int RunRetouch(const Invocation &invocation)
+{
+    const std::string &in = invocation.args[0];
+    const std::string &out = invocation.args[1];
+    int quality = kDefaultQuality;
+    if (const std::string *value = invocation.value("--quality")) {
+        const auto parsed = ParseInt(*value);
+        if (!parsed || *parsed < 50 || *parsed > 100)
+            return Usage(invocation, "the quality must be 50 to 100");
+        quality = *parsed;
+    }
+    if (const std::string *value = invocation.value("--threads")) {
+        const auto parsed = ParseInt(*value);
+        if (!parsed || *parsed < 1 || *parsed > 256)
+            return Usage(invocation, "the thread count must be 1 to 256");
+        vmk::editor::SetWorkerThreads(*parsed);
+    }
+    std::vector<EditOperation> operations;
+    for (std::size_t i = 2; i < invocation.args.size(); ++i) {
+        const auto operation = ParseOperation(invocation.args[i]);
+        if (!operation)
+            return Usage(invocation, "not an operation: \"" + invocation.args[i] + "\"");
+        if (const std::string problem = vmk::editor::CheckOperation(*operation); !problem.empty())
+            return Usage(invocation, invocation.args[i] + ": " + problem);
+        operations.push_back(*operation);
+    }
+    if (invocation.has("--original") && !invocation.has("--photo"))
+        return Usage(invocation, "--original needs --photo");
+    if (invocation.has("--photo"))
+        return EditPhoto(invocation, operations);
+    vmk::ImageFormat format = vmk::FormatFromExtension(out);
+    if (format == vmk::ImageFormat::None)
+        format = vmk::ImageFormat::Jpeg;
+    if (!vmk::CanWrite(format))
+        return Usage(invocation, "cannot write \"" + out + "\" in that format");
+
+    const auto load = [&](vmk::CIDImage &image, std::string &message) {
+        const vmk::CodecError loaded = image.LoadFile(in);
+        if (loaded == 0 && !image.IsEmpty())
+            return true;
+        message = "cannot read \"" + in + "\": " + vmk::ErrorText(loaded != 0 ? loaded : 2);
+        return false;
+    };
+    const auto save = [&](vmk::CIDImage &image) {
+        if (const vmk::CodecError saved = image.SaveFile(out, format, quality)) {
+            invocation.err << "vmktool retouch: cannot write \"" << out
+                           << "\": " << vmk::ErrorText(saved) << '\n';
+            return false;
+        }
+        invocation.out << out << ": " << vmk::FormatName(format) << ' ' << image.Width() << " x "
+                       << image.Height() << '\n';
+        return true;
+    };
+    return Edit(invocation, operations, load, save);
+}
+
+} // namespace vmktool
