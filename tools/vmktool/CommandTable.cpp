@@ -7,6 +7,7 @@
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
 #include "RenditionCommands.h"
+#include "SoundCommands.h"
 #include "StoreCommands.h"
 
 namespace vmktool {
@@ -158,6 +159,13 @@ std::span<const Command> Commands()
          kFileName,
          {},
          ShowPhotoInfo},
+        {"sound",
+         "A WAVE file's format, samples and length, and a photo's sound clip: show, export, "
+         "import, "
+         "delete.",
+         SoundPositionals(),
+         {},
+         RunSound},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",

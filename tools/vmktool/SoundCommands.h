@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Command.h"
+
+#include <span>
+
+namespace vmktool {
+
+// sound ACTION ARGS...: info PATH | FILE NAME, export FILE NAME OUT, import FILE NAME IN,
+// delete FILE NAME.
+int RunSound(const Invocation &invocation);
+
+std::span<const Positional> SoundPositionals();
+
+} // namespace vmktool
