@@ -11,13 +11,19 @@ bool HasClip(const DirectoryInfo &photo)
     return photo.slot(kSoundClipSlot) != 0;
 }
 
+bool RefuseSecondClip(const DirectoryInfo &photo, UserPrompt &prompt)
+{
+    if (!HasClip(photo))
+        return false;
+    prompt.tell("Sound file already exist, delete existing file before importing new");
+    return true;
+}
+
 bool ImportClip(BlockFile &file, DirectoryInfo &photo, const std::filesystem::path &source,
                 UserPrompt &prompt)
 {
-    if (HasClip(photo)) {
-        prompt.tell("Sound file already exist, delete existing file before importing new");
+    if (RefuseSecondClip(photo, prompt))
         return false;
-    }
     if (file.VMK_PutFile(kSoundClipSlot, source.string(), photo))
         return true;
     prompt.tell(file.lastError(), PromptIcon::Warning);

@@ -18,6 +18,9 @@ inline constexpr int kSoundClipSlot = 5;
 
 bool HasClip(const DirectoryInfo &photo);
 
+// A photo has one clip: when it has one, tells the user to delete it first and returns true.
+bool RefuseSecondClip(const DirectoryInfo &photo, UserPrompt &prompt);
+
 // Stores the file at source as the photo's clip, byte for byte. A photo that has a clip keeps it
 // and the user is told to delete it first; a store failure shows the database's error.
 bool ImportClip(BlockFile &file, DirectoryInfo &photo, const std::filesystem::path &source,

@@ -1,0 +1,28 @@
+#pragma once
+
+// The commands "Import sound file" and "Delete sound file" on the current photo. After a change
+// the photo's list entry is drawn again, so its sound mark follows, and so do the states of the
+// sound commands.
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vmk {
+
+class CommandHost;
+class PhotoBrowser;
+class UserPrompt;
+
+// The file to import, or empty when the user cancelled.
+using ClipFileChooser = std::function<std::string(QWidget *parent)>;
+
+// The open-file dialog "Select sound file to import": an existing ".wav" file (in any case), or
+// any file.
+std::string ChooseClipFile(QWidget *parent);
+
+void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &browser,
+                         UserPrompt &prompt, ClipFileChooser choose = ChooseClipFile);
+
+} // namespace vmk
