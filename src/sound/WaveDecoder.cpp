@@ -1,73 +1,23 @@
 #include "sound/WaveDecoder.h"
 
-#include <algorithm>
-#include <cstring>
+#include "sound/SndfileMemory.h"
+
 #include <new>
 
-#include <sndfile.h>
-
 namespace vmk {
-namespace {
-
-// The bytes libsndfile reads, with its position.
-struct MemoryReader
-{
-    std::span<const std::uint8_t> bytes;
-    sf_count_t position = 0;
-};
-
-sf_count_t Length(void *user)
-{
-    return static_cast<sf_count_t>(static_cast<MemoryReader *>(user)->bytes.size());
-}
-
-sf_count_t Seek(sf_count_t offset, int whence, void *user)
-{
-    auto *reader = static_cast<MemoryReader *>(user);
-    const sf_count_t size = static_cast<sf_count_t>(reader->bytes.size());
-    sf_count_t base = 0;
-    if (whence == SEEK_CUR)
-        base = reader->position;
-    else if (whence == SEEK_END)
-        base = size;
-    const sf_count_t target = base + offset;
-    if (target < 0)
-        return -1;
-    reader->position = target; // past the end reads nothing, as with a file
-    return target;
-}
-
-sf_count_t Read(void *to, sf_count_t count, void *user)
-{
-    auto *reader = static_cast<MemoryReader *>(user);
-    const sf_count_t size = static_cast<sf_count_t>(reader->bytes.size());
-    if (count <= 0 || reader->position >= size)
-        return 0;
-    const sf_count_t n = std::min(count, size - reader->position);
-    std::memcpy(to, reader->bytes.data() + reader->position, static_cast<std::size_t>(n));
-    reader->position += n;
-    return n;
-}
-
-sf_count_t Write(const void *, sf_count_t, void *)
-{
-    return 0;
-}
-
-sf_count_t Tell(void *user)
-{
-    return static_cast<MemoryReader *>(user)->position;
-}
-
-} // namespace
 
 bool DecodeWave(std::span<const std::uint8_t> bytes, DecodedSound &sound, std::string &error)
 {
     sound = {};
-    MemoryReader reader{bytes};
-    SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
+    SndfileMemory memory;
+    try {
+        memory.bytes.assign(bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc &) {
+        error = "out of memory";
+        return false;
+    }
     SF_INFO info{};
-    SNDFILE *file = sf_open_virtual(&io, SFM_READ, &info, &reader);
+    SNDFILE *file = sf_open_virtual(&SndfileMemoryIo(), SFM_READ, &info, &memory);
     if (file == nullptr) {
         error = sf_strerror(nullptr);
         return false;

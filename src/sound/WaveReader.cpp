@@ -99,6 +99,10 @@ WaveParse ParseWave(std::span<const std::uint8_t> bytes)
             result.info.hasData = true;
             result.info.dataOffset = body;
             result.info.dataSize = static_cast<std::uint32_t>(size);
+        } else if (IsId(header, "DISP") && !result.info.display.present) {
+            result.info.display = {true, body, static_cast<std::uint32_t>(size)};
+        } else if (IsId(header, "plst") && !result.info.playlist.present) {
+            result.info.playlist = {true, body, static_cast<std::uint32_t>(size)};
         } else if (IsId(header, "fact") && !result.info.hasFact) {
             if (size < 4)
                 return Damaged("the \"fact\" chunk has " + std::to_string(size)

@@ -25,9 +25,19 @@ enum WaveError : int {
     kWaveDeclined = 8, // the user would not load a compressed file without "fact" chunk
 };
 
+// Where a chunk's contents lie in the file.
+struct ChunkPlace
+{
+    bool present = false;
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+};
+
 struct WaveInfo
 {
     WaveFormat format;
+    ChunkPlace display; // the first "DISP" chunk, copied by conversions
+    ChunkPlace playlist; // the first "plst" chunk, likewise
     std::uint64_t dataOffset = 0; // from the start of the file
     std::uint32_t dataSize = 0;
     std::uint32_t sampleCount = 0;

@@ -3,6 +3,7 @@
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "VmkToolRun.h"
+#include "sound/WaveReader.h"
 #include "sound/WaveWriter.h"
 
 #include <string>
@@ -71,6 +72,29 @@ TEST_F(SoundToolTest, ImportInfoExportDelete)
     EXPECT_NE(none.err.find("has no sound clip"), std::string::npos) << none.err;
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(RunVmkTool({"sound", "info", catalogue, "beach"}).exitCode, 1);
+}
+
+TEST_F(SoundToolTest, ConvertWritesOutOnlyWhenItCan)
+{
+    const std::string in = (dir / "clip.wav").string();
+    const std::string out = (dir / "out.wav").string();
+    const test::ToolResult gsm = RunVmkTool({"sound", "convert", in, out, "--to", "gsm"});
+    ASSERT_EQ(gsm.exitCode, 0) << gsm.err;
+    const WaveParse parse = ParseWave(test::ReadFileBytes(out));
+    ASSERT_EQ(parse.error, kWaveOk) << parse.problem;
+    EXPECT_EQ(parse.info.format.formatTag, kWaveFormatGsm610);
+    EXPECT_EQ(parse.info.sampleCount, 22050u);
+
+    std::filesystem::remove(out);
+    const test::ToolResult mp3 = RunVmkTool({"sound", "convert", in, out, "--to", "mp3"});
+    EXPECT_EQ(mp3.exitCode, 1);
+    EXPECT_EQ(mp3.err.rfind("vmktool: cannot write MPEG Layer-3: ", 0), 0u) << mp3.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+
+    EXPECT_EQ(RunVmkTool({"sound", "convert", in, out}).exitCode, 2);
+    EXPECT_EQ(RunVmkTool({"sound", "convert", in, out, "--to", "ogg"}).exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(SoundToolTest, RefusesDamagedFilesAndWrongCommandLines)

@@ -160,12 +160,9 @@ std::span<const Command> Commands()
          {},
          ShowPhotoInfo},
         {"sound",
-         "A WAVE file's format, samples and length, and a photo's sound clip: show, export, "
-         "import, "
-         "delete.",
-         SoundPositionals(),
-         {},
-         RunSound},
+         "A WAVE file's format, samples and length, its conversion, and a photo's sound clip: "
+         "show, export, import, delete.",
+         SoundPositionals(), SoundOptions(), RunSound},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",

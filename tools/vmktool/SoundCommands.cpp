@@ -5,6 +5,7 @@
 #include "ToolSupport.h"
 #include "platform/Files.h"
 #include "sound/SoundClip.h"
+#include "sound/SoundConvert.h"
 #include "sound/WaveReader.h"
 #include "sound/WaveWriter.h"
 #include "store/BlockFile.h"
@@ -21,8 +22,32 @@ constexpr Positional kSound[] = {
     {"ACTION",
      "info PATH | info FILE NAME: the format, samples and length of a WAVE file or a photo's "
      "clip; export FILE NAME OUT: write the clip; import FILE NAME IN: store IN as the clip of a "
-     "photo without one; delete FILE NAME: remove the clip"},
+     "photo without one; delete FILE NAME: remove the clip; convert IN OUT --to FORMAT: write "
+     "the WAVE file IN in another format"},
     {"ARGS", "the action's arguments", Arity::Many}};
+
+constexpr std::string_view kFormatNames[] = {"plain", "gsm", "mp3"};
+constexpr Option kSoundOptions[] = {
+    {"--to", "FORMAT",
+     "convert: plain (PCM, 22 050 Hz, 8 bit, mono), gsm (GSM 6.10) or mp3 (MPEG Layer-3)", false,
+     kFormatNames}};
+
+// Writes beside out and renames, so out is whole or untouched.
+int WriteBeside(const Invocation &invocation, const std::filesystem::path &out,
+                const std::vector<std::uint8_t> &bytes)
+{
+    std::filesystem::path part = out;
+    part += ".part";
+    std::string error;
+    std::error_code ec;
+    if (vmk::WritePrivateFile(part, bytes, error))
+        std::filesystem::rename(part, out, ec);
+    if (error.empty() && !ec)
+        return kExitOk;
+    std::filesystem::remove(part, ec);
+    return ReportFailure(invocation, "cannot write " + out.string(),
+                         error.empty() ? std::string("cannot rename the written file") : error);
+}
 
 int PrintInfo(const Invocation &invocation, const std::vector<std::uint8_t> &bytes)
 {
@@ -104,23 +129,11 @@ int Export(const Invocation &invocation)
         invocation.err << "vmktool: \"" << invocation.args[2] << "\" has no sound clip\n";
         return kExitFailed;
     }
-    // Written beside OUT and renamed, so OUT is whole or untouched.
-    const std::filesystem::path out = invocation.args[3];
-    std::filesystem::path part = out;
-    part += ".part";
+    std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!vmk::ExtractClip(open.file, *photo, part, error)) {
-        std::error_code ignored;
-        std::filesystem::remove(part, ignored);
-        return ReportFailure(invocation, "cannot write " + out.string(), error);
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, out, ec);
-    if (ec) {
-        std::filesystem::remove(part, ec);
-        return ReportFailure(invocation, "cannot write " + out.string(), ec.message());
-    }
-    return kExitOk;
+    if (!vmk::ReadClip(open.file, *photo, bytes, error))
+        return ReportFailure(invocation, "cannot read the clip", error);
+    return WriteBeside(invocation, invocation.args[3], bytes);
 }
 
 int Import(const Invocation &invocation)
@@ -150,7 +163,42 @@ int Delete(const Invocation &invocation)
     return vmk::DeleteClip(open.file, *photo, open.prompt) ? kExitOk : kExitFailed;
 }
 
+int Convert(const Invocation &invocation)
+{
+    if (WrongCount(invocation, 2, "convert IN OUT --to plain|gsm|mp3"))
+        return kExitUsage;
+    const std::string *to = invocation.value("--to");
+    if (to == nullptr) {
+        invocation.err << "vmktool sound: convert needs --to plain|gsm|mp3\n";
+        return kExitUsage;
+    }
+    vmk::SoundFormats formats;
+    vmk::FindSoundFormats(formats);
+    const std::optional<vmk::WaveFormat> &format = *to == "plain" ? formats.plain
+        : *to == "gsm"                                            ? formats.gsm610
+                                                                  : formats.mpegLayer3;
+    if (!format) {
+        const std::string name = *to == "gsm" ? "GSM 6.10" : "MPEG Layer-3";
+        return ReportFailure(invocation, "cannot write " + name,
+                             "this build has no encoder for it");
+    }
+    std::vector<std::uint8_t> source;
+    if (vmk::ReadWholeFile(invocation.args[1], kLargestClip, source) != vmk::ReadFileResult::Ok)
+        return ReportFailure(invocation, "cannot read " + invocation.args[1],
+                             "not a readable file");
+    std::vector<std::uint8_t> converted;
+    std::string error;
+    if (!vmk::ConvertWave(source, *format, converted, error))
+        return ReportFailure(invocation, "cannot convert " + invocation.args[1], error);
+    return WriteBeside(invocation, invocation.args[2], converted);
+}
+
 } // namespace
+
+std::span<const Option> SoundOptions()
+{
+    return kSoundOptions;
+}
 
 std::span<const Positional> SoundPositionals()
 {
@@ -168,8 +216,10 @@ int RunSound(const Invocation &invocation)
         return Import(invocation);
     if (action == "delete")
         return Delete(invocation);
+    if (action == "convert")
+        return Convert(invocation);
     invocation.err << "vmktool sound: unknown action \"" << action
-                   << "\" (info, export, import or delete)\n";
+                   << "\" (info, export, import, delete or convert)\n";
     return kExitUsage;
 }
 
