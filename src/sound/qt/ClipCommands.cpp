@@ -3,12 +3,41 @@
 #include "catalogue/Catalogue.h"
 #include "platform/CommandHost.h"
 #include "platform/CommandIds.h"
+#include "platform/UserPrompt.h"
+#include "sound/ClipPlayer.h"
 #include "sound/SoundClip.h"
+#include "sound/qt/AudioSinkOutput.h"
 #include "views/qt/PhotoBrowser.h"
 
+#include <memory>
+
+#include <QDir>
 #include <QFileDialog>
+#include <QObject>
 
 namespace vmk {
+namespace {
+
+// The player and the device it plays on, owned by the main window: the playback file goes with
+// it at exit.
+class PlayerHolder final : public QObject
+{
+public:
+    PlayerHolder(QObject *parent, SoundOutput *output, UserPrompt &prompt,
+                 std::filesystem::path playbackFile)
+        : QObject(parent)
+        , m_device(output ? nullptr : std::make_unique<AudioSinkOutput>())
+        , m_player(output ? *output : *m_device, prompt, std::move(playbackFile))
+    { }
+
+    ClipPlayer &player() { return m_player; }
+
+private:
+    std::unique_ptr<AudioSinkOutput> m_device;
+    ClipPlayer m_player;
+};
+
+} // namespace
 
 std::string ChooseClipFile(QWidget *parent)
 {
@@ -20,7 +49,7 @@ std::string ChooseClipFile(QWidget *parent)
 }
 
 void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &browser,
-                         UserPrompt &prompt, ClipFileChooser choose)
+                         UserPrompt &prompt, ClipFileChooser choose, SoundOutput *output)
 {
     const auto changed = [&host, &browser](DirectoryInfo *photo) {
         browser.PhotoChanged(photo);
@@ -43,6 +72,20 @@ void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &brows
         if (DeleteClip(browser.catalogue()->file(), *photo, prompt))
             changed(photo);
     });
+
+    std::string error;
+    std::filesystem::path playbackFile =
+        MakePrivateTempFile(QDir::tempPath().toStdString(), "~VMKSND", error);
+    if (playbackFile.empty())
+        return;
+    auto *holder = new PlayerHolder(parent, output, prompt, std::move(playbackFile));
+    host.setHandler(cmd::kPlaySound, [&browser, holder] {
+        DirectoryInfo *photo = browser.currentPhoto();
+        if (photo == nullptr || browser.catalogue() == nullptr || !HasClip(*photo))
+            return;
+        holder->player().PlayClip(browser.catalogue()->file(), *photo, PlayMode::ExtractAndPlay);
+    });
+    host.setHandler(cmd::kStopSound, [holder] { holder->player().StopClip(); });
 }
 
 } // namespace vmk
