@@ -6,6 +6,7 @@
 
 #include "acquire/ImportDate.h"
 #include "renditions/Renditions.h"
+#include "sound/SoundClip.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,8 +16,6 @@
 namespace vmk {
 
 class DirectoryInfo;
-
-inline constexpr int kSoundClipSlot = 5;
 
 struct PreparedPhoto
 {

@@ -8,6 +8,7 @@
 #include "shell/CommandLine.h"
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
+#include "sound/qt/ClipCommands.h"
 #include "store/qt/MaintenanceCommands.h"
 #include "store/qt/RecoveryWindow.h"
 #include "views/qt/DeleteCommand.h"
@@ -74,6 +75,7 @@ int main(int argc, char *argv[])
         vmk::InstallRecoveryCommand(frame, &frame, settings);
         vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
+        vmk::InstallClipCommands(frame, &frame, *frame.photoBrowser(), prompt);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

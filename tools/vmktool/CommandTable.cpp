@@ -8,6 +8,7 @@
 #include "MaintenanceCommands.h"
 #include "RenditionCommands.h"
 #include "RetouchCommands.h"
+#include "SoundCommands.h"
 #include "StoreCommands.h"
 
 namespace vmktool {
@@ -160,6 +161,10 @@ std::span<const Command> Commands()
          kFileName,
          {},
          ShowPhotoInfo},
+        {"sound",
+         "A WAVE file's format, samples and length, its conversion, and a photo's sound clip: "
+         "show, export, import, delete.",
+         SoundPositionals(), SoundOptions(), RunSound},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",

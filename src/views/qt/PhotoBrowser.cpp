@@ -99,8 +99,12 @@ void PhotoBrowser::PhotoChanged(DirectoryInfo *record)
     m_thumbnails.forget(record->serial);
     m_model.recordChanged(record);
     scheduleThumbnails();
-    if (record == m_current)
-        Q_EMIT currentPhotoChanged(record);
+    if (record != m_current)
+        return;
+    // A clip added or removed changes what the sound commands may do.
+    if (m_host.selectionState)
+        m_host.selectionState(true, record->slot(5) != 0);
+    Q_EMIT currentPhotoChanged(record);
 }
 
 // --- Current photo and selection -------------------------------------------------------------

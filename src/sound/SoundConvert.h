@@ -1,0 +1,34 @@
+#pragma once
+
+// Conversion of clips between the plain format and the compressed ones. The source is decoded
+// in whatever format it really has, brought to the destination's rate and channels, encoded, and
+// laid out as "DISP" and "plst" (copied from the source), "fmt ", "fact" (the source's sample
+// count) and "data".
+
+#include "sound/WaveFormat.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vmk {
+
+// The three formats a clip is stored in, each present when this build can write it.
+struct SoundFormats
+{
+    std::optional<WaveFormat> plain; // PCM, 22 050 Hz, 8 bit, mono
+    std::optional<WaveFormat> mpegLayer3;
+    std::optional<WaveFormat> gsm610;
+};
+
+// Always succeeds here: the formats are known, not enumerated; MPEG Layer-3 is not written yet.
+bool FindSoundFormats(SoundFormats &formats);
+
+// Converts the WAVE file in source to destination (PCM of 8 or 16 bits, or GSM 6.10, mono).
+// False with the reason in error, and out empty.
+bool ConvertWave(std::span<const std::uint8_t> source, const WaveFormat &destination,
+                 std::vector<std::uint8_t> &out, std::string &error);
+
+} // namespace vmk

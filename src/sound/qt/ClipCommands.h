@@ -1,0 +1,33 @@
+#pragma once
+
+// The commands "Play sound file", "Stop playing sound file", "Import sound file" and "Delete
+// sound file" on the current photo. After a change the photo's list entry is drawn again, so its
+// sound mark follows, and so do the states of the sound commands.
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vmk {
+
+class CommandHost;
+class PhotoBrowser;
+class SoundOutput;
+class UserPrompt;
+
+// The file to import, or empty when the user cancelled.
+using ClipFileChooser = std::function<std::string(QWidget *parent)>;
+
+// The open-file dialog "Select sound file to import": an existing ".wav" file (in any case), or
+// any file.
+std::string ChooseClipFile(QWidget *parent);
+
+// The player lives as long as parent; it plays on output, or on the sound device when that is
+// null. Without a playback file (none can be made in the temporary folder) Play and Stop stay
+// greyed.
+void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &browser,
+                         UserPrompt &prompt, ClipFileChooser choose = ChooseClipFile,
+                         SoundOutput *output = nullptr);
+
+} // namespace vmk

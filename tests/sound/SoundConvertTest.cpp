@@ -1,0 +1,179 @@
+// Conversion between the plain format and GSM 6.10: the layout of what is written, what sox makes
+// of it, and how close the sound stays to its source.
+
+#include "sound/SoundConvert.h"
+
+#include "TempDir.h"
+#include "TestFiles.h"
+#include "sound/RiffBytes.h"
+#include "sound/WaveDecoder.h"
+#include "sound/WaveReader.h"
+#include "sound/WaveWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vmk {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A WAVE file of a 440 Hz sine at half scale, with a DISP and a plst chunk to be carried over.
+Bytes SineWave(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, double seconds)
+{
+    const std::uint16_t blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
+    const WaveFormat format{kWaveFormatPcm, channels, rate, rate * blockAlign,
+                            blockAlign,     bits,     {}};
+    Bytes data;
+    const auto frames = static_cast<std::size_t>(rate * seconds);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double x = 0.5 * std::sin(2 * std::numbers::pi * 440 * double(i) / rate);
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8)
+                data.push_back(static_cast<std::uint8_t>(std::lround(x * 128) + 128));
+            else
+                riff::PutU16(data, static_cast<std::uint16_t>(std::lround(x * 32767)));
+        }
+    }
+    const Bytes formatBytes = format.chunkBytes();
+    const Bytes display = {1, 0, 0, 0, 'B', 'e', 'a', 'c', 'h', 0};
+    const Bytes playlist = {0, 0, 0, 0};
+    const RiffChunk chunks[] = {
+        {"fmt ", formatBytes}, {"DISP", display}, {"plst", playlist}, {"data", data}};
+    return BuildWave(chunks);
+}
+
+// The chunk ids of a file, in order.
+std::string ChunkOrder(const Bytes &file)
+{
+    std::string order;
+    for (std::size_t at = 12; at + 8 <= file.size();) {
+        order += (order.empty() ? "" : " ") + std::string(file.begin() + at, file.begin() + at + 4);
+        const std::uint32_t size = riff::GetU32(file.data() + at + 4);
+        at += 8 + size + (size & 1);
+    }
+    return order;
+}
+
+double Rms(const Bytes &file)
+{
+    DecodedSound sound;
+    std::string error;
+    EXPECT_TRUE(DecodeWave(file, sound, error)) << error;
+    double energy = 0;
+    for (const float sample : sound.samples)
+        energy += double(sample) * sample;
+    return sound.samples.empty() ? 0 : std::sqrt(energy / double(sound.samples.size()));
+}
+
+// soxi's sample count of the file, or -1 when sox cannot read it or is missing.
+long SoxSamples(const Bytes &file)
+{
+    test::TempDir dir;
+    std::string error;
+    if (!WritePrivateFile(dir / "f.wav", file, error))
+        return -1;
+    FILE *pipe = ::popen(("soxi -s '" + (dir / "f.wav").string() + "' 2> /dev/null").c_str(), "r");
+    long samples = -1;
+    if (pipe && std::fscanf(pipe, "%ld", &samples) != 1)
+        samples = -1;
+    if (pipe && ::pclose(pipe) != 0)
+        samples = -1;
+    return samples;
+}
+
+TEST(SoundConvert, PlainToGsmAndBackKeepsLayoutCountAndLoudness)
+{
+    SoundFormats formats;
+    ASSERT_TRUE(FindSoundFormats(formats));
+    ASSERT_TRUE(formats.plain && formats.gsm610);
+    EXPECT_FALSE(formats.mpegLayer3);
+    const bool haveSox = std::system("sox --version > /dev/null 2>&1") == 0;
+
+    const Bytes plain = SineWave(22050, 1, 8, 1.0);
+    const double sourceRms = Rms(plain); // 0.5 / sqrt(2)
+    std::string error;
+    Bytes gsm;
+    ASSERT_TRUE(ConvertWave(plain, *formats.gsm610, gsm, error)) << error;
+    Bytes back;
+    ASSERT_TRUE(ConvertWave(gsm, *formats.plain, back, error)) << error;
+
+    struct Step
+    {
+        const char *name;
+        const Bytes &file;
+        std::uint16_t tag;
+    };
+    for (const Step &step : {Step{"GSM", gsm, kWaveFormatGsm610}, Step{"plain", back, 1}}) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(ChunkOrder(step.file), "DISP plst fmt  fact data");
+        const WaveParse parse = ParseWave(step.file);
+        ASSERT_EQ(parse.error, kWaveOk) << parse.problem;
+        EXPECT_EQ(parse.info.format.formatTag, step.tag);
+        EXPECT_EQ(parse.info.sampleCount, 22050u); // the source's count, through both steps
+        EXPECT_NEAR(Rms(step.file), sourceRms, 0.05 * sourceRms);
+        if (haveSox) { // GSM is coded in whole blocks of 320 samples; plain is exact
+            EXPECT_NEAR(double(SoxSamples(step.file)), 22050.0, step.tag == 1 ? 0.0 : 640.0);
+        }
+    }
+    EXPECT_EQ(gsm.size() % 2, 0u);
+}
+
+TEST(SoundConvert, AnotherRateAndChannelCountIsConvertedFirst)
+{
+    const Bytes cd = SineWave(44100, 2, 16, 0.5);
+    SoundFormats formats;
+    ASSERT_TRUE(FindSoundFormats(formats));
+    Bytes plain;
+    std::string error;
+    ASSERT_TRUE(ConvertWave(cd, *formats.plain, plain, error)) << error;
+    const WaveParse parse = ParseWave(plain);
+    ASSERT_EQ(parse.error, kWaveOk);
+    EXPECT_EQ(parse.info.format, PlainWaveFormat());
+    EXPECT_NEAR(double(parse.info.dataSize), 11025.0, 2.0); // half a second, one byte a sample
+    EXPECT_NEAR(Rms(plain), Rms(cd), 0.05 * Rms(cd));
+
+    // The same tone read at the wrong rate would be an octave off: count its zero crossings.
+    DecodedSound sound;
+    ASSERT_TRUE(DecodeWave(plain, sound, error)) << error;
+    int crossings = 0;
+    for (std::size_t i = 1; i < sound.samples.size(); ++i)
+        crossings += (sound.samples[i - 1] < 0) != (sound.samples[i] < 0);
+    EXPECT_NEAR(crossings, 440, 4); // 2 a period, 220 periods
+}
+
+TEST(SoundConvert, RefusesWhatItCannotReadOrWrite)
+{
+    SoundFormats formats;
+    ASSERT_TRUE(FindSoundFormats(formats));
+    const Bytes plain = SineWave(22050, 1, 8, 0.1);
+    Bytes cut = plain;
+    cut.resize(cut.size() / 2);
+    WaveFormat mp3{kWaveFormatMpegLayer3, 1, 22050, 2000, 1, 0, Bytes(12, 0)};
+    struct Case
+    {
+        const char *name;
+        const Bytes &source;
+        WaveFormat destination;
+        const char *reason;
+    };
+    const Case cases[] = {{"damaged source", cut, *formats.plain, "\"data\" chunk"},
+                          {"MPEG Layer-3", plain, mp3, "cannot write MPEG Layer-3"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out{1};
+        std::string error;
+        EXPECT_FALSE(ConvertWave(c.source, c.destination, out, error));
+        EXPECT_TRUE(out.empty());
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+} // namespace
+} // namespace vmk
