@@ -32,6 +32,13 @@ struct InfoEditFixture
             EXPECT_NE(file.VMK_AddRecord(name, false), nullptr) << file.lastError();
     }
 
+    // Stored bytes as given, then the NUL and four zero bytes of a text value.
+    static std::vector<std::uint8_t> Raw(std::string_view bytes)
+    {
+        std::vector<std::uint8_t> value(bytes.begin(), bytes.end());
+        value.insert(value.end(), 5, 0);
+        return value;
+    }
     const ColumnDefinition &column(std::string_view name) const
     {
         const ColumnDefinition *found = catalogue.findColumn(name);
