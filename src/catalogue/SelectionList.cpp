@@ -1,5 +1,7 @@
 #include "catalogue/SelectionList.h"
 
+#include <algorithm>
+
 namespace vmk {
 
 bool SelectionList::addLocked(std::string_view text)
@@ -34,6 +36,25 @@ std::size_t SelectionList::size() const
 {
     std::lock_guard lock(m_mutex);
     return m_entries.size();
+}
+
+void SelectionList::replace(std::string_view from, std::string_view to)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = std::find(m_entries.begin(), m_entries.end(), from);
+    if (found == m_entries.end() || from == to)
+        return;
+    if (!to.empty() && !m_known.contains(to)) {
+        m_known.erase(*found);
+        *found = to;
+        m_known.insert(*found);
+        return;
+    }
+    m_entries.erase(found);
+    // Erasing moves entries, and short texts live inside them: the views are taken anew.
+    m_known.clear();
+    for (const std::string &entry : m_entries)
+        m_known.insert(entry);
 }
 
 void SelectionList::reserve(std::size_t count)

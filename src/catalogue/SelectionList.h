@@ -21,6 +21,8 @@ public:
     bool contains(std::string_view text) const;
     std::vector<std::string> entries() const;
     std::size_t size() const;
+    // Renames the entry from in its place; an empty to, or one listed already, removes from.
+    void replace(std::string_view from, std::string_view to);
     void clear();
     // Room for about count more entries without rehashing.
     void reserve(std::size_t count);

@@ -39,6 +39,23 @@ TEST(SelectionListTest, EntriesAreDistinctAndInOrder)
     EXPECT_TRUE(list.contains("a"));
 }
 
+TEST(SelectionListTest, ReplaceRenamesInPlaceOrRemoves)
+{
+    SelectionList list;
+    for (const char *entry : {"a", "b", "c", "d"})
+        list.add(entry);
+    list.replace("b", "x"); // renamed where it stood
+    list.replace("c", "a"); // onto a listed entry: listed once
+    list.replace("d", ""); // emptied: removed
+    list.replace("nope", "y");
+    EXPECT_EQ(list.entries(), (std::vector<std::string>{"a", "x"}));
+    // The equality test still knows every entry after the removals moved them.
+    EXPECT_FALSE(list.add("x"));
+    EXPECT_FALSE(list.add("a"));
+    EXPECT_FALSE(list.contains("b"));
+    EXPECT_TRUE(list.add("d"));
+}
+
 TEST(SelectionListTest, BuildersCollectTheDistinctValues)
 {
     ValueSnapshot pairs;

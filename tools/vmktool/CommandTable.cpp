@@ -4,6 +4,7 @@
 #include "FilterCommands.h"
 #include "ImageCommands.h"
 #include "ImportCommands.h"
+#include "InfoEditCommands.h"
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
 #include "RenditionCommands.h"
@@ -118,6 +119,23 @@ std::span<const Command> Commands()
         {"rm", "Remove a record with its stored files.", kRemove, {}, StoreRemove},
         {"dump", "Show the block map: number, kind, links.", kFile, {}, StoreDump},
         {"set", "Set a photo's value in a column from display text.", kSet, {}, CatalogueSet},
+        {"apply",
+         "Change one column of many photos: replace, add to or delete from their values, or move "
+         "their dates; prints how many photos changed.",
+         ApplyPositionals(),
+         {},
+         ApplyColumn},
+        {"rename-item",
+         "Rename an item of a selection column in every photo that holds it, or remove it; "
+         "prints how many photos changed.",
+         RenameItemPositionals(),
+         {},
+         RenameItemEverywhere},
+        {"rename",
+         "Give a photo a new name no other photo has.",
+         RenamePositionals(),
+         {},
+         RenamePhotoCommand},
         {"show",
          "Show every column of a photo as display text, and its caption.",
          kFileName,
