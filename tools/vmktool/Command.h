@@ -41,6 +41,7 @@ struct Option
     std::span<const std::string_view> choices = {}; // the only values accepted, when not empty
     std::string_view excludes = {}; // another option of the command that may not come with it
     std::size_t valuesPerUse = 1; // values each use takes ("--date COLUMN FROM TO": 3)
+    bool required = false; // the command line is refused without it
 };
 
 // One use of an option, for commands whose options act in the order given.
@@ -69,16 +70,20 @@ struct Invocation
 
 struct Command
 {
-    std::string_view name;
+    std::string_view name; // an action's name starts with its command's: "sound export"
     std::string_view summary; // one sentence; the help wraps it
     std::span<const Positional> positionals;
     std::span<const Option> options;
-    int (*run)(const Invocation &invocation);
+    int (*run)(const Invocation &invocation); // null for a command of actions
+    // A command of several actions ("vmktool sound export ..."): the first argument names the
+    // action, which is parsed and run as a command of its own.
+    std::span<const Command> actions = {};
 };
 
 std::span<const Command> Commands();
 
-// "create FILE", "convert IN OUT [--quality Q] [--fit WxH] [--hq]": for the help and messages.
+// "create FILE", "convert IN OUT [--quality Q] [--fit WxH] [--hq]", "sound ACTION ...": for the
+// help and messages.
 std::string UsageLine(const Command &command);
 
 } // namespace vmktool

@@ -182,7 +182,10 @@ std::span<const Command> Commands()
         {"sound",
          "A WAVE file's format, samples and length, its conversion, and a photo's sound clip: "
          "show, export, import, delete.",
-         SoundPositionals(), SoundOptions(), RunSound},
+         {},
+         {},
+         nullptr,
+         SoundActions()},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",

@@ -18,20 +18,6 @@ namespace {
 
 constexpr std::uint64_t kLargestClip = 0xFFFFFFFFu;
 
-constexpr Positional kSound[] = {
-    {"ACTION",
-     "info PATH | info FILE NAME: the format, samples and length of a WAVE file or a photo's "
-     "clip; export FILE NAME OUT: write the clip; import FILE NAME IN: store IN as the clip of a "
-     "photo without one; delete FILE NAME: remove the clip; convert IN OUT --to FORMAT: write "
-     "the WAVE file IN in another format"},
-    {"ARGS", "the action's arguments", Arity::Many}};
-
-constexpr std::string_view kFormatNames[] = {"plain", "gsm", "mp3"};
-constexpr Option kSoundOptions[] = {
-    {"--to", "FORMAT",
-     "convert: plain (PCM, 22 050 Hz, 8 bit, mono), gsm (GSM 6.10) or mp3 (MPEG Layer-3)", false,
-     kFormatNames}};
-
 // Writes beside out and renames, so out is whole or untouched.
 int WriteBeside(const Invocation &invocation, const std::filesystem::path &out,
                 const std::vector<std::uint8_t> &bytes)
@@ -72,44 +58,44 @@ int PrintInfo(const Invocation &invocation, const std::vector<std::uint8_t> &byt
     return kExitOk;
 }
 
-bool WrongCount(const Invocation &invocation, std::size_t count, std::string_view usage)
-{
-    if (invocation.args.size() == count + 1)
-        return false;
-    invocation.err << "vmktool sound: usage: vmktool sound " << usage << '\n';
-    return true;
-}
-
 vmk::DirectoryInfo *FindPhoto(const Invocation &invocation, vmk::BlockFile &file)
 {
-    vmk::DirectoryInfo *photo = file.VMK_FindRecord(invocation.args[2], false);
+    vmk::DirectoryInfo *photo = file.VMK_FindRecord(invocation.args[1], false);
     if (!photo)
-        invocation.err << "vmktool: no photo named \"" << invocation.args[2] << "\"\n";
+        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
     return photo;
+}
+
+// The clip of photo NAME in catalogue FILE (the first two arguments); false when the error
+// stream has said why there is none.
+bool ReadPhotoClip(const Invocation &invocation, std::vector<std::uint8_t> &bytes)
+{
+    ToolCatalogue open(invocation.err);
+    if (!open.openFile(invocation, invocation.args[0], Access::Read))
+        return false;
+    vmk::DirectoryInfo *photo = FindPhoto(invocation, open.file);
+    if (!photo)
+        return false;
+    if (!vmk::HasClip(*photo)) {
+        invocation.err << "vmktool: \"" << invocation.args[1] << "\" has no sound clip\n";
+        return false;
+    }
+    std::string error;
+    if (!vmk::ReadClip(open.file, *photo, bytes, error)) {
+        ReportFailure(invocation, "cannot read the clip", error);
+        return false;
+    }
+    return true;
 }
 
 int Info(const Invocation &invocation)
 {
     std::vector<std::uint8_t> bytes;
-    if (invocation.args.size() == 2) {
-        if (vmk::ReadWholeFile(invocation.args[1], kLargestClip, bytes) != vmk::ReadFileResult::Ok)
-            return ReportFailure(invocation, "cannot read " + invocation.args[1],
+    if (invocation.args.size() == 1) {
+        if (vmk::ReadWholeFile(invocation.args[0], kLargestClip, bytes) != vmk::ReadFileResult::Ok)
+            return ReportFailure(invocation, "cannot read " + invocation.args[0],
                                  "not a readable file");
-        return PrintInfo(invocation, bytes);
-    }
-    if (WrongCount(invocation, 2, "info PATH | info FILE NAME"))
-        return kExitUsage;
-    ToolCatalogue open(invocation.err);
-    if (!open.openFile(invocation, invocation.args[1], Access::Read))
-        return kExitFailed;
-    vmk::DirectoryInfo *photo = FindPhoto(invocation, open.file);
-    if (!photo)
-        return kExitFailed;
-    std::string error;
-    if (!vmk::ReadClip(open.file, *photo, bytes, error))
-        return ReportFailure(invocation, "cannot read the clip", error);
-    if (!vmk::HasClip(*photo)) {
-        invocation.err << "vmktool: \"" << invocation.args[2] << "\" has no sound clip\n";
+    } else if (!ReadPhotoClip(invocation, bytes)) {
         return kExitFailed;
     }
     return PrintInfo(invocation, bytes);
@@ -117,45 +103,28 @@ int Info(const Invocation &invocation)
 
 int Export(const Invocation &invocation)
 {
-    if (WrongCount(invocation, 3, "export FILE NAME OUT"))
-        return kExitUsage;
-    ToolCatalogue open(invocation.err);
-    if (!open.openFile(invocation, invocation.args[1], Access::Read))
-        return kExitFailed;
-    vmk::DirectoryInfo *photo = FindPhoto(invocation, open.file);
-    if (!photo)
-        return kExitFailed;
-    if (!vmk::HasClip(*photo)) {
-        invocation.err << "vmktool: \"" << invocation.args[2] << "\" has no sound clip\n";
-        return kExitFailed;
-    }
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!vmk::ReadClip(open.file, *photo, bytes, error))
-        return ReportFailure(invocation, "cannot read the clip", error);
-    return WriteBeside(invocation, invocation.args[3], bytes);
+    if (!ReadPhotoClip(invocation, bytes))
+        return kExitFailed;
+    return WriteBeside(invocation, invocation.args[2], bytes);
 }
 
 int Import(const Invocation &invocation)
 {
-    if (WrongCount(invocation, 3, "import FILE NAME IN"))
-        return kExitUsage;
     ToolCatalogue open(invocation.err);
-    if (!open.openFile(invocation, invocation.args[1], Access::Write))
+    if (!open.openFile(invocation, invocation.args[0], Access::Write))
         return kExitFailed;
     vmk::DirectoryInfo *photo = FindPhoto(invocation, open.file);
     if (!photo)
         return kExitFailed;
-    return vmk::ImportClip(open.file, *photo, invocation.args[3], open.prompt) ? kExitOk
+    return vmk::ImportClip(open.file, *photo, invocation.args[2], open.prompt) ? kExitOk
                                                                                : kExitFailed;
 }
 
 int Delete(const Invocation &invocation)
 {
-    if (WrongCount(invocation, 2, "delete FILE NAME"))
-        return kExitUsage;
     ToolCatalogue open(invocation.err);
-    if (!open.openFile(invocation, invocation.args[1], Access::Write))
+    if (!open.openFile(invocation, invocation.args[0], Access::Write))
         return kExitFailed;
     vmk::DirectoryInfo *photo = FindPhoto(invocation, open.file);
     if (!photo)
@@ -165,13 +134,7 @@ int Delete(const Invocation &invocation)
 
 int Convert(const Invocation &invocation)
 {
-    if (WrongCount(invocation, 2, "convert IN OUT --to plain|gsm|mp3"))
-        return kExitUsage;
     const std::string *to = invocation.value("--to");
-    if (to == nullptr) {
-        invocation.err << "vmktool sound: convert needs --to plain|gsm|mp3\n";
-        return kExitUsage;
-    }
     vmk::SoundFormats formats;
     vmk::FindSoundFormats(formats);
     const std::optional<vmk::WaveFormat> &format = *to == "plain" ? formats.plain
@@ -183,44 +146,58 @@ int Convert(const Invocation &invocation)
                              "this build has no encoder for it");
     }
     std::vector<std::uint8_t> source;
-    if (vmk::ReadWholeFile(invocation.args[1], kLargestClip, source) != vmk::ReadFileResult::Ok)
-        return ReportFailure(invocation, "cannot read " + invocation.args[1],
+    if (vmk::ReadWholeFile(invocation.args[0], kLargestClip, source) != vmk::ReadFileResult::Ok)
+        return ReportFailure(invocation, "cannot read " + invocation.args[0],
                              "not a readable file");
     std::vector<std::uint8_t> converted;
     std::string error;
     if (!vmk::ConvertWave(source, *format, converted, error))
-        return ReportFailure(invocation, "cannot convert " + invocation.args[1], error);
-    return WriteBeside(invocation, invocation.args[2], converted);
+        return ReportFailure(invocation, "cannot convert " + invocation.args[0], error);
+    return WriteBeside(invocation, invocation.args[1], converted);
 }
+
+const Positional kPhoto[] = {{"FILE", "the catalogue file (.vmk)"}, {"NAME", "the photo's name"}};
+const Positional kInfo[] = {{"FILE", "a WAVE file, or a catalogue file (.vmk) with NAME"},
+                            {"NAME", "the photo whose clip to show", Arity::Optional}};
+const Positional kExport[] = {{"FILE", "the catalogue file (.vmk)"},
+                              {"NAME", "the photo's name"},
+                              {"OUT", "the WAVE file to write"}};
+const Positional kImport[] = {{"FILE", "the catalogue file (.vmk)"},
+                              {"NAME", "the photo's name"},
+                              {"IN", "the WAVE file to store, byte for byte"}};
+const Positional kConvert[] = {{"IN", "the WAVE file to read"}, {"OUT", "the WAVE file to write"}};
+constexpr std::string_view kFormatNames[] = {"plain", "gsm", "mp3"};
+constexpr Option kConvertOptions[] = {
+    {"--to",
+     "FORMAT",
+     "plain (PCM, 22 050 Hz, 8 bit, mono), gsm (GSM 6.10) or mp3 (MPEG Layer-3)",
+     false,
+     kFormatNames,
+     {},
+     1,
+     true}};
+
+const Command kActions[] = {
+    {"sound info",
+     "The format, samples and length of a WAVE file or of a photo's clip.",
+     kInfo,
+     {},
+     Info},
+    {"sound export", "Write a photo's clip to a file.", kExport, {}, Export},
+    {"sound import",
+     "Store a WAVE file as the clip of a photo that has none.",
+     kImport,
+     {},
+     Import},
+    {"sound delete", "Remove a photo's clip.", kPhoto, {}, Delete},
+    {"sound convert", "Write a WAVE file in another format.", kConvert, kConvertOptions, Convert},
+};
 
 } // namespace
 
-std::span<const Option> SoundOptions()
+std::span<const Command> SoundActions()
 {
-    return kSoundOptions;
-}
-
-std::span<const Positional> SoundPositionals()
-{
-    return kSound;
-}
-
-int RunSound(const Invocation &invocation)
-{
-    const std::string &action = invocation.args[0];
-    if (action == "info")
-        return Info(invocation);
-    if (action == "export")
-        return Export(invocation);
-    if (action == "import")
-        return Import(invocation);
-    if (action == "delete")
-        return Delete(invocation);
-    if (action == "convert")
-        return Convert(invocation);
-    invocation.err << "vmktool sound: unknown action \"" << action
-                   << "\" (info, export, import, delete or convert)\n";
-    return kExitUsage;
+    return kActions;
 }
 
 } // namespace vmktool

@@ -6,11 +6,7 @@
 
 namespace vmktool {
 
-// sound ACTION ARGS...: info PATH | FILE NAME, export FILE NAME OUT, import FILE NAME IN,
-// delete FILE NAME, convert IN OUT --to plain|gsm|mp3.
-int RunSound(const Invocation &invocation);
-
-std::span<const Positional> SoundPositionals();
-std::span<const Option> SoundOptions();
+// The actions of "vmktool sound": info, export, import, delete and convert.
+std::span<const Command> SoundActions();
 
 } // namespace vmktool

@@ -53,6 +53,13 @@ void PrintCommandHelp(const Command &command, std::ostream &out)
         out << "  " << name << std::string(width - name.size() + 2, ' ')
             << Wrap(help, width + 4, kHelpWidth) << '\n';
     };
+    if (!command.actions.empty()) {
+        out << "\nActions (vmktool " << command.name << " ACTION --help tells more):\n";
+        for (const Command &action : command.actions) {
+            out << "  " << Wrap(UsageLine(action), 4, kHelpWidth) << "\n      "
+                << Wrap(action.summary, 6, kHelpWidth) << '\n';
+        }
+    }
     if (!command.positionals.empty()) {
         out << "\nArguments:\n";
         for (const Positional &positional : command.positionals)
@@ -103,6 +110,7 @@ public:
                     ->allow_extra_args(false);
                 slot.valuesPerUse = option.valuesPerUse;
             }
+            slot.option->required(option.required);
             slot.option->multi_option_policy(option.repeatable ? CLI::MultiOptionPolicy::TakeAll
                                                                : CLI::MultiOptionPolicy::Throw);
             if (!option.choices.empty()) {
@@ -179,8 +187,37 @@ private:
 };
 
 int RunCommand(const Command &command, std::span<const std::string> args, std::ostream &out,
+               std::ostream &err);
+
+// A command of actions: the first argument chooses the action, which parses the rest.
+int RunAction(const Command &command, std::span<const std::string> args, std::ostream &out,
+              std::ostream &err)
+{
+    const auto usage = [&](const std::string &problem) {
+        err << "vmktool " << command.name << ": " << problem << '\n'
+            << Wrap("usage: vmktool " + UsageLine(command), 4, kHelpWidth) << '\n'
+            << "Run \"vmktool " << command.name << " --help\" for more.\n";
+        return kExitUsage;
+    };
+    if (args.empty())
+        return usage("ACTION is required");
+    if (args.front() == "--help" || args.front() == "-h") {
+        PrintCommandHelp(command, out);
+        return kExitOk;
+    }
+    const std::string name = std::string(command.name) + " " + args.front();
+    for (const Command &action : command.actions) {
+        if (action.name == name)
+            return RunCommand(action, args.subspan(1), out, err);
+    }
+    return usage("unknown action \"" + args.front() + "\"");
+}
+
+int RunCommand(const Command &command, std::span<const std::string> args, std::ostream &out,
                std::ostream &err)
 {
+    if (!command.actions.empty())
+        return RunAction(command, args, out, err);
     Invocation invocation{{}, {}, {}, out, err};
     try {
         CommandParser parser(command);
@@ -214,6 +251,8 @@ std::span<const std::string> Invocation::values(std::string_view option) const
 std::string UsageLine(const Command &command)
 {
     std::string line(command.name);
+    if (!command.actions.empty())
+        return line + " ACTION ...";
     for (const Positional &positional : command.positionals) {
         line += ' ';
         switch (positional.arity) {
@@ -229,10 +268,11 @@ std::string UsageLine(const Command &command)
         }
     }
     for (const Option &option : command.options) {
-        line.append(" [").append(option.name);
+        line.append(option.required ? " " : " [").append(option.name);
         if (!option.value.empty())
             line.append(" ").append(option.value);
-        line += ']';
+        if (!option.required)
+            line += ']';
         if (option.repeatable)
             line += "...";
     }

@@ -48,13 +48,42 @@ std::vector<std::string> Listing(const std::filesystem::path &folder)
     return names;
 }
 
-// The command's name and a made-up value for each of its arguments.
+// The words of a command's name ("sound export": two) and more arguments after them.
+std::vector<std::string> Line(const Command &command, std::vector<std::string> more = {})
+{
+    std::vector<std::string> args;
+    std::istringstream words{std::string(command.name)};
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The command's name, a made-up value for each of its arguments and its required options.
 std::vector<std::string> WithArguments(const Command &command)
 {
-    std::vector<std::string> args{std::string(command.name)};
+    std::vector<std::string> args = Line(command);
     for (const Positional &positional : command.positionals)
         args.push_back("x-" + std::string(positional.name));
+    for (const Option &option : command.options) {
+        if (!option.required)
+            continue;
+        args.emplace_back(option.name);
+        args.emplace_back(option.choices.empty() ? "x" : option.choices.front());
+    }
     return args;
+}
+
+// Every command and every action of a command of actions.
+std::vector<const Command *> AllCommands()
+{
+    std::vector<const Command *> all;
+    for (const Command &command : Commands()) {
+        all.push_back(&command);
+        for (const Command &action : command.actions)
+            all.push_back(&action);
+    }
+    return all;
 }
 
 // Runs in an empty folder of its own, so that a command taking "--help" for a file name shows.
@@ -74,11 +103,12 @@ protected:
 
 TEST_F(VmkToolFolderTest, EveryCommandAnswersHelpAndRefusesAWrongLineWithoutTouchingFiles)
 {
-    for (const Command &command : Commands()) {
+    for (const Command *each : AllCommands()) {
+        const Command &command = *each;
         const std::string name(command.name);
         SCOPED_TRACE(name);
         for (const char *flag : {"--help", "-h"}) {
-            const Result help = RunVmkTool({name, flag});
+            const Result help = RunVmkTool(Line(command, {flag}));
             EXPECT_EQ(help.exitCode, kExitOk);
             EXPECT_TRUE(help.out.starts_with("Usage: vmktool " + name)) << help.out;
             EXPECT_TRUE(help.err.empty()) << help.err;
@@ -98,7 +128,7 @@ TEST_F(VmkToolFolderTest, EveryCommandAnswersHelpAndRefusesAWrongLineWithoutTouc
         EXPECT_NE(unknown.err.find("--bogus"), std::string::npos) << unknown.err;
         EXPECT_NE(unknown.err.find("usage: vmktool " + name), std::string::npos) << unknown.err;
 
-        const Result missing = RunVmkTool({name});
+        const Result missing = RunVmkTool(Line(command));
         EXPECT_EQ(missing.exitCode, kExitUsage);
         EXPECT_NE(missing.err.find("is required"), std::string::npos) << missing.err;
 
