@@ -2,6 +2,7 @@
 // fresh copy per iteration (the copy is not timed). Compare with ImageMagick's closest operation,
 // timed as `convert p.mpc OP null:` minus `convert p.mpc null:`.
 
+#include "BenchPictures.h"
 #include "editor/ApplyOperation.h"
 #include "images/CIDImage.h"
 
@@ -14,23 +15,6 @@ namespace {
 
 using vmk::editor::EditOperation;
 using vmk::editor::FunctionId;
-
-const vmk::CIDImage &Picture()
-{
-    static vmk::CIDImage image;
-    if (image.IsEmpty()) {
-        image.Allocate(4000, 3000);
-        std::uint8_t *p = image.Pixels();
-        for (int y = 0; y < 3000; ++y) {
-            for (int x = 0; x < 4000; ++x, p += 3) {
-                p[0] = static_cast<std::uint8_t>(128 + 100 * std::sin(x * 0.01 + y * 0.003));
-                p[1] = static_cast<std::uint8_t>(x * 255 / 4000);
-                p[2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
-            }
-        }
-    }
-    return image;
-}
 
 const EditOperation kOperations[] = {
     {FunctionId::BrightnessContrast, 0, "brightness",
@@ -55,7 +39,7 @@ void BM_Operation(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         vmk::CIDImage image;
-        image.CopyFrom(Picture());
+        image.CopyFrom(vmk::bench::TwelveMegapixelPicture());
         state.ResumeTiming();
         if (vmk::editor::ApplyOperation(operation, image) != 0)
             state.SkipWithError("operation failed");

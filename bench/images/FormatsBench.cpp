@@ -1,6 +1,7 @@
 // Decoding and encoding a 12-megapixel picture (4000 x 3000) in each of the own formats, from
 // and to memory; playing an enhanced metafile of 1,000 lines of text.
 
+#include "BenchPictures.h"
 #include "images/CIDImage.h"
 
 #include <cmath>
@@ -16,28 +17,11 @@ constexpr vmk::ImageFormat kFormats[] = {vmk::ImageFormat::Bmp, vmk::ImageFormat
                                          vmk::ImageFormat::Tga, vmk::ImageFormat::Psd,
                                          vmk::ImageFormat::Emf};
 
-const vmk::CIDImage &Picture()
-{
-    static vmk::CIDImage image;
-    if (image.IsEmpty()) {
-        image.Allocate(4000, 3000);
-        std::uint8_t *p = image.Pixels();
-        for (int y = 0; y < 3000; ++y) {
-            for (int x = 0; x < 4000; ++x, p += 3) {
-                p[0] = static_cast<std::uint8_t>(128 + 100 * std::sin(x * 0.01 + y * 0.003));
-                p[1] = static_cast<std::uint8_t>(x * 255 / 4000);
-                p[2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
-            }
-        }
-    }
-    return image;
-}
-
 void BM_Decode(benchmark::State &state)
 {
     const vmk::ImageFormat format = kFormats[state.range(0)];
     vmk::CIDImage source;
-    source.CopyFrom(Picture());
+    source.CopyFrom(vmk::bench::TwelveMegapixelPicture());
     std::vector<std::uint8_t> bytes;
     source.SaveMemory(bytes, format, 90);
     state.SetLabel(std::string(vmk::FormatName(format)));
@@ -53,7 +37,7 @@ void BM_Encode(benchmark::State &state)
 {
     const vmk::ImageFormat format = kFormats[state.range(0)];
     vmk::CIDImage source;
-    source.CopyFrom(Picture());
+    source.CopyFrom(vmk::bench::TwelveMegapixelPicture());
     state.SetLabel(std::string(vmk::FormatName(format)));
     std::vector<std::uint8_t> bytes;
     for (auto _ : state) {

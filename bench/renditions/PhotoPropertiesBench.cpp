@@ -2,7 +2,8 @@
 // renditions' headers and the original's first blocks, so they cost far less than reading the
 // original once.
 
-#include "catalogue/Catalogue.h"
+#include "BenchCatalogue.h"
+#include "BenchPictures.h"
 #include "images/CIDImage.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
@@ -22,26 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Fixture
+struct Fixture : bench::BenchCatalogue
 {
     Fixture()
+        : BenchCatalogue("properties-bench")
     {
-        folder = fs::temp_directory_path() / ("vmk-properties-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
         const fs::path picture = folder / "camera.jpg";
         CIDImage image;
-        if (image.Allocate(6000, 4000) != 0)
-            std::abort();
-        std::uint8_t *p = image.Pixels();
-        for (int y = 0; y < 4000; ++y) {
-            for (int x = 0; x < 6000; ++x, p += 3) {
-                p[0] = static_cast<std::uint8_t>(x * 7 + y);
-                p[1] = static_cast<std::uint8_t>(y * 3);
-                p[2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
-            }
-        }
-        if (image.SaveFile(picture, ImageFormat::Jpeg, 90) != 0
-            || !catalogue.create((folder / "bench.vmk").string()))
+        bench::FillBenchPicture(image, 6000, 4000);
+        if (image.SaveFile(picture, ImageFormat::Jpeg, 90) != 0)
             std::abort();
         photo = file.VMK_AddRecord("camera", false);
         CIDImage decoded;
@@ -50,18 +40,7 @@ struct Fixture
             || !StoreImportRenditions(store, *photo, decoded, picture))
             std::abort();
     }
-    ~Fixture()
-    {
-        catalogue.close();
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
 
-    fs::path folder;
-    ScriptedUserPrompt prompt;
-    MemorySettingsStore settings;
-    BlockFile file{prompt};
-    Catalogue catalogue{file, settings, SettingsMirror::Off};
     DirectoryInfo *photo = nullptr;
 };
 

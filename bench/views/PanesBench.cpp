@@ -1,6 +1,7 @@
 // The preview pane's costs: showing a photo (decoding its full-screen copy and fitting it to the
 // pane), fitting again after a resize, and painting, which only copies the prepared picture.
 
+#include "BenchCatalogue.h"
 #include "catalogue/Catalogue.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
@@ -36,15 +37,12 @@ QApplication &Application()
 }
 
 // A catalogue with one photo whose full-screen copy is 800 x 600, as the default policy stores.
-struct Fixture
+struct Fixture : bench::BenchCatalogue
 {
     Fixture()
+        : BenchCatalogue("panes-bench")
     {
         Application();
-        folder = fs::temp_directory_path() / ("vmk-panes-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        if (!catalogue.create((folder / "bench.vmk").string()))
-            std::abort();
         photo = file.VMK_AddRecord("photo.jpg", false);
         CIDImage image;
         image.Allocate(800, 600);
@@ -58,18 +56,7 @@ struct Fixture
         if (!photo || !StoreRendition(store, *photo, image, ImageRole::FullScreen))
             std::abort();
     }
-    ~Fixture()
-    {
-        catalogue.close();
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
 
-    fs::path folder;
-    ScriptedUserPrompt prompt;
-    MemorySettingsStore settings;
-    BlockFile file{prompt};
-    Catalogue catalogue{file, settings, SettingsMirror::Off};
     DirectoryInfo *photo = nullptr;
 };
 
