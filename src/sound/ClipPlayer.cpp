@@ -43,7 +43,8 @@ ClipPlayer::~ClipPlayer()
 
 std::string ClipPlayer::openError(const std::string &text)
 {
-    m_prompt.tell(text, PromptIcon::Warning, "Open Error");
+    // The reason alone ("no sound output device") does not say what failed.
+    m_prompt.tell("The sound clip cannot be played:\n" + text, PromptIcon::Warning, "Open Error");
     return {};
 }
 

@@ -142,6 +142,7 @@ TEST_F(ClipPlayerTest, FailuresShowOpenErrorOrCloseErrorWithTheReason)
         EXPECT_FALSE(player.playing());
         ASSERT_EQ(said.shown().size(), 1u);
         EXPECT_EQ(said.shown()[0].caption, "Open Error");
+        EXPECT_TRUE(said.shown()[0].text.starts_with("The sound clip cannot be played:\n"));
         EXPECT_NE(said.shown()[0].text.find(c.shown), std::string::npos) << said.shown()[0].text;
     }
 
