@@ -1,8 +1,8 @@
 // Speed of verification and compaction of a large catalogue beside reading the file once in
-// 1 MB pieces (what "cat FILE > /dev/null" does). The catalogue (about 1 GB, VMK_BENCH_MB to
-// change) is generated once in the temporary folder and removed at exit. Rates are bytes of the
-// catalogue file per second.
+// 1 MB pieces (what "cat FILE > /dev/null" does). The catalogue is BigCatalogue's (about 1 GB).
+// Rates are bytes of the catalogue file per second.
 
+#include "BigCatalogue.h"
 #include "platform/Progress.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
@@ -22,51 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BigCatalogue
+vmk::bench::BigCatalogue &Big()
 {
-public:
-    BigCatalogue()
-        : m_dir(fs::temp_directory_path() / ("vmk-maintenance-bench-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(m_dir);
-        const char *megabytes = std::getenv("VMK_BENCH_MB");
-        const std::size_t target = (megabytes ? std::stoul(megabytes) : 1000) << 20;
-        // Photos of about 256 KB each: an original and a thumbnail, as an import stores them.
-        constexpr std::size_t kOriginal = 250 * 1024;
-        constexpr std::size_t kThumbnail = 6 * 1024;
-        vmk::ScriptedUserPrompt prompt;
-        vmk::BlockFile file(prompt);
-        if (!file.VMK_OpenDatabase(path().string(), true))
-            throw std::runtime_error(file.lastError());
-        std::vector<std::uint8_t> original(kOriginal + 4);
-        std::vector<std::uint8_t> thumbnail(kThumbnail + 4);
-        vmk::store::PutU32(original.data(), kOriginal);
-        vmk::store::PutU32(thumbnail.data(), kThumbnail);
-        for (std::size_t i = 0; i * (kOriginal + kThumbnail) < target; ++i) {
-            for (std::size_t b = 4; b < original.size(); b += 64)
-                original[b] = static_cast<std::uint8_t>(i + b);
-            vmk::DirectoryInfo *photo = file.VMK_AddRecord("IMG_" + std::to_string(i), false);
-            if (!photo || !file.VMK_PutFile(1, original, *photo, 1)
-                || !file.VMK_PutFile(4, thumbnail, *photo, 1)
-                || !file.SetStringAttribute("$1", "Holiday " + std::to_string(i), *photo, true))
-                throw std::runtime_error(file.lastError());
-            m_photos = i + 1;
-        }
-    }
-    ~BigCatalogue() { fs::remove_all(m_dir); }
-
-    fs::path path() const { return m_dir / "big.vmk"; }
-    fs::path dir() const { return m_dir; }
-    std::size_t photos() const { return m_photos; }
-
-private:
-    fs::path m_dir;
-    std::size_t m_photos = 0;
-};
-
-BigCatalogue &Big()
-{
-    static BigCatalogue big;
+    static vmk::bench::BigCatalogue big;
     return big;
 }
 
@@ -124,8 +82,11 @@ void BM_CompactDatabase(benchmark::State &state)
         vmk::ScriptedUserPrompt prompt;
         vmk::BlockFile file(prompt);
         bool ready = file.VMK_OpenDatabase(work.string(), false);
-        for (std::size_t i = 1; ready && i < Big().photos(); i += 2)
-            ready = file.VMK_DeleteRecord(file.VMK_FindRecord("IMG_" + std::to_string(i), false));
+        std::vector<std::string> names;
+        for (const auto &photo : file.photos())
+            names.push_back(photo->name);
+        for (std::size_t i = 1; ready && i < names.size(); i += 2)
+            ready = file.VMK_DeleteRecord(file.VMK_FindRecord(names[i], false));
         if (!ready) {
             state.SkipWithError(file.lastError().c_str());
             return;

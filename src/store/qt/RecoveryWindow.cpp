@@ -53,6 +53,9 @@ RecoveryWindow::RecoveryWindow(QWidget *owner, SettingsStore &settings, UserProm
     , m_errors(new QListWidget(this))
 {
     setWindowTitle(QStringLiteral("Database Recovery"));
+    // One line per item: without this every scroll to the last line measures every line.
+    m_status->setUniformItemSizes(true);
+    m_errors->setUniformItemSizes(true);
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_message);

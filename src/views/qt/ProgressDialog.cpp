@@ -14,9 +14,12 @@ namespace vmk {
 namespace {
 
 constexpr int kStartDelayMs = 400;
-// Pending events are handled for at most this long per report, so a flood of them cannot stall
+// Pending events are handled for at most this long at a time, so a flood of them cannot stall
 // the operation.
 constexpr int kPumpBudgetMs = 50;
+// Reports come as often as every block; the window is drawn and its events handled (Cancel
+// among them) by time instead, at least this often while reports come.
+constexpr int kReportPumpMs = 40;
 // cancelled() alone looks at the events no more often than this.
 constexpr int kPumpIntervalMs = 100;
 
@@ -67,7 +70,7 @@ void ProgressDialog::start()
     int result = 0;
     {
         WaitCursor cursor;
-        m_sincePump.start();
+        m_sincePump.invalidate(); // the first report or check handles what is waiting
         try {
             result = m_operation ? m_operation(*this) : 0;
         } catch (...) {
@@ -80,10 +83,11 @@ void ProgressDialog::start()
 
 void ProgressDialog::report(const std::string &text)
 {
-    if (!text.empty()) {
+    if (!text.empty())
         m_status->setText(QString::fromStdString(text));
-        m_status->repaint();
-    }
+    if (m_sincePump.isValid() && m_sincePump.elapsed() < kReportPumpMs)
+        return;
+    m_status->repaint();
     // Brought to the front without moving it: the operation may have opened other windows.
     if (QApplication::activeWindow() != this)
         raise();

@@ -31,8 +31,9 @@ public:
 
     ProgressDialog(QWidget *owner, const QString &title, Operation operation);
 
-    // Progress: a non-empty text replaces the status text and is shown at once; pending events
-    // (among them a press of Cancel) are handled before it returns.
+    // Progress: a non-empty text replaces the status text. The window is drawn and pending events
+    // (among them a press of Cancel) are handled at the first report and then at most every
+    // 40 ms, so an operation reporting every block runs at its own speed.
     void report(const std::string &text) override;
     bool cancelled() override;
 
