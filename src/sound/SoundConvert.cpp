@@ -1,5 +1,6 @@
 #include "sound/SoundConvert.h"
 
+#include "sound/Mp3Frames.h"
 #include "sound/RiffBytes.h"
 #include "sound/SndfileMemory.h"
 #include "sound/WaveDecoder.h"
@@ -22,6 +23,28 @@ WaveFormat Gsm610Format()
 }
 
 constexpr int kSndfileGsm = SF_FORMAT_WAV | SF_FORMAT_GSM610;
+
+// MPEG Layer-3 at 32 kbit/s, 22 050 Hz, mono (an MPEG-2 stream of 576-sample frames). The extra
+// bytes: stream id 1, ISO padding (frames of 104 or 105 bytes), block size 104, one frame a
+// block, the encoder's delay of 1105 samples.
+constexpr Mp3Layout kMp3Layout{32000, 22050};
+
+WaveFormat Mp3Format()
+{
+    return WaveFormat{kWaveFormatMpegLayer3,
+                      1,
+                      22050,
+                      4000,
+                      1,
+                      0,
+                      {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x68, 0x00, 0x01, 0x00, 0x51, 0x04}};
+}
+
+// libsndfile writes MPEG Layer-3 only as a raw stream; the frames are put into our own file.
+constexpr int kSndfileMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+// The compression level at which this libsndfile's encoder gives 32 kbit/s at 22 050 Hz; every
+// frame is checked, so another mapping is refused, not stored wrongly.
+constexpr double kMp3CompressionLevel = 0.85;
 
 bool SndfileWrites(int format, int rate, int channels)
 {
@@ -91,9 +114,9 @@ std::vector<std::uint8_t> EncodePcm(const std::vector<float> &samples, int bits)
     return out;
 }
 
-// The data chunk libsndfile writes for the samples in the given WAVE format.
-bool EncodeWithSndfile(const std::vector<float> &samples, int rate, int channels, int format,
-                       std::vector<std::uint8_t> &data, std::string &error)
+// The file libsndfile writes for the samples in the given format.
+bool WriteWithSndfile(const std::vector<float> &samples, int rate, int channels, int format,
+                      std::vector<std::uint8_t> &bytes, std::string &error)
 {
     SndfileMemory memory;
     SF_INFO info{};
@@ -105,19 +128,56 @@ bool EncodeWithSndfile(const std::vector<float> &samples, int rate, int channels
         error = sf_strerror(nullptr);
         return false;
     }
+    bool written = true;
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+        // A constant bit rate is the encoder's default here and its answer to being asked for
+        // one is not reliable; the frames are checked after encoding instead.
+        int mode = SF_BITRATE_MODE_CONSTANT;
+        sf_command(file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+        double level = kMp3CompressionLevel;
+        written = sf_command(file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) == SF_TRUE;
+    }
     const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
-    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    written = written && sf_writef_float(file, samples.data(), frames) == frames;
     if (!written)
         error = sf_strerror(file);
-    sf_close(file);
+    if (sf_close(file) != 0 && written) {
+        error = sf_strerror(nullptr);
+        written = false;
+    }
     if (!written)
         return false;
-    const WaveParse parse = ParseWave(memory.bytes);
+    bytes = std::move(memory.bytes);
+    return true;
+}
+
+// The frames of the MPEG Layer-3 stream libsndfile encodes, each checked against the format.
+bool EncodeMp3(const std::vector<float> &samples, std::vector<std::uint8_t> &data,
+               std::string &error)
+{
+    std::vector<std::uint8_t> stream;
+    std::size_t frames = 0;
+    if (!WriteWithSndfile(samples, kMp3Layout.sampleRate, 1, kSndfileMp3, stream, error)
+        || !CollectMp3Frames(stream, kMp3Layout, data, frames, error)) {
+        error = "cannot write MPEG Layer-3: " + error;
+        return false;
+    }
+    return true;
+}
+
+// The data chunk libsndfile writes for the samples in the given WAVE format.
+bool EncodeWithSndfile(const std::vector<float> &samples, int rate, int channels, int format,
+                       std::vector<std::uint8_t> &data, std::string &error)
+{
+    std::vector<std::uint8_t> file;
+    if (!WriteWithSndfile(samples, rate, channels, format, file, error))
+        return false;
+    const WaveParse parse = ParseWave(file);
     if (parse.error != kWaveOk || !parse.info.hasData) {
         error = "libsndfile wrote no readable WAVE file";
         return false;
     }
-    const auto begin = memory.bytes.begin() + static_cast<std::ptrdiff_t>(parse.info.dataOffset);
+    const auto begin = file.begin() + static_cast<std::ptrdiff_t>(parse.info.dataOffset);
     data.assign(begin, begin + parse.info.dataSize);
     return true;
 }
@@ -135,7 +195,12 @@ bool Convert(std::span<const std::uint8_t> source, const WaveFormat &destination
     const bool pcm = destination.formatTag == kWaveFormatPcm
         && (destination.bitsPerSample == 8 || destination.bitsPerSample == 16);
     const bool gsm = destination == Gsm610Format();
-    if (!pcm && !gsm) {
+    const bool mp3 = destination == Mp3Format();
+    if (mp3 && !SndfileWrites(kSndfileMp3, kMp3Layout.sampleRate, 1)) {
+        error = "cannot write MPEG Layer-3: this libsndfile has no MPEG encoder";
+        return false;
+    }
+    if (!pcm && !gsm && !mp3) {
         error = "cannot write " + WaveFormatName(destination.formatTag)
             + ": not a format clips are stored in";
         return false;
@@ -162,7 +227,9 @@ bool Convert(std::span<const std::uint8_t> source, const WaveFormat &destination
     std::vector<std::uint8_t> data;
     if (pcm)
         data = EncodePcm(samples, destination.bitsPerSample);
-    else if (!EncodeWithSndfile(samples, rate, channels, kSndfileGsm, data, error))
+    else if (mp3 && !EncodeMp3(samples, data, error))
+        return false;
+    else if (gsm && !EncodeWithSndfile(samples, rate, channels, kSndfileGsm, data, error))
         return false;
 
     const std::vector<std::uint8_t> format = destination.chunkBytes();
@@ -192,6 +259,8 @@ bool FindSoundFormats(SoundFormats &formats)
     formats.plain = PlainWaveFormat();
     if (SndfileWrites(kSndfileGsm, 22050, 1))
         formats.gsm610 = Gsm610Format();
+    if (SndfileWrites(kSndfileMp3, kMp3Layout.sampleRate, 1))
+        formats.mpegLayer3 = Mp3Format();
     return true;
 }
 

@@ -23,10 +23,12 @@ struct SoundFormats
     std::optional<WaveFormat> gsm610;
 };
 
-// Always succeeds here: the formats are known, not enumerated; MPEG Layer-3 is not written yet.
+// Always succeeds here: the formats are known constants, each present when this libsndfile
+// writes it (MPEG Layer-3 needs its MPEG encoder).
 bool FindSoundFormats(SoundFormats &formats);
 
-// Converts the WAVE file in source to destination (PCM of 8 or 16 bits, or GSM 6.10, mono).
+// Converts the WAVE file in source to destination (PCM of 8 or 16 bits, or one of the
+// compressed formats of FindSoundFormats).
 // False with the reason in error, and out empty.
 bool ConvertWave(std::span<const std::uint8_t> source, const WaveFormat &destination,
                  std::vector<std::uint8_t> &out, std::string &error);

@@ -1,5 +1,6 @@
-// Conversion between the plain format and GSM 6.10: the layout of what is written, what sox makes
-// of it, and how close the sound stays to its source.
+// Conversion between the plain format and the compressed ones (GSM 6.10, MPEG Layer-3): the
+// layout of what is written, what sox and ffprobe make of it, and how close the sound stays to
+// its source.
 
 #include "sound/SoundConvert.h"
 
@@ -88,41 +89,84 @@ long SoxSamples(const Bytes &file)
     return samples;
 }
 
-TEST(SoundConvert, PlainToGsmAndBackKeepsLayoutCountAndLoudness)
+// ffprobe's "codec,rate,channels" of the file, or "" when ffprobe cannot read it.
+std::string FfprobeStream(const Bytes &file)
+{
+    test::TempDir dir;
+    std::string error;
+    if (!WritePrivateFile(dir / "f.wav", file, error))
+        return {};
+    const std::string command = "ffprobe -v error -show_entries stream=codec_name,sample_rate,"
+                                "channels -of csv=p=0 '"
+        + (dir / "f.wav").string() + "' 2> /dev/null";
+    FILE *pipe = ::popen(command.c_str(), "r");
+    char line[128] = {};
+    if (pipe && std::fgets(line, sizeof line, pipe) == nullptr)
+        line[0] = 0;
+    if (pipe && ::pclose(pipe) != 0)
+        line[0] = 0;
+    std::string text = line;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+TEST(SoundConvert, PlainToEachCompressedFormatAndBackKeepsLayoutCountAndLoudness)
 {
     SoundFormats formats;
     ASSERT_TRUE(FindSoundFormats(formats));
-    ASSERT_TRUE(formats.plain && formats.gsm610);
-    EXPECT_FALSE(formats.mpegLayer3);
+    ASSERT_TRUE(formats.plain && formats.gsm610 && formats.mpegLayer3);
     const bool haveSox = std::system("sox --version > /dev/null 2>&1") == 0;
+    const bool haveFfprobe = std::system("ffprobe -version > /dev/null 2>&1") == 0;
 
     const Bytes plain = SineWave(22050, 1, 8, 1.0);
     const double sourceRms = Rms(plain); // 0.5 / sqrt(2)
-    std::string error;
-    Bytes gsm;
-    ASSERT_TRUE(ConvertWave(plain, *formats.gsm610, gsm, error)) << error;
-    Bytes back;
-    ASSERT_TRUE(ConvertWave(gsm, *formats.plain, back, error)) << error;
-
-    struct Step
+    struct Case
     {
         const char *name;
-        const Bytes &file;
-        std::uint16_t tag;
+        WaveFormat format;
+        const char *ffprobe;
+        double samplesOff; // sox's count against the source's: whole blocks of coded samples
+        bool soxReads; // sox has no MPEG Layer-3 in WAVE
+        double loudness; // the coder's delay comes first and the end is cut at the source's count
     };
-    for (const Step &step : {Step{"GSM", gsm, kWaveFormatGsm610}, Step{"plain", back, 1}}) {
-        SCOPED_TRACE(step.name);
-        EXPECT_EQ(ChunkOrder(step.file), "DISP plst fmt  fact data");
-        const WaveParse parse = ParseWave(step.file);
-        ASSERT_EQ(parse.error, kWaveOk) << parse.problem;
-        EXPECT_EQ(parse.info.format.formatTag, step.tag);
-        EXPECT_EQ(parse.info.sampleCount, 22050u); // the source's count, through both steps
-        EXPECT_NEAR(Rms(step.file), sourceRms, 0.05 * sourceRms);
-        if (haveSox) { // GSM is coded in whole blocks of 320 samples; plain is exact
-            EXPECT_NEAR(double(SoxSamples(step.file)), 22050.0, step.tag == 1 ? 0.0 : 640.0);
+    const Case cases[] = {
+        {"GSM 6.10", *formats.gsm610, "gsm_ms,22050,1", 640, true, 0.05},
+        {"MPEG Layer-3", *formats.mpegLayer3, "mp3,22050,1", 0, false, 0.1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        Bytes coded;
+        ASSERT_TRUE(ConvertWave(plain, c.format, coded, error)) << error;
+        Bytes back;
+        ASSERT_TRUE(ConvertWave(coded, *formats.plain, back, error)) << error;
+        EXPECT_EQ(coded.size() % 2, 0u);
+        if (haveFfprobe) {
+            EXPECT_EQ(FfprobeStream(coded), c.ffprobe);
+        }
+
+        struct Step
+        {
+            const char *name;
+            const Bytes &file;
+            std::uint16_t tag;
+        };
+        for (const Step &step :
+             {Step{"coded", coded, c.format.formatTag}, Step{"plain", back, 1}}) {
+            SCOPED_TRACE(step.name);
+            EXPECT_EQ(ChunkOrder(step.file), "DISP plst fmt  fact data");
+            const WaveParse parse = ParseWave(step.file);
+            ASSERT_EQ(parse.error, kWaveOk) << parse.problem;
+            EXPECT_EQ(parse.info.format.formatTag, step.tag);
+            EXPECT_EQ(parse.info.sampleCount, 22050u); // the source's count, through both steps
+            EXPECT_NEAR(Rms(step.file), sourceRms, c.loudness * sourceRms);
+            if (haveSox && (step.tag == 1 || c.soxReads)) {
+                EXPECT_NEAR(double(SoxSamples(step.file)), 22050.0,
+                            step.tag == 1 ? 0.0 : c.samplesOff);
+            }
         }
     }
-    EXPECT_EQ(gsm.size() % 2, 0u);
 }
 
 TEST(SoundConvert, AnotherRateAndChannelCountIsConvertedFirst)

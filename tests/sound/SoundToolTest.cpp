@@ -78,19 +78,26 @@ TEST_F(SoundToolTest, ConvertWritesOutOnlyWhenItCan)
 {
     const std::string in = (dir / "clip.wav").string();
     const std::string out = (dir / "out.wav").string();
-    const test::ToolResult gsm = RunVmkTool({"sound", "convert", in, out, "--to", "gsm"});
-    ASSERT_EQ(gsm.exitCode, 0) << gsm.err;
-    const WaveParse parse = ParseWave(test::ReadFileBytes(out));
-    ASSERT_EQ(parse.error, kWaveOk) << parse.problem;
-    EXPECT_EQ(parse.info.format.formatTag, kWaveFormatGsm610);
-    EXPECT_EQ(parse.info.sampleCount, 22050u);
+    const std::pair<const char *, std::uint16_t> formats[] = {{"gsm", kWaveFormatGsm610},
+                                                              {"mp3", kWaveFormatMpegLayer3}};
+    for (const auto &[name, tag] : formats) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(out);
+        const test::ToolResult converted = RunVmkTool({"sound", "convert", in, out, "--to", name});
+        ASSERT_EQ(converted.exitCode, 0) << converted.err;
+        const WaveParse parse = ParseWave(test::ReadFileBytes(out));
+        ASSERT_EQ(parse.error, kWaveOk) << parse.problem;
+        EXPECT_EQ(parse.info.format.formatTag, tag);
+        EXPECT_EQ(parse.info.sampleCount, 22050u);
+        EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+    }
 
+    // A source it cannot read leaves no output.
     std::filesystem::remove(out);
-    const test::ToolResult mp3 = RunVmkTool({"sound", "convert", in, out, "--to", "mp3"});
-    EXPECT_EQ(mp3.exitCode, 1);
-    EXPECT_EQ(mp3.err.rfind("vmktool: cannot write MPEG Layer-3: ", 0), 0u) << mp3.err;
+    const test::ToolResult unreadable =
+        RunVmkTool({"sound", "convert", (dir / "missing.wav").string(), out, "--to", "mp3"});
+    EXPECT_EQ(unreadable.exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_FALSE(std::filesystem::exists(out + ".part"));
 
     EXPECT_EQ(RunVmkTool({"sound", "convert", in, out}).exitCode, 2);
     EXPECT_EQ(RunVmkTool({"sound", "convert", in, out, "--to", "ogg"}).exitCode, 2);
