@@ -15,6 +15,8 @@ class DirectoryInfo;
 class UserPrompt;
 
 inline constexpr int kSoundClipSlot = 5;
+// A stored file's byte count is 32 bits.
+inline constexpr std::uint64_t kLargestClip = 0xFFFFFFFFu;
 
 bool HasClip(const DirectoryInfo &photo);
 

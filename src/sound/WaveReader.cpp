@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/UserPrompt.h"
 #include "sound/RiffBytes.h"
+#include "sound/SoundClip.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::size_t kChunkHeader = 8;
 constexpr std::size_t kWaveFormatMinimum = 14; // tag, channels, two rates, block alignment
-constexpr std::uint64_t kLargestClip = 0xFFFFFFFFu; // a stored file's byte count is 32 bits
 
 bool IsId(const std::uint8_t *p, const char *id)
 {

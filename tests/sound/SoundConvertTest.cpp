@@ -4,6 +4,7 @@
 
 #include "sound/SoundConvert.h"
 
+#include "SoundFixtures.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "sound/RiffBytes.h"
@@ -24,31 +25,8 @@ namespace vmk {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A WAVE file of a 440 Hz sine at half scale, with a DISP and a plst chunk to be carried over.
-Bytes SineWave(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, double seconds)
-{
-    const std::uint16_t blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
-    const WaveFormat format{kWaveFormatPcm, channels, rate, rate * blockAlign,
-                            blockAlign,     bits,     {}};
-    Bytes data;
-    const auto frames = static_cast<std::size_t>(rate * seconds);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double x = 0.5 * std::sin(2 * std::numbers::pi * 440 * double(i) / rate);
-        for (int c = 0; c < channels; ++c) {
-            if (bits == 8)
-                data.push_back(static_cast<std::uint8_t>(std::lround(x * 128) + 128));
-            else
-                riff::PutU16(data, static_cast<std::uint16_t>(std::lround(x * 32767)));
-        }
-    }
-    const Bytes formatBytes = format.chunkBytes();
-    const Bytes display = {1, 0, 0, 0, 'B', 'e', 'a', 'c', 'h', 0};
-    const Bytes playlist = {0, 0, 0, 0};
-    const RiffChunk chunks[] = {
-        {"fmt ", formatBytes}, {"DISP", display}, {"plst", playlist}, {"data", data}};
-    return BuildWave(chunks);
-}
+using test::Rms;
+using test::SineWave;
 
 // The chunk ids of a file, in order.
 std::string ChunkOrder(const Bytes &file)
@@ -60,17 +38,6 @@ std::string ChunkOrder(const Bytes &file)
         at += 8 + size + (size & 1);
     }
     return order;
-}
-
-double Rms(const Bytes &file)
-{
-    DecodedSound sound;
-    std::string error;
-    EXPECT_TRUE(DecodeWave(file, sound, error)) << error;
-    double energy = 0;
-    for (const float sample : sound.samples)
-        energy += double(sample) * sample;
-    return sound.samples.empty() ? 0 : std::sqrt(energy / double(sound.samples.size()));
 }
 
 // soxi's sample count of the file, or -1 when sox cannot read it or is missing.
@@ -183,13 +150,8 @@ TEST(SoundConvert, AnotherRateAndChannelCountIsConvertedFirst)
     EXPECT_NEAR(double(parse.info.dataSize), 11025.0, 2.0); // half a second, one byte a sample
     EXPECT_NEAR(Rms(plain), Rms(cd), 0.05 * Rms(cd));
 
-    // The same tone read at the wrong rate would be an octave off: count its zero crossings.
-    DecodedSound sound;
-    ASSERT_TRUE(DecodeWave(plain, sound, error)) << error;
-    int crossings = 0;
-    for (std::size_t i = 1; i < sound.samples.size(); ++i)
-        crossings += (sound.samples[i - 1] < 0) != (sound.samples[i] < 0);
-    EXPECT_NEAR(crossings, 440, 4); // 2 a period, 220 periods
+    // The same tone read at the wrong rate would be an octave off.
+    EXPECT_NEAR(test::ToneFrequency(plain), 440, 2);
 }
 
 TEST(SoundConvert, RefusesWhatItCannotReadOrWrite)

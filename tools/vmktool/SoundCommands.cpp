@@ -16,7 +16,7 @@
 namespace vmktool {
 namespace {
 
-constexpr std::uint64_t kLargestClip = 0xFFFFFFFFu;
+using vmk::kLargestClip;
 
 // Writes beside out and renames, so out is whole or untouched.
 int WriteBeside(const Invocation &invocation, const std::filesystem::path &out,
