@@ -95,7 +95,8 @@ RecordOutcome RecordOrEditClip(BlockFile &file, DirectoryInfo &photo, SoundRecor
     }
 
     if (!recorder.record(copy, error)) {
-        prompt.tell(std::string(kRecorderNotStarted), PromptIcon::Warning);
+        prompt.tell(std::string(kRecorderNotStarted) + (error.empty() ? "" : "\n" + error),
+                    PromptIcon::Warning);
         return RecordOutcome::Failed;
     }
     std::vector<std::uint8_t> saved;

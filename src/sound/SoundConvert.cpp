@@ -278,4 +278,17 @@ bool ConvertWave(std::span<const std::uint8_t> source, const WaveFormat &destina
     return false;
 }
 
+std::vector<std::uint8_t> PcmWave(const DecodedSound &sound, std::uint16_t bits)
+{
+    const auto channels = static_cast<std::uint16_t>(sound.channels);
+    const auto rate = static_cast<std::uint32_t>(sound.sampleRate);
+    const auto blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
+    const WaveFormat format{kWaveFormatPcm, channels, rate, rate * blockAlign,
+                            blockAlign,     bits,     {}};
+    const std::vector<std::uint8_t> formatBytes = format.chunkBytes();
+    const std::vector<std::uint8_t> data = EncodePcm(sound.samples, bits);
+    const RiffChunk chunks[] = {{"fmt ", formatBytes}, {"data", data}};
+    return BuildWave(chunks);
+}
+
 } // namespace vmk

@@ -5,6 +5,7 @@
 // laid out as "DISP" and "plst" (copied from the source), "fmt ", "fact" (the source's sample
 // count) and "data".
 
+#include "sound/WaveDecoder.h"
 #include "sound/WaveFormat.h"
 
 #include <cstdint>
@@ -32,5 +33,8 @@ bool FindSoundFormats(SoundFormats &formats);
 // False with the reason in error, and out empty.
 bool ConvertWave(std::span<const std::uint8_t> source, const WaveFormat &destination,
                  std::vector<std::uint8_t> &out, std::string &error);
+
+// A PCM WAVE file ("fmt " and "data") of the sound with 8 or 16 bits a sample.
+std::vector<std::uint8_t> PcmWave(const DecodedSound &sound, std::uint16_t bits);
 
 } // namespace vmk

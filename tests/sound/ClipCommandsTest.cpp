@@ -9,6 +9,7 @@
 #include "platform/CommandIds.h"
 #include "shell/qt/MainFrame.h"
 #include "sound/ClipPlayer.h"
+#include "sound/RecordClip.h"
 #include "sound/SoundClip.h"
 #include "sound/WaveWriter.h"
 #include "views/qt/PhotoBrowser.h"
@@ -48,6 +49,28 @@ public:
     std::size_t frames = 0;
 };
 
+// Saves a fixed recording into the file it is handed, after noting whether anything played.
+class ScriptedRecorder final : public SoundRecorder
+{
+public:
+    explicit ScriptedRecorder(const NullOutput &output)
+        : m_output(output)
+    { }
+    bool record(const std::filesystem::path &path, std::string &error) override
+    {
+        stopsBefore = m_output.stops;
+        ++runs;
+        return WritePrivateFile(path, recording, error);
+    }
+
+    std::vector<std::uint8_t> recording;
+    int runs = 0;
+    int stopsBefore = 0;
+
+private:
+    const NullOutput &m_output;
+};
+
 // The playback files in the temporary folder.
 std::vector<fs::path> PlaybackFiles()
 {
@@ -73,7 +96,7 @@ protected:
                 ++m_chosen;
                 return m_choice;
             },
-            &m_output);
+            &m_output, &m_recorder);
         for (const fs::path &file : PlaybackFiles())
             if (std::find(before.begin(), before.end(), file) == before.end())
                 m_playback = file;
@@ -100,6 +123,7 @@ protected:
     std::string m_choice = m_clip.string();
     int m_chosen = 0;
     NullOutput m_output;
+    ScriptedRecorder m_recorder{m_output};
     fs::path m_playback;
     MemorySettingsStore m_settings;
     ScriptedUserPrompt m_prompt;
@@ -170,6 +194,33 @@ TEST_F(ClipCommandsTest, ACancelledChoiceStoresNothing)
     EXPECT_FALSE(HasClip(current()));
     EXPECT_FALSE(m_frame.isEnabled(kDeleteSound));
     EXPECT_TRUE(m_prompt.shown().empty());
+}
+
+TEST_F(ClipCommandsTest, RecordStopsPlayingAndStoresTheRecordingWithItsMark)
+{
+    ASSERT_TRUE(m_frame.dispatch(kImportSound));
+    ASSERT_TRUE(m_frame.dispatch(kPlaySound));
+    ASSERT_TRUE(m_frame.isEnabled(kRecordSound));
+    // The plain format with a few samples.
+    const WaveFormat plain = PlainWaveFormat();
+    const std::vector<std::uint8_t> fmt = plain.chunkBytes();
+    const std::vector<std::uint8_t> data = {128, 200, 60, 128};
+    const RiffChunk chunks[] = {{"fmt ", fmt}, {"data", data}};
+    m_recorder.recording = BuildWave(chunks);
+
+    ASSERT_TRUE(m_frame.dispatch(kRecordSound));
+    EXPECT_EQ(m_recorder.runs, 1);
+    EXPECT_EQ(m_recorder.stopsBefore, 1); // the clip stopped before the recorder started
+    EXPECT_EQ(storedClip(), m_recorder.recording);
+    EXPECT_TRUE(m_prompt.shown().empty());
+
+    // On a photo without a clip, the mark and the sound commands follow the new one.
+    ASSERT_TRUE(m_frame.dispatch(kDeleteSound));
+    ASSERT_FALSE(m_frame.isEnabled(kPlaySound));
+    ASSERT_TRUE(m_frame.dispatch(kRecordSound));
+    EXPECT_TRUE(HasClip(current()));
+    EXPECT_TRUE(m_frame.isEnabled(kPlaySound));
+    EXPECT_TRUE(m_frame.isEnabled(kDeleteSound));
 }
 
 } // namespace

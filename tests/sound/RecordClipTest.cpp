@@ -165,7 +165,7 @@ TEST_F(RecordClipTest, NothingIsStoredWhenTheRecorderChangesNothingOrFails)
         {"no clip, nothing saved", std::nullopt, true, std::nullopt, RecordOutcome::Unchanged, ""},
         {"a plain clip saved unchanged", plain, true, plain, RecordOutcome::Unchanged, ""},
         {"the recorder does not start", plain, false, std::nullopt, RecordOutcome::Failed,
-         std::string(kRecorderNotStarted)},
+         std::string(kRecorderNotStarted) + "\nno such program"},
         {"a clip that is no WAVE file", notWave, true, plain, RecordOutcome::Failed,
          std::string(kClipNotWave)},
     };

@@ -5,11 +5,14 @@
 #include "platform/CommandIds.h"
 #include "platform/UserPrompt.h"
 #include "sound/ClipPlayer.h"
+#include "sound/RecordClip.h"
 #include "sound/SoundClip.h"
 #include "sound/qt/AudioSinkOutput.h"
+#include "sound/qt/RecorderDialog.h"
 #include "views/qt/PhotoBrowser.h"
 
 #include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFileDialog>
@@ -18,23 +21,30 @@
 namespace vmk {
 namespace {
 
-// The player and the device it plays on, owned by the main window: the playback file goes with
-// it at exit.
+// The player, the recorder and the device they play on, owned by the main window: the playback
+// file goes with it at exit.
 class PlayerHolder final : public QObject
 {
 public:
-    PlayerHolder(QObject *parent, SoundOutput *output, UserPrompt &prompt,
+    PlayerHolder(QWidget *parent, SoundOutput *output, SoundRecorder *recorder, UserPrompt &prompt,
                  std::filesystem::path playbackFile)
         : QObject(parent)
         , m_device(output ? nullptr : std::make_unique<AudioSinkOutput>())
-        , m_player(output ? *output : *m_device, prompt, std::move(playbackFile))
-    { }
+        , m_builtIn(parent, output ? *output : *m_device)
+        , m_recorder(recorder ? *recorder : m_builtIn)
+    {
+        if (!playbackFile.empty())
+            m_player.emplace(output ? *output : *m_device, prompt, std::move(playbackFile));
+    }
 
-    ClipPlayer &player() { return m_player; }
+    ClipPlayer *player() { return m_player ? &*m_player : nullptr; }
+    SoundRecorder &recorder() { return m_recorder; }
 
 private:
     std::unique_ptr<AudioSinkOutput> m_device;
-    ClipPlayer m_player;
+    DialogRecorder m_builtIn;
+    SoundRecorder &m_recorder;
+    std::optional<ClipPlayer> m_player;
 };
 
 } // namespace
@@ -49,7 +59,8 @@ std::string ChooseClipFile(QWidget *parent)
 }
 
 void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &browser,
-                         UserPrompt &prompt, ClipFileChooser choose, SoundOutput *output)
+                         UserPrompt &prompt, ClipFileChooser choose, SoundOutput *output,
+                         SoundRecorder *recorder)
 {
     const auto changed = [&host, &browser](DirectoryInfo *photo) {
         browser.PhotoChanged(photo);
@@ -76,16 +87,27 @@ void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &brows
     std::string error;
     std::filesystem::path playbackFile =
         MakePrivateTempFile(QDir::tempPath().toStdString(), "~VMKSND", error);
-    if (playbackFile.empty())
+    auto *holder = new PlayerHolder(parent, output, recorder, prompt, std::move(playbackFile));
+    host.setHandler(cmd::kRecordSound, [&browser, &prompt, holder, changed] {
+        DirectoryInfo *photo = browser.currentPhoto();
+        if (photo == nullptr || browser.catalogue() == nullptr)
+            return;
+        if (ClipPlayer *player = holder->player())
+            player->StopClip();
+        if (RecordOrEditClip(browser.catalogue()->file(), *photo, holder->recorder(), prompt,
+                             QDir::tempPath().toStdString())
+            == RecordOutcome::Stored)
+            changed(photo);
+    });
+    if (holder->player() == nullptr)
         return;
-    auto *holder = new PlayerHolder(parent, output, prompt, std::move(playbackFile));
     host.setHandler(cmd::kPlaySound, [&browser, holder] {
         DirectoryInfo *photo = browser.currentPhoto();
         if (photo == nullptr || browser.catalogue() == nullptr || !HasClip(*photo))
             return;
-        holder->player().PlayClip(browser.catalogue()->file(), *photo, PlayMode::ExtractAndPlay);
+        holder->player()->PlayClip(browser.catalogue()->file(), *photo, PlayMode::ExtractAndPlay);
     });
-    host.setHandler(cmd::kStopSound, [holder] { holder->player().StopClip(); });
+    host.setHandler(cmd::kStopSound, [holder] { holder->player()->StopClip(); });
 }
 
 } // namespace vmk

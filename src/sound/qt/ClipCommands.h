@@ -1,8 +1,8 @@
 #pragma once
 
-// The commands "Play sound file", "Stop playing sound file", "Import sound file" and "Delete
-// sound file" on the current photo. After a change the photo's list entry is drawn again, so its
-// sound mark follows, and so do the states of the sound commands.
+// The commands "Record/edit sound file", "Play sound file", "Stop playing sound file", "Import
+// sound file" and "Delete sound file" on the current photo. After a change the photo's list entry
+// is drawn again, so its sound mark follows, and so do the states of the sound commands.
 
 #include <functional>
 #include <string>
@@ -14,6 +14,7 @@ namespace vmk {
 class CommandHost;
 class PhotoBrowser;
 class SoundOutput;
+class SoundRecorder;
 class UserPrompt;
 
 // The file to import, or empty when the user cancelled.
@@ -25,9 +26,9 @@ std::string ChooseClipFile(QWidget *parent);
 
 // The player lives as long as parent; it plays on output, or on the sound device when that is
 // null. Without a playback file (none can be made in the temporary folder) Play and Stop stay
-// greyed.
+// greyed. "Record/Edit" runs recorder, or the built-in sound recorder when that is null.
 void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &browser,
                          UserPrompt &prompt, ClipFileChooser choose = ChooseClipFile,
-                         SoundOutput *output = nullptr);
+                         SoundOutput *output = nullptr, SoundRecorder *recorder = nullptr);
 
 } // namespace vmk
