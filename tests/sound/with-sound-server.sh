@@ -15,6 +15,8 @@ HOME=$dir XDG_RUNTIME_DIR=$dir pulseaudio -n --daemonize=no --exit-idle-time=-1 
     -L "module-remap-source source_name=vmkin master=vmk.monitor" >"$dir/log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true; rm -rf "$dir"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 export PULSE_SERVER="unix:$dir/native"
 tries=0
 until pactl info >/dev/null 2>&1; do
@@ -28,9 +30,8 @@ until pactl info >/dev/null 2>&1; do
 done
 pactl set-default-sink vmk
 pactl set-default-source vmkin
-# A silent stream asking for low latency keeps the sink running in short steps; without one it sleeps
-# up to two seconds before it sees a new stream.
-pacat --playback --device=vmk --latency-msec=20 --raw /dev/zero &
-listener=$!
-trap 'kill $listener $server 2>/dev/null || true; wait $server 2>/dev/null || true; rm -rf "$dir"' EXIT
-"$@"
+"$@" &
+command=$!
+trap 'kill $command $server 2>/dev/null || true; wait $server 2>/dev/null || true; rm -rf "$dir"' EXIT
+# Waiting in the background lets a stop from outside (a test time-out) reach the traps at once.
+wait $command
