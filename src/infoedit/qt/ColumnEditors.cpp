@@ -134,6 +134,7 @@ void DateEditor::setContent(const PageContent &content)
 void DateEditor::setHints(const QString &dateHint, const QString &timeHint)
 {
     m_dateHint->setText(dateHint);
+    m_dateHint->setVisible(!dateHint.isEmpty());
     m_timeHint->setText(timeHint);
     m_timeHint->setVisible(!timeHint.isEmpty());
 }

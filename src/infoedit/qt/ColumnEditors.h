@@ -70,6 +70,7 @@ public:
     explicit DateEditor(QWidget *parent);
     PageContent content() const override;
     void setContent(const PageContent &content) override;
+    // The hint under the date line and the one under the time line; an empty one is hidden.
     void setHints(const QString &dateHint, const QString &timeHint);
 
 private:

@@ -159,6 +159,7 @@ EditSelectionDialog::EditSelectionDialog(Catalogue &catalogue, const ColumnDefin
     layout->addLayout(row);
     resize(420, 320);
     fill();
+    m_list->setCurrentRow(0);
 }
 
 void EditSelectionDialog::fill()

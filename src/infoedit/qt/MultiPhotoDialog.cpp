@@ -65,10 +65,11 @@ QWidget *MultiPhotoDialog::buildPage(const ColumnDefinition &column)
     layout->addWidget(new QLabel(EditorPrompt(column), page));
     ColumnEditor *editor = MakeColumnEditor(column, page);
     if (column.type == kDateTime)
+        // One hint for both lines, under them.
         static_cast<DateEditor *>(editor)->setHints(
+            QString(),
             QString::fromUtf8(kDateHint) + QStringLiteral("\n") + QString::fromUtf8(kTimeHint)
-                + QString::fromUtf8(kIncrementHint),
-            QString());
+                + QString::fromUtf8(kIncrementHint));
     layout->addWidget(editor, 1);
 
     auto *box = new QGroupBox(QStringLiteral("Options for ") + Q(column.name), page);

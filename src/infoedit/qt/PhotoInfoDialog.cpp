@@ -160,7 +160,7 @@ PhotoInfoDialog::PhotoInfoDialog(Catalogue &catalogue, InfoMode mode, InfoSubjec
     root->addLayout(buttons);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &PhotoInfoDialog::tabChanged);
-    resize(680, 420);
+    resize(800, 440); // room for the tabs of the default columns
     showPage(0);
     placeWindow();
 }
