@@ -13,6 +13,7 @@
 #include "infoedit/qt/ItemDialogs.h"
 #include "infoedit/qt/MultiPhotoDialog.h"
 #include "infoedit/qt/PhotoInfoDialog.h"
+#include "platform/CommandIds.h"
 #include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
@@ -20,6 +21,7 @@
 #include "shell/qt/MainFrame.h"
 #include "store/BlockFile.h"
 #include "views/qt/PhotoBrowser.h"
+#include "views/qt/ThumbnailViewer.h"
 
 #include <algorithm>
 #include <functional>
@@ -259,6 +261,28 @@ TEST_F(InfoWindowsTest, SaveAndNextMovesThroughTheRowsAndClosesAfterTheLast)
               3);
     EXPECT_EQ(shown, (std::vector<std::string>{"c", "b", "a"}));
     EXPECT_EQ(browser().currentPhoto(), &photo("a"));
+}
+
+TEST_F(InfoWindowsTest, SaveAndNextScrollsTheGridToTheNewRow)
+{
+    BlockFile &file = frame.session().file();
+    for (int i = 0; i < 60; ++i)
+        browser().AddPhoto(file.VMK_AddRecord("more " + std::to_string(i), false));
+    ASSERT_TRUE(frame.dispatch(cmd::kLargeThumbnails));
+    auto *grid = frame.findChild<ThumbnailViewer *>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    selectRows({0});
+    ASSERT_LT(grid->visibleItems().second, 40); // the far row is out of sight at first
+    DriveDialogs<PhotoInfoDialog>(
+        [](PhotoInfoDialog &dialog, int number) {
+            dialog.button(number < 40 ? kInfoSaveAndNext : kInfoCancel)->click();
+        },
+        [&] { edit(); });
+    EXPECT_EQ(browser().currentPhoto(), browser().model().record(40));
+    const auto [first, last] = grid->visibleItems();
+    EXPECT_LE(first, 40);
+    EXPECT_GE(last, 40);
 }
 
 TEST_F(InfoWindowsTest, RenameIsCheckedAndUpdatesTheNameIndex)
