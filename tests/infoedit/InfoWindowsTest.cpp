@@ -24,6 +24,7 @@
 #include "views/qt/ThumbnailViewer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -498,21 +499,43 @@ TEST_F(ImportDefaultsTest, SeveralFilesAllCarryThePrefixAndTheValues)
     }
 }
 
-TEST_F(ImportDefaultsTest, OneFileShowsItsPictureAndDateAndKeepsAChangedOne)
+TEST_F(ImportDefaultsTest, OneFileShowsItsExifDateAndKeepsAChangedOne)
 {
-    std::string shownDate;
-    Import({Picture("IMG_3.jpg")}, [&](PhotoInfoDialog &d) {
-        EXPECT_EQ(d.nameEdit()->text().toStdString(), "IMG_3");
-        EXPECT_FALSE(d.findChild<QLabel *>(QStringLiteral("Picture"))->pixmap().isNull());
-        QLineEdit *date = Line(*d.editor(position("Date")), "Date");
-        shownDate = date->text().toStdString(); // the file's time: no Exif date
-        date->setText(QStringLiteral("12/25/1999"));
-        d.nameEdit()->setText(QStringLiteral("Christmas"));
-        d.button(kInfoSaveAndExit)->click();
-    });
-    EXPECT_FALSE(shownDate.empty());
-    ASSERT_NE(frame.session().file().VMK_FindRecord("Christmas", false), nullptr);
-    EXPECT_EQ(text("Christmas", "Date").substr(0, 11), "12/25/1999\n");
+    const fs::path taken = Picture("IMG_3.jpg");
+    const fs::path kept = Picture("IMG_4.jpg");
+    // One run of the peer writes the Exif date of both.
+    const std::string command = "exiftool -q -overwrite_original -DateTimeOriginal='2003:07:14 "
+                                "16:05:09' '"
+        + taken.string() + "' '" + kept.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "exiftool is needed";
+    const struct
+    {
+        fs::path file;
+        const char *date; // entered; empty: the shown one is kept
+        const char *stored;
+    } cases[] = {
+        {taken, "", "7/14/2003\n4:05:09 PM"},
+        {kept, "12/25/1999", "12/25/1999\n4:05:09 PM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        std::string shownDate;
+        std::string shownTime;
+        Import({c.file}, [&](PhotoInfoDialog &d) {
+            EXPECT_EQ(d.nameEdit()->text().toStdString(), c.file.stem().string());
+            EXPECT_FALSE(d.findChild<QLabel *>(QStringLiteral("Picture"))->pixmap().isNull());
+            QLineEdit *date = Line(*d.editor(position("Date")), "Date");
+            shownDate = date->text().toStdString();
+            shownTime = Line(*d.editor(position("Date")), "Time")->text().toStdString();
+            if (*c.date != '\0')
+                date->setText(QString::fromUtf8(c.date));
+            d.button(kInfoSaveAndExit)->click();
+        });
+        EXPECT_EQ(shownDate, "7/14/2003");
+        EXPECT_EQ(shownTime, "04:05:09PM");
+        ASSERT_NE(frame.session().file().VMK_FindRecord(c.file.stem().string(), false), nullptr);
+        EXPECT_EQ(text(c.file.stem().string(), "Date"), c.stored);
+    }
 }
 
 TEST_F(ImportDefaultsTest, CancelImportsNothing)
