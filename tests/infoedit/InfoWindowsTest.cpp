@@ -21,6 +21,7 @@
 #include "shell/qt/MainFrame.h"
 #include "store/BlockFile.h"
 #include "views/qt/PhotoBrowser.h"
+#include "views/qt/ProgressDialog.h"
 #include "views/qt/ThumbnailViewer.h"
 
 #include <algorithm>
@@ -358,6 +359,8 @@ TEST_F(InfoWindowsTest, SeveralRowsChangeOnlyThePagesTheUserChanged)
     set("a", "Notes", "old");
     set("b", "Events", "B");
     set("c", "Date", "1/31/2004 23:30");
+    set("b", "Locations", "Paris|France");
+    set("b", "Persons", "John|Smith");
     selectRows({0, 1, 2});
     const int dialogs = DriveDialogs<MultiPhotoDialog>(
         [&](MultiPhotoDialog &dialog, int) {
@@ -367,6 +370,8 @@ TEST_F(InfoWindowsTest, SeveralRowsChangeOnlyThePagesTheUserChanged)
             dialog.options(position("Notes"))->button(1)->click();
             EXPECT_FALSE(dialog.options(position("Notes"))->button(2)->isEnabled());
             Choose(dialog.editor(position("Events")), 0);
+            // Replace chosen with nothing entered: the page changed, so the value goes.
+            dialog.options(position("Locations"))->button(0)->click();
             auto *date = Line(*dialog.editor(position("Date")), "Date");
             auto *time = Line(*dialog.editor(position("Date")), "Time");
             dialog.options(position("Date"))->button(1)->click();
@@ -388,7 +393,52 @@ TEST_F(InfoWindowsTest, SeveralRowsChangeOnlyThePagesTheUserChanged)
     EXPECT_EQ(text("b", "Events"), "A");
     EXPECT_EQ(text("c", "Date"), "2/02/2004\n12:30:00 AM"); // a day and an hour later
     EXPECT_EQ(text("a", "Date"), ""); // undated stays undated
-    EXPECT_EQ(text("a", "Persons"), ""); // an untouched page changes nothing
+    EXPECT_EQ(text("b", "Locations"), "");
+    EXPECT_EQ(text("b", "Persons"), "John Smith"); // an untouched page changes nothing
+}
+
+TEST_F(InfoWindowsTest, AboveTwoThousandPhotosTheChangesRunInTheProgressWindow)
+{
+    BlockFile &file = frame.session().file();
+    std::vector<DirectoryInfo *> rows = browser().model().records();
+    for (int i = 0; i < 2'000; ++i)
+        rows.push_back(file.VMK_AddRecord("many " + std::to_string(i), false));
+    browser().model().setRecords(rows);
+    const auto selectAll = [&] {
+        browser().selection().select(
+            QItemSelection(browser().model().index(0, 0),
+                           browser().model().index(browser().photoCount() - 1, 0)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        browser().selection().setCurrentIndex(browser().model().index(0, 0),
+                                              QItemSelectionModel::NoUpdate);
+    };
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "to the end");
+        selectAll();
+        QString progressTitle;
+        const std::size_t before = prompt.shown().size();
+        const int dialogs = DriveDialogs<QDialog>(
+            [&](QDialog &dialog, int) {
+                if (auto *multi = qobject_cast<MultiPhotoDialog *>(&dialog)) {
+                    auto *notes = multi->editor(position("Notes"))->findChild<QPlainTextEdit *>();
+                    notes->setPlainText(cancel ? QStringLiteral("no") : QStringLiteral("yes"));
+                    multi->options(position("Notes"))->button(0)->click();
+                    multi->accept();
+                } else if (auto *progress = qobject_cast<ProgressDialog *>(&dialog)) {
+                    progressTitle = progress->windowTitle();
+                    if (cancel)
+                        progress->reject(); // read before the first photo
+                }
+            },
+            [&] { EXPECT_EQ(edit(), cancel ? 0u : 2'003u); });
+        EXPECT_EQ(dialogs, 2);
+        EXPECT_EQ(progressTitle.toStdString(), "VMK Update Photo Information");
+        EXPECT_EQ(text("a", "Notes"), cancel ? "" : "yes");
+        EXPECT_EQ(text("many 1999", "Notes"), cancel ? "" : "yes");
+        // No write failed (the records have no pictures: the list may say so meanwhile).
+        for (std::size_t i = before; i < prompt.shown().size(); ++i)
+            EXPECT_EQ(prompt.shown()[i].text.find("Unable to update"), std::string::npos);
+    }
 }
 
 TEST_F(InfoWindowsTest, AddItemChecksTheColumnsRequirement)
