@@ -211,6 +211,18 @@ private:
 
 } // namespace
 
+std::optional<Attribute> ImportDateDefault(const Catalogue &catalogue,
+                                           const std::filesystem::path &path)
+{
+    const ColumnDefinition *column = FirstDateColumn(catalogue);
+    if (column == nullptr)
+        return std::nullopt;
+    const DateTimeValue date = ImportDateTime(path, ReadImportDateOptions(catalogue.options()));
+    if (date == DateTimeValue{})
+        return std::nullopt;
+    return Attribute{column->attributeName(), EncodeDateTimeValue(date)};
+}
+
 std::string UnableToAddText(const std::string &error)
 {
     return "Unable to add photo.\nError message = " + error;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,12 @@ struct ImportResult
 ImportResult ImportPhotoFiles(Catalogue &catalogue, const ImportRequest &request,
                               Progress &progress, UserPrompt &prompt, DuplicateQuestion &question,
                               const ImportHooks &hooks = {});
+
+// The value an import of path gives its photo's date column (the first date-and-time column):
+// the date the photo information dialog shows for one file. Nothing when the catalogue has no
+// such column or no date is known.
+std::optional<Attribute> ImportDateDefault(const Catalogue &catalogue,
+                                           const std::filesystem::path &path);
 
 // The messages of an import.
 std::string UnableToAddText(const std::string &error);

@@ -1,6 +1,8 @@
 // Albumeer: the photo catalogue program.
 
 #include "acquire/qt/ImportCommand.h"
+#include "infoedit/qt/ImportDefaultsStep.h"
+#include "infoedit/qt/InfoCommands.h"
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
@@ -69,7 +71,11 @@ int main(int argc, char *argv[])
             return 1;
         vmk::MessageBoxPrompt prompt(run.frame());
         vmk::MainFrame &frame = *run.frame();
-        vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
+        vmk::ImportCommandHooks importHooks;
+        importHooks.askDefaults = vmk::ImportDefaultsStep(&frame, frame.session());
+        vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
+                                  importHooks);
+        vmk::InstallInfoEditCommands(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);
         vmk::InstallRecoveryCommand(frame, &frame, settings);

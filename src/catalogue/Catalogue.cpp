@@ -328,4 +328,12 @@ bool Catalogue::buildersFinished() const
                        [](const auto &b) { return b->finished(); });
 }
 
+bool Catalogue::waitForBuilders(std::chrono::milliseconds perColumn) const
+{
+    bool all = true;
+    for (const auto &builder : m_builders)
+        all = builder->waitFor(perColumn) && all;
+    return all;
+}
+
 } // namespace vmk

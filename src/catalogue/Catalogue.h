@@ -6,6 +6,7 @@
 #include "catalogue/HeaderImage.h"
 #include "catalogue/ValueListBuilder.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,8 @@ public:
     void restartBuilder(const ColumnDefinition &column);
     void stopBuilders();
     bool buildersFinished() const;
+    // Waits for each running builder at most perColumn; true when all have finished.
+    bool waitForBuilders(std::chrono::milliseconds perColumn) const;
 
     ColumnList &columns() { return m_columns; }
     const ColumnList &columns() const { return m_columns; }

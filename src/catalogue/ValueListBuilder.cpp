@@ -122,13 +122,22 @@ ValueListBuilder::ValueListBuilder(std::uint8_t identifier, std::shared_ptr<Sele
             BuildTwoFieldList(snapshot, *list, stop);
         else
             BuildSingleFieldList(snapshot, *list, stop);
-        done->store(true);
+        const std::lock_guard lock(done->mutex);
+        done->done = true;
+        done->finished.notify_all();
     })
 { }
 
 bool ValueListBuilder::finished() const
 {
-    return m_done->load();
+    const std::lock_guard lock(m_done->mutex);
+    return m_done->done;
+}
+
+bool ValueListBuilder::waitFor(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_done->mutex);
+    return m_done->finished.wait_for(lock, timeout, [this] { return m_done->done; });
 }
 
 } // namespace vmk

@@ -6,9 +6,11 @@
 
 #include "catalogue/ColumnDefinition.h"
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stop_token>
 #include <thread>
@@ -58,10 +60,20 @@ public:
             m_thread.join();
     }
     bool finished() const;
+    // Waits at most timeout for the thread to finish (a join with a time-out); true when it has.
+    bool waitFor(std::chrono::milliseconds timeout) const;
 
 private:
+    // Set by the thread as its last step; shared so that it outlives a detached wait.
+    struct Completion
+    {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+
     std::uint8_t m_identifier;
-    std::shared_ptr<std::atomic<bool>> m_done = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<Completion> m_done = std::make_shared<Completion>();
     std::jthread m_thread;
 };
 

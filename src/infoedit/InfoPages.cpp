@@ -3,6 +3,7 @@
 #include "catalogue/DateTimeFormat.h"
 #include "catalogue/FieldFormat.h"
 #include "catalogue/PhotoValues.h"
+#include "infoedit/ColumnChange.h"
 #include "store/BlockFile.h"
 
 #include <algorithm>
@@ -125,6 +126,23 @@ bool PageValue(std::span<const std::uint8_t> stored, const ColumnDefinition &col
     result.write =
         !std::equal(result.value.begin(), result.value.end(), stored.begin(), stored.end());
     return true;
+}
+
+bool WritePhotoValues(BlockFile &file, DirectoryInfo &photo, std::span<const Attribute> changes,
+                      std::string &error)
+{
+    bool fits = true;
+    for (const Attribute &change : changes) {
+        if (change.value.empty())
+            file.RemoveAttribute(change.name, photo, false);
+        else
+            fits = file.SetAttribute(change.name, change.value, photo, false) && fits;
+    }
+    if (fits && file.VMK_WriteRecord(photo))
+        return true;
+    error = UpdateFailedMessage(file.lastError());
+    file.VMK_LoadRecord(photo);
+    return false;
 }
 
 std::string ListedEntryText(std::string_view entry, const ColumnDefinition &column)

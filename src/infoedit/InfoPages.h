@@ -13,7 +13,9 @@
 
 namespace vmk {
 
+class BlockFile;
 class DirectoryInfo;
+struct Attribute;
 
 // What a page edits. Text pages: the text, its lines separated by "\n" (also when stored with
 // CR LF). Date pages: the date and the time lines in the plain forms. Selection pages: the chosen
@@ -40,6 +42,12 @@ struct PageWrite
 };
 bool PageValue(std::span<const std::uint8_t> stored, const ColumnDefinition &column,
                const PageContent &page, int currentYear, PageWrite &result, std::string &error);
+
+// Stores the changed values of the photo's columns (an empty value removes it) with one write of
+// its record. On failure error is the update-failed message with the store's reason, and the
+// record is read back so that memory matches the file.
+bool WritePhotoValues(BlockFile &file, DirectoryInfo &photo, std::span<const Attribute> changes,
+                      std::string &error);
 
 // A list entry as the selection page lists it: formatted with the column's input format.
 std::string ListedEntryText(std::string_view entry, const ColumnDefinition &column);

@@ -149,5 +149,19 @@ TEST_F(ImportDateTest, ImportedPhotoCarriesTheDateInTheDateColumn)
     EXPECT_EQ(BlockFile::GetAttribute(date->attributeName(), *Photo("undated"), value), 0);
 }
 
+TEST_F(ImportDateTest, TheDateColumnDefaultIsTheDateImportGives)
+{
+    const std::filesystem::path picture = Dated("dated.jpg", "2003:07:14 16:05:09");
+    const std::filesystem::path undated = Dated("undated.jpg", "");
+    const ColumnDefinition *date = catalogue.findColumn("Date");
+    ASSERT_NE(date, nullptr);
+    const std::optional<Attribute> dated = ImportDateDefault(catalogue, picture);
+    ASSERT_TRUE(dated.has_value());
+    EXPECT_EQ(dated->name, date->attributeName());
+    EXPECT_EQ(DecodeDateTimeValue(dated->value), (DateTimeValue{2003, 7, 14, 57910}));
+    ASSERT_TRUE(catalogue.SetIntOption("OptionFileCreationDate", 0, HeaderWrite::Now));
+    EXPECT_FALSE(ImportDateDefault(catalogue, undated).has_value());
+}
+
 } // namespace
 } // namespace vmk

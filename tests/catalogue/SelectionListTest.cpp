@@ -158,5 +158,28 @@ TEST(SelectionListTest, BuildersRunBesideRecordChangesAndCloseStopsThem)
     EXPECT_TRUE(f.catalogue.buildersFinished()); // none left running
 }
 
+TEST(SelectionListTest, WaitingForTheBuildersEndsWithCompleteLists)
+{
+    test::CatalogueFixture f;
+    ASSERT_TRUE(f.catalogue.create(f.path));
+    std::string error;
+    for (int i = 0; i < 200; ++i) {
+        NewPhoto photo;
+        photo.name = "p" + std::to_string(i);
+        photo.columnValues = {{"$\x03", Items({"E" + std::to_string(i)})}};
+        ASSERT_NE(AddPhoto(f.file, photo, error), nullptr) << error;
+    }
+    f.catalogue.close();
+    ASSERT_TRUE(f.catalogue.open(f.path));
+    // A join with a time-out: it returns as soon as the threads are done.
+    EXPECT_TRUE(f.catalogue.waitForBuilders(std::chrono::seconds(10)));
+    EXPECT_TRUE(f.catalogue.buildersFinished());
+    EXPECT_EQ(f.catalogue.columns()[2].values->size(), 200u);
+    // A stopped builder counts as finished too; a catalogue without builders has none to wait for.
+    f.catalogue.restartBuilder(f.catalogue.columns()[2]);
+    f.catalogue.stopBuilders();
+    EXPECT_TRUE(f.catalogue.waitForBuilders(std::chrono::milliseconds(0)));
+}
+
 } // namespace
 } // namespace vmk

@@ -119,5 +119,32 @@ TEST(InfoPagesTest, SummaryAndListedEntries)
     EXPECT_EQ(ListedEntryText("Party", f.column("Events")), "Party");
 }
 
+TEST(InfoPagesTest, ChangedValuesAreWrittenAtOnceAndAFailureLosesNothing)
+{
+    test::InfoEditFixture f;
+    f.set("a.jpg", "Notes", "kept");
+    f.set("a.jpg", "Events", "Party");
+    DirectoryInfo &photo = f.photo("a.jpg");
+    const std::string notes = f.column("Notes").attributeName();
+    const std::string events = f.column("Events").attributeName();
+    std::string error;
+    // An empty value removes the column's value.
+    const Attribute changes[] = {{notes, EncodeTextValue("new")}, {events, {}}};
+    ASSERT_TRUE(WritePhotoValues(f.file, photo, changes, error)) << error;
+    ASSERT_TRUE(f.file.VMK_LoadRecord(photo));
+    EXPECT_EQ(f.text("a.jpg", "Notes"), "new");
+    EXPECT_EQ(f.text("a.jpg", "Events"), "");
+
+    // Text too long for any record: the message carries the store's reason and the record is
+    // read back as the file has it.
+    const Attribute tooLong[] = {{events, EncodeTextValue("x")},
+                                 {notes, EncodeTextValue(std::string(70'000, 'n'))}};
+    EXPECT_FALSE(WritePhotoValues(f.file, photo, tooLong, error));
+    EXPECT_EQ(error.rfind("Unable to update photo information.\nError message = ", 0), 0u) << error;
+    EXPECT_GT(error.size(), 52u);
+    EXPECT_EQ(f.text("a.jpg", "Notes"), "new");
+    EXPECT_EQ(f.text("a.jpg", "Events"), "");
+}
+
 } // namespace
 } // namespace vmk

@@ -95,6 +95,7 @@ void ImportCommand::importOne(const std::filesystem::path &file)
     }
     ImportDefaults defaults;
     defaults.singleFile = true;
+    defaults.file = file;
     defaults.name = BaseNameOf(file.string());
     if (m_hooks.askDefaults && !m_hooks.askDefaults(defaults))
         return;
@@ -119,7 +120,6 @@ void ImportCommand::importMany(const std::vector<std::filesystem::path> &files)
         m_owner->raise();
         m_owner->activateWindow();
     }
-    // Until the photo information dialog takes this step, no default values are stored.
     ImportDefaults defaults;
     if (m_hooks.askDefaults && !m_hooks.askDefaults(defaults))
         return;

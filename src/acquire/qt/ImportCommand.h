@@ -29,6 +29,7 @@ inline constexpr std::string_view kNotAPhotoFile = "Selected file is not a valid
 struct ImportDefaults
 {
     bool singleFile = false;
+    std::filesystem::path file; // the one file (its picture and date are shown)
     std::string title = std::string(kDefaultsTitle);
     // The whole name for one file (proposed: its base name), the name prefix for several.
     std::string name;

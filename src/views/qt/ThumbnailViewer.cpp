@@ -62,6 +62,13 @@ ThumbnailViewer::ThumbnailViewer(PhotoBrowser &browser, QWidget *parent)
             qOverload<>(&QWidget::update));
     connect(selection, &QItemSelectionModel::currentChanged, viewport(),
             qOverload<>(&QWidget::update));
+    // Whoever moves the current photo (a key, a command stepping through the rows), it comes
+    // into sight, as the list's current row does.
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid() && isVisible())
+                    ensureVisible(current.row());
+            });
     auto &model = m_browser.model();
     connect(&model, &QAbstractItemModel::modelReset, this, &ThumbnailViewer::Relayout);
     connect(&model, &QAbstractItemModel::rowsInserted, this, &ThumbnailViewer::Relayout);
