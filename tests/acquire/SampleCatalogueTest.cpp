@@ -1,5 +1,5 @@
-// The sample catalogue the build makes: sound, with every sample picture and a value in every
-// default column.
+// The sample catalogue the build makes: sound, with every sample picture, a value in every
+// default column and two sound clips.
 
 #include "VmkToolRun.h"
 
@@ -43,6 +43,7 @@ TEST(SampleCatalogueTest, HoldsEveryPictureWithAllRenditionsAndValues)
         EXPECT_EQ(fields[4], "-") << line;
         EXPECT_NE(fields[5], "-") << line;
         EXPECT_NE(fields[6], "-") << line;
+        EXPECT_EQ(fields[7] != "-", fields[2] == "Balloons" || fields[2] == "Harbour") << line;
     }
     EXPECT_EQ(names, kNames);
     for (const std::string &name : kNames) {
@@ -57,6 +58,19 @@ TEST(SampleCatalogueTest, HoldsEveryPictureWithAllRenditionsAndValues)
     }
     const test::ToolResult sunset = RunVmkTool({"show", kSample, "Sunset"});
     EXPECT_NE(sunset.out.find("Date: 8/30/2013"), std::string::npos) << sunset.out;
+}
+
+TEST(SampleCatalogueTest, TwoPhotosHaveSoundClipsPlainAndCompressed)
+{
+    const std::pair<const char *, const char *> kClips[] = {{"Balloons", "format: PCM (tag 1)"},
+                                                            {"Harbour", "format: GSM 6.10"}};
+    for (const auto &[name, format] : kClips) {
+        SCOPED_TRACE(name);
+        const test::ToolResult info = RunVmkTool({"sound", "info", kSample, name});
+        ASSERT_EQ(info.exitCode, 0) << info.err;
+        EXPECT_EQ(info.out.rfind(format, 0), 0u) << info.out;
+    }
+    EXPECT_EQ(RunVmkTool({"sound", "info", kSample, "Sunset"}).exitCode, 1); // no clip
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Draws the pictures of the sample catalogue: a dozen small scenes made of gradients, circles,
-// bands and stars, the same on every build, so the project ships no picture it did not make.
+// bands and stars, the same on every build, so the project ships no picture it did not make; and
+// writes its two sound clips beside their pictures.
 
+#include "SampleSounds.h"
 #include "images/CIDImage.h"
 
 #include <cmath>
@@ -228,5 +230,5 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    return 0;
+    return WriteSampleSounds(folder) ? 0 : 1;
 }
