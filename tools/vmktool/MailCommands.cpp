@@ -184,7 +184,13 @@ int SendMail(const Invocation &invocation)
         return Usage(invocation, problem);
 
     // The user's settings, with this run's overrides; nothing is written back.
-    vmk::MailSettings settings = ReadUserMailSettings();
+    std::string loadError;
+    const MailTransport *transport = LoadMailTransport(loadError);
+    if (transport == nullptr) {
+        invocation.err << "vmktool: mail: " << loadError << '\n';
+        return kExitFailed;
+    }
+    vmk::MailSettings settings = transport->readUserMailSettings();
     if (arguments.from.empty())
         arguments.from = settings.fromAddress;
     if (arguments.from.empty())
@@ -286,7 +292,7 @@ int SendMail(const Invocation &invocation)
         return invocation.out ? kExitOk : kExitFailed;
     }
 
-    return SendComposedMail(
+    return transport->sendComposedMail(
         invocation, {settings, host, port, arguments.caFile, message.addressList, message.text},
         [&](std::string_view stage) { stages.show(stage); });
 }

@@ -90,8 +90,6 @@ vmk::SmtpStatus Send(const MailSendRequest &request,
     return status;
 }
 
-} // namespace
-
 vmk::MailSettings ReadUserMailSettings()
 {
     const vmk::QtSettingsStore store;
@@ -126,4 +124,15 @@ int SendComposedMail(const Invocation &invocation, const MailSendRequest &reques
     return kExitOk;
 }
 
+} // namespace
 } // namespace vmktool
+
+extern "C" __attribute__((visibility("default"))) const vmktool::MailTransport *
+VmkToolMailTransport();
+
+const vmktool::MailTransport *VmkToolMailTransport()
+{
+    static constexpr vmktool::MailTransport kTransport{&vmktool::ReadUserMailSettings,
+                                                       &vmktool::SendComposedMail};
+    return &kTransport;
+}
