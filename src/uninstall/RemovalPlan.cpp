@@ -125,6 +125,7 @@ constexpr std::array kLinuxProgramFiles = {
     "bin/vmktool"sv,
     "lib/libRetouch.so"sv,
     "lib/libvmk_images.so"sv,
+    "lib/libvmktool_mail.so"sv,
     "share/vellumark/Sample.vmk"sv,
     "share/vellumark/ReadMe.txt"sv,
     "bin/uninstall"sv,
