@@ -21,13 +21,13 @@ std::size_t RowBytes(const CIDImage &image)
 }
 
 // Calls visit (pixel) for every pixel, in row bands.
-template<typename Visit> void ForEachPixel(CIDImage &image, Visit visit)
+template<typename Visit> void ForEachPixel(CIDImage &image, int threads, Visit visit)
 {
     if (image.IsEmpty())
         return;
     std::uint8_t *pixels = image.Pixels();
     const std::size_t stride = RowBytes(image);
-    ForEachRowBand(image.Height(), [&](int first, int end) {
+    ForEachRowBand(image.Height(), threads, [&](int first, int end) {
         std::uint8_t *p = pixels + stride * first;
         std::uint8_t *const stop = pixels + stride * end;
         for (; p != stop; p += 3)
@@ -37,9 +37,10 @@ template<typename Visit> void ForEachPixel(CIDImage &image, Visit visit)
 }
 
 // Scales lightness and saturation of every pixel but black, optionally turning its hue first.
-void ScaleHsl(CIDImage &image, double hue, double saturationFactor, double lightnessFactor)
+void ScaleHsl(CIDImage &image, double hue, double saturationFactor, double lightnessFactor,
+              int threads)
 {
-    ForEachPixel(image, [&](std::uint8_t *p) {
+    ForEachPixel(image, threads, [&](std::uint8_t *p) {
         if (p[0] == 0 && p[1] == 0 && p[2] == 0)
             return;
         Hsl hsl = RgbToHsl({p[0], p[1], p[2]});
@@ -59,7 +60,7 @@ void ScaleHsl(CIDImage &image, double hue, double saturationFactor, double light
     });
 }
 
-void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amount)
+void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amount, int threads)
 {
     const int width = image.Width();
     const int height = image.Height();
@@ -68,7 +69,7 @@ void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amoun
     const double k = 0.005 * amount;
     const std::size_t stride = RowBytes(image);
     std::uint8_t *out = image.Pixels();
-    ForEachRowBand(height, [&](int first, int end) {
+    ForEachRowBand(height, threads, [&](int first, int end) {
         for (int y = std::max(first, 1); y < std::min(end, height - 1); ++y) {
             const std::uint8_t *above = source.data() + stride * (y - 1);
             const std::uint8_t *row = above + stride;
@@ -85,14 +86,14 @@ void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amoun
 
 // Mixes in the mean of the 11 x 11 window: sums of 11 rows per column first, then running sums
 // along each row over those column sums.
-void Blur(CIDImage &image, const std::vector<std::uint8_t> &source, int strength)
+void Blur(CIDImage &image, const std::vector<std::uint8_t> &source, int strength, int threads)
 {
     constexpr int kReach = 5;
     const int width = image.Width();
     const int height = image.Height();
     const std::size_t stride = RowBytes(image);
     std::uint8_t *out = image.Pixels();
-    ForEachRowBand(height, [&](int first, int end) {
+    ForEachRowBand(height, threads, [&](int first, int end) {
         std::vector<std::uint32_t> columns(stride);
         for (int y = first; y < end; ++y) {
             const int top = std::max(0, y - kReach);
@@ -132,9 +133,9 @@ void Blur(CIDImage &image, const std::vector<std::uint8_t> &source, int strength
 
 } // namespace
 
-void ApplyToneTable(CIDImage &image, const ToneTable &table)
+void ApplyToneTable(CIDImage &image, const ToneTable &table, int threads)
 {
-    ForEachPixel(image, [&](std::uint8_t *p) {
+    ForEachPixel(image, threads, [&](std::uint8_t *p) {
         p[0] = table[p[0]];
         p[1] = table[p[1]];
         p[2] = table[p[2]];
@@ -142,16 +143,16 @@ void ApplyToneTable(CIDImage &image, const ToneTable &table)
 }
 
 void ApplyChannelTables(CIDImage &image, const ToneTable &red, const ToneTable &green,
-                        const ToneTable &blue)
+                        const ToneTable &blue, int threads)
 {
-    ForEachPixel(image, [&](std::uint8_t *p) {
+    ForEachPixel(image, threads, [&](std::uint8_t *p) {
         p[0] = red[p[0]];
         p[1] = green[p[1]];
         p[2] = blue[p[2]];
     });
 }
 
-void AutoAdjust(CIDImage &image, int saturation, int brightness)
+void AutoAdjust(CIDImage &image, int saturation, int brightness, int threads)
 {
     if (image.IsEmpty())
         return;
@@ -181,35 +182,35 @@ void AutoAdjust(CIDImage &image, int saturation, int brightness)
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v < 256; ++v)
                 stretch[c][v] = static_cast<std::uint8_t>(std::min(255, 255 * v / maxima[c]));
-        ApplyChannelTables(image, stretch[0], stretch[1], stretch[2]);
+        ApplyChannelTables(image, stretch[0], stretch[1], stretch[2], threads);
     }
     const double meanLightness = static_cast<double>(lightnessTwice) / 2 / count;
     const double g = std::clamp(150 - meanLightness + brightness, -100.0, 100.0) * 0.01;
     const double h = std::clamp(saturation - 10 * (saturationTotal / count), -100.0, 100.0) * 0.01;
-    ScaleHsl(image, 0, h + 1, g + 1);
+    ScaleHsl(image, 0, h + 1, g + 1, threads);
 }
 
-void AdjustHsl(CIDImage &image, int hue, int saturation, int lightness)
+void AdjustHsl(CIDImage &image, int hue, int saturation, int lightness, int threads)
 {
-    ScaleHsl(image, hue, 1 + 0.01 * saturation, 1 + 0.01 * lightness);
+    ScaleHsl(image, hue, 1 + 0.01 * saturation, 1 + 0.01 * lightness, threads);
 }
 
-void SharpenBlur(CIDImage &image, int amount)
+void SharpenBlur(CIDImage &image, int amount, int threads)
 {
     if (image.IsEmpty() || amount == 0)
         return;
     const std::vector<std::uint8_t> source(image.Pixels(),
                                            image.Pixels() + RowBytes(image) * image.Height());
     if (amount > 0)
-        Sharpen(image, source, amount);
+        Sharpen(image, source, amount, threads);
     else
-        Blur(image, source, -amount);
+        Blur(image, source, -amount, threads);
     image.ClearCached();
 }
 
-void ConvertToGrey(CIDImage &image)
+void ConvertToGrey(CIDImage &image, int threads)
 {
-    ForEachPixel(image, [](std::uint8_t *p) {
+    ForEachPixel(image, threads, [](std::uint8_t *p) {
         const auto grey = static_cast<std::uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
         p[0] = p[1] = p[2] = grey;
     });
