@@ -8,7 +8,7 @@
 #include "platform/CommandHost.h"
 #include "shell/CatalogueSession.h"
 #include "shell/CommandTable.h"
-#include "shell/RecentFiles.h"
+#include "platform/RecentFiles.h"
 
 #include <functional>
 #include <map>
