@@ -6,16 +6,10 @@
 #include <vector>
 
 namespace vmk::editor {
-namespace {
-
-constexpr int kBandRows = 32;
-
-} // namespace
-
 void ForEachRowBand(int rows, int threads,
                     const std::function<void(int firstRow, int endRow)> &work)
 {
-    const int bands = (rows + kBandRows - 1) / kBandRows;
+    const int bands = RowBandCount(rows);
     if (threads <= kOnePerCore)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     threads = std::min(threads, bands);

@@ -11,6 +11,13 @@ namespace vmk::editor {
 // A thread count of kOnePerCore uses one thread per core.
 inline constexpr int kOnePerCore = 0;
 
+// Band b holds the rows from b * kBandRows on.
+inline constexpr int kBandRows = 32;
+inline int RowBandCount(int rows)
+{
+    return (rows + kBandRows - 1) / kBandRows;
+}
+
 // Calls work (firstRow, endRow) once for each band of [0, rows) on up to threads threads;
 // returns when all are done.
 void ForEachRowBand(int rows, int threads,
