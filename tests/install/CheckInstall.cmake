@@ -17,6 +17,7 @@ foreach(expected
         share/vellumark/ReadMe.txt
         share/vellumark/Sample.vmk
         lib/libvmk_images.so
+        lib/libRetouch.so
         share/applications/vellumark-albumeer.desktop
         share/mime/packages/vellumark-catalogue.xml
         share/icons/hicolor/scalable/apps/vellumark.svg

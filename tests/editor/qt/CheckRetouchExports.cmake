@@ -1,0 +1,15 @@
+# Fails unless the editor library LIBRARY exports exactly DoImageEdit.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(names "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+    list(APPEND names ${name})
+endforeach()
+if(NOT names STREQUAL "DoImageEdit")
+    message(FATAL_ERROR "expected DoImageEdit alone, found '${names}':\n${listing}")
+endif()
