@@ -378,6 +378,12 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     leave(RunExit::CloseBox);
 }
 
+void EditorWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    fitZoom();
+}
+
 void EditorWindow::leave(RunExit exit)
 {
     const RunState state{m_hostMode, m_hostLoadFailed, m_loaded, m_session.isModified(),

@@ -86,6 +86,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The zoom is fitted again whenever the window's size changes.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildWindow();
