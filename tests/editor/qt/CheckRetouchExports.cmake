@@ -1,4 +1,6 @@
-# Fails unless the editor library LIBRARY exports exactly DoImageEdit.
+# Fails unless the editor library LIBRARY exports exactly DoImageEdit, and unless it leaves no
+# static object behind: a static with a destructor registers it with __cxa_atexit, which would
+# run after the catalogue program has let the library go.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -12,4 +14,9 @@ foreach(line IN LISTS lines)
 endforeach()
 if(NOT names STREQUAL "DoImageEdit")
     message(FATAL_ERROR "expected DoImageEdit alone, found '${names}':\n${listing}")
+endif()
+
+execute_process(COMMAND nm -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports)
+if(imports MATCHES "__cxa_atexit")
+    message(FATAL_ERROR "${LIBRARY} registers destructors of static objects")
 endif()
