@@ -89,6 +89,10 @@ protected:
                 box->done(QMessageBox::Ok);
             } else if (modal && modal->objectName() == "EditorWindow" && !ran) {
                 ran = true;
+                // A photo of the catalogue is saved back or not: no file commands, no resize.
+                for (const char *fileCommand : {"open", "save", "saveAs", "exit", "function28"})
+                    if (modal->findChild<QAction *>(fileCommand))
+                        messages.push_back(std::string("offers ") + fileCommand);
                 QTimer::singleShot(300, modal, [modal, actions] {
                     for (const char *name : actions)
                         if (auto *action = modal->findChild<QAction *>(name))
@@ -98,7 +102,11 @@ protected:
         });
         script.start(20);
         int photo = 0;
-        return m_entry(nullptr, &photo, false, nullptr);
+        const auto widgets = QApplication::allWidgets().size();
+        const int result = m_entry(nullptr, &photo, false, nullptr);
+        // Nothing of the window is left behind, not even waiting to be deleted.
+        EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+        return result;
     }
 
     std::vector<std::string> messages;
