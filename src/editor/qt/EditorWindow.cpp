@@ -156,12 +156,11 @@ void EditorWindow::buildWindow()
     }
     for (const MenuGroup &group : EditingGroups(m_hostMode))
         for (FunctionId id : group.functions) {
-            auto *action = new QAction(QString::fromUtf8(FunctionName(id)), this);
-            action->setObjectName(FunctionActionName(id));
+            QAction *action =
+                addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
+                           [this, id] { runFunction(id); });
             // Crop and resize need the view's rectangle and the size choices: not here yet.
             action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty());
-            connect(action, &QAction::triggered, this, [this, id] { runFunction(id); });
-            addAction(action);
             m_functions.push_back(action);
         }
 
