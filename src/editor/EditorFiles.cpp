@@ -24,7 +24,7 @@ bool SetJpegQuality(SettingsStore &settings, int quality)
 ImageFormat SaveFormat(const std::filesystem::path &path)
 {
     const ImageFormat format = FormatFromExtension(path.string());
-    return format != ImageFormat::None && CanWrite(format) ? format : ImageFormat::Jpeg;
+    return format != ImageFormat::None ? format : ImageFormat::Jpeg;
 }
 
 CodecError SavePicture(CIDImage &image, const std::filesystem::path &path, int quality)

@@ -26,8 +26,9 @@ inline constexpr int kMaxJpegQuality = 100;
 int JpegQuality(const SettingsStore &settings);
 bool SetJpegQuality(SettingsStore &settings, int quality);
 
-// The format a save to path writes: the one its extension names when it can be written, else
-// JPEG.
+// The format a save to path writes: the one its extension names, JPEG when it names none. A
+// known format that is never written (GIF, WBMP) is kept, so the save fails rather than putting
+// JPEG bytes under a name that would not open again.
 ImageFormat SaveFormat(const std::filesystem::path &path);
 
 // Writes the picture to a temporary file beside path and renames it over path, so a failed save

@@ -33,7 +33,7 @@ TEST(EditorFiles, JpegQualityOutsideItsRangeReadsAsTheDefault)
     EXPECT_EQ(JpegQuality(settings), 90);
 }
 
-TEST(EditorFiles, AnUnknownOrUnwritableExtensionSavesAsJpeg)
+TEST(EditorFiles, AnUnknownExtensionSavesAsJpeg)
 {
     const struct
     {
@@ -41,7 +41,7 @@ TEST(EditorFiles, AnUnknownOrUnwritableExtensionSavesAsJpeg)
         ImageFormat format;
     } cases[] = {{"/p/a.png", ImageFormat::Png}, {"/p/a.TIF", ImageFormat::Tiff},
                  {"/p/a.bmp", ImageFormat::Bmp}, {"/p/a.xyz", ImageFormat::Jpeg},
-                 {"/p/a", ImageFormat::Jpeg},    {"/p/a.gif", ImageFormat::Jpeg}};
+                 {"/p/a", ImageFormat::Jpeg},    {"/p/a.gif", ImageFormat::Gif}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(SaveFormat(c.path), c.format);
@@ -71,6 +71,8 @@ TEST(EditorFiles, ASaveReplacesTheFileWholeOrNotAtAll)
     EXPECT_NE(SavePicture(empty, target, 75), codec::kOk);
     EXPECT_EQ(Bytes(target).substr(0, 2), "\xFF\xD8");
     EXPECT_NE(SavePicture(image, dir / "missing" / "a.jpg", 75), codec::kOk);
+    // GIF is never written; with no one to offer PNG instead nothing is.
+    EXPECT_EQ(SavePicture(image, dir / "a.gif", 75), codec::kAborted);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
