@@ -198,6 +198,20 @@ TEST_F(EditorWindowTest, APanelRecordsItsValuesOnOkOnlyWhenTheyChangeSomething)
     EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
 }
 
+TEST_F(EditorWindowTest, AnUndoWhoseStartPictureIsGoneSaysSoAndKeepsThePicture)
+{
+    const std::string path = Picture("a.png");
+    auto window = Open(path);
+    Trigger(*window, "function25");
+    const auto grey = Bytes(window->picture());
+    std::filesystem::remove(path);
+    window->findChild<QToolButton *>("undo")->click();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{OpenFailedText(path)}));
+    EXPECT_EQ(Bytes(window->picture()), grey);
+    EXPECT_EQ(window->session().done().size(), 1u);
+    EXPECT_TRUE(window->session().undone().empty());
+}
+
 TEST_F(EditorWindowTest, EnterAndEscapeDoNotEndTheRunTheCloseBoxAsksFirst)
 {
     auto window = Open(Picture("a.png"));
