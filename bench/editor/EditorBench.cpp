@@ -41,7 +41,7 @@ void BM_Operation(benchmark::State &state)
         vmk::CIDImage image;
         image.CopyFrom(vmk::bench::TwelveMegapixelPicture());
         state.ResumeTiming();
-        if (vmk::editor::ApplyOperation(operation, image) != 0)
+        if (vmk::editor::ApplyOperation(operation, image, vmk::editor::kOnePerCore) != 0)
             state.SkipWithError("operation failed");
         benchmark::DoNotOptimize(image.Pixels());
     }

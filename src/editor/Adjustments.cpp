@@ -1,6 +1,7 @@
 #include "editor/Adjustments.h"
 
 #include "editor/ColourModel.h"
+#include "editor/ColourShift.h"
 #include "editor/RowBands.h"
 #include "images/CIDImage.h"
 
@@ -21,13 +22,13 @@ std::size_t RowBytes(const CIDImage &image)
 }
 
 // Calls visit (pixel) for every pixel, in row bands.
-template<typename Visit> void ForEachPixel(CIDImage &image, Visit visit)
+template<typename Visit> void ForEachPixel(CIDImage &image, int threads, Visit visit)
 {
     if (image.IsEmpty())
         return;
     std::uint8_t *pixels = image.Pixels();
     const std::size_t stride = RowBytes(image);
-    ForEachRowBand(image.Height(), [&](int first, int end) {
+    ForEachRowBand(image.Height(), threads, [&](int first, int end) {
         std::uint8_t *p = pixels + stride * first;
         std::uint8_t *const stop = pixels + stride * end;
         for (; p != stop; p += 3)
@@ -36,30 +37,21 @@ template<typename Visit> void ForEachPixel(CIDImage &image, Visit visit)
     image.ClearCached();
 }
 
-// Scales lightness and saturation of every pixel but black, optionally turning its hue first.
-void ScaleHsl(CIDImage &image, double hue, double saturationFactor, double lightnessFactor)
+// Scales lightness and saturation of every pixel but black and turns its hue, each channel first
+// going through its table (the stretch of the automatic adjustment, or none).
+void ShiftColours(CIDImage &image, const ColourShift &shift, const std::array<ToneTable, 3> *first,
+                  int threads)
 {
-    ForEachPixel(image, [&](std::uint8_t *p) {
-        if (p[0] == 0 && p[1] == 0 && p[2] == 0)
-            return;
-        Hsl hsl = RgbToHsl({p[0], p[1], p[2]});
-        if (hue != 0) {
-            hsl.h += hue;
-            if (hsl.h >= 360)
-                hsl.h -= 360;
-            else if (hsl.h < 0)
-                hsl.h += 360;
-        }
-        hsl.s = std::min(saturationFactor * hsl.s, 1.0);
-        hsl.l = std::clamp(lightnessFactor * hsl.l, 0.0, 255.0);
-        const Rgb rgb = HslToRgb(hsl);
+    ForEachPixel(image, threads, [&](std::uint8_t *p) {
+        const Rgb rgb = first ? shift((*first)[0][p[0]], (*first)[1][p[1]], (*first)[2][p[2]])
+                              : shift(p[0], p[1], p[2]);
         p[0] = rgb.r;
         p[1] = rgb.g;
         p[2] = rgb.b;
     });
 }
 
-void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amount)
+void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amount, int threads)
 {
     const int width = image.Width();
     const int height = image.Height();
@@ -68,7 +60,7 @@ void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amoun
     const double k = 0.005 * amount;
     const std::size_t stride = RowBytes(image);
     std::uint8_t *out = image.Pixels();
-    ForEachRowBand(height, [&](int first, int end) {
+    ForEachRowBand(height, threads, [&](int first, int end) {
         for (int y = std::max(first, 1); y < std::min(end, height - 1); ++y) {
             const std::uint8_t *above = source.data() + stride * (y - 1);
             const std::uint8_t *row = above + stride;
@@ -85,14 +77,14 @@ void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amoun
 
 // Mixes in the mean of the 11 x 11 window: sums of 11 rows per column first, then running sums
 // along each row over those column sums.
-void Blur(CIDImage &image, const std::vector<std::uint8_t> &source, int strength)
+void Blur(CIDImage &image, const std::vector<std::uint8_t> &source, int strength, int threads)
 {
     constexpr int kReach = 5;
     const int width = image.Width();
     const int height = image.Height();
     const std::size_t stride = RowBytes(image);
     std::uint8_t *out = image.Pixels();
-    ForEachRowBand(height, [&](int first, int end) {
+    ForEachRowBand(height, threads, [&](int first, int end) {
         std::vector<std::uint32_t> columns(stride);
         for (int y = first; y < end; ++y) {
             const int top = std::max(0, y - kReach);
@@ -132,9 +124,9 @@ void Blur(CIDImage &image, const std::vector<std::uint8_t> &source, int strength
 
 } // namespace
 
-void ApplyToneTable(CIDImage &image, const ToneTable &table)
+void ApplyToneTable(CIDImage &image, const ToneTable &table, int threads)
 {
-    ForEachPixel(image, [&](std::uint8_t *p) {
+    ForEachPixel(image, threads, [&](std::uint8_t *p) {
         p[0] = table[p[0]];
         p[1] = table[p[1]];
         p[2] = table[p[2]];
@@ -142,74 +134,118 @@ void ApplyToneTable(CIDImage &image, const ToneTable &table)
 }
 
 void ApplyChannelTables(CIDImage &image, const ToneTable &red, const ToneTable &green,
-                        const ToneTable &blue)
+                        const ToneTable &blue, int threads)
 {
-    ForEachPixel(image, [&](std::uint8_t *p) {
+    ForEachPixel(image, threads, [&](std::uint8_t *p) {
         p[0] = red[p[0]];
         p[1] = green[p[1]];
         p[2] = blue[p[2]];
     });
 }
 
-void AutoAdjust(CIDImage &image, int saturation, int brightness)
+void AutoAdjust(CIDImage &image, int saturation, int brightness, int threads)
 {
     if (image.IsEmpty())
         return;
-    // The first pass is in picture order: which pixels raise the maxima depends on it, and the
-    // saturation total is a floating-point sum.
     const std::uint8_t *pixels = image.Pixels();
+    const std::size_t stride = RowBytes(image);
     const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
-    int brightest = 0;
+    const int height = image.Height();
+
+    // First pass, per band: the brightest sum, the lightness total (twice, as an integer) and the
+    // saturation total, summed in picture order within the band and over the bands in order, so
+    // that any number of threads gives the same total.
+    std::vector<double> saturationOf(256 * 256);
+    for (int mx = 0; mx < 256; ++mx)
+        for (int mn = 0; mn <= mx; ++mn)
+            saturationOf[mx * 256 + mn] = Saturation(mx, mn);
+    struct Band
+    {
+        int brightest = 0;
+        std::int64_t lightnessTwice = 0;
+        double saturation = 0;
+        std::array<int, 3> maxima{};
+    };
+    std::vector<Band> bands(static_cast<std::size_t>(RowBandCount(height)));
+    ForEachRowBand(height, threads, [&](int first, int end) {
+        Band &band = bands[static_cast<std::size_t>(first / kBandRows)];
+        const std::uint8_t *p = pixels + stride * first;
+        const std::uint8_t *const stop = pixels + stride * end;
+        for (; p != stop; p += 3) {
+            band.brightest = std::max(band.brightest, p[0] + p[1] + p[2]);
+            const int mx = std::max({p[0], p[1], p[2]});
+            const int mn = std::min({p[0], p[1], p[2]});
+            band.lightnessTwice += mx + mn;
+            band.saturation += saturationOf[mx * 256 + mn];
+        }
+    });
+    // Second pass: a pixel raises the maxima when its sum is at least every sum before it in
+    // picture order; each band starts from the brightest sum of the bands above it.
+    std::vector<int> above(bands.size(), 0);
+    for (std::size_t b = 1; b < bands.size(); ++b)
+        above[b] = std::max(above[b - 1], bands[b - 1].brightest);
+    ForEachRowBand(height, threads, [&](int first, int end) {
+        const auto b = static_cast<std::size_t>(first / kBandRows);
+        Band &band = bands[b];
+        int brightest = above[b];
+        if (band.brightest < brightest)
+            return;
+        const std::uint8_t *p = pixels + stride * first;
+        const std::uint8_t *const stop = pixels + stride * end;
+        for (; p != stop; p += 3) {
+            const int sum = p[0] + p[1] + p[2];
+            if (sum >= brightest) {
+                for (int c = 0; c < 3; ++c)
+                    band.maxima[c] = std::max<int>(band.maxima[c], p[c]);
+                brightest = sum;
+            }
+        }
+    });
     std::array<int, 3> maxima{};
     std::int64_t lightnessTwice = 0;
     double saturationTotal = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t *p = pixels + i * 3;
-        const int sum = p[0] + p[1] + p[2];
-        if (sum >= brightest) {
-            for (int c = 0; c < 3; ++c)
-                maxima[c] = std::max<int>(maxima[c], p[c]);
-            brightest = sum;
-        }
-        const int mx = std::max({p[0], p[1], p[2]});
-        const int mn = std::min({p[0], p[1], p[2]});
-        lightnessTwice += mx + mn;
-        saturationTotal += Saturation(mx, mn);
+    for (const Band &band : bands) {
+        for (int c = 0; c < 3; ++c)
+            maxima[c] = std::max(maxima[c], band.maxima[c]);
+        lightnessTwice += band.lightnessTwice;
+        saturationTotal += band.saturation;
     }
-    if (maxima[0] + maxima[1] + maxima[2] >= 750) {
-        std::array<ToneTable, 3> stretch;
+
+    std::array<ToneTable, 3> stretch;
+    const bool stretches = maxima[0] + maxima[1] + maxima[2] >= 750;
+    if (stretches) {
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v < 256; ++v)
                 stretch[c][v] = static_cast<std::uint8_t>(std::min(255, 255 * v / maxima[c]));
-        ApplyChannelTables(image, stretch[0], stretch[1], stretch[2]);
     }
     const double meanLightness = static_cast<double>(lightnessTwice) / 2 / count;
     const double g = std::clamp(150 - meanLightness + brightness, -100.0, 100.0) * 0.01;
     const double h = std::clamp(saturation - 10 * (saturationTotal / count), -100.0, 100.0) * 0.01;
-    ScaleHsl(image, 0, h + 1, g + 1);
+    ShiftColours(image, ColourShift(0, h + 1, g + 1), stretches ? &stretch : nullptr, threads);
 }
 
-void AdjustHsl(CIDImage &image, int hue, int saturation, int lightness)
+void AdjustHsl(CIDImage &image, int hue, int saturation, int lightness, int threads)
 {
-    ScaleHsl(image, hue, 1 + 0.01 * saturation, 1 + 0.01 * lightness);
+    ShiftColours(image, ColourShift(hue, 1 + 0.01 * saturation, 1 + 0.01 * lightness), nullptr,
+                 threads);
 }
 
-void SharpenBlur(CIDImage &image, int amount)
+void SharpenBlur(CIDImage &image, int amount, int threads)
 {
     if (image.IsEmpty() || amount == 0)
         return;
     const std::vector<std::uint8_t> source(image.Pixels(),
                                            image.Pixels() + RowBytes(image) * image.Height());
     if (amount > 0)
-        Sharpen(image, source, amount);
+        Sharpen(image, source, amount, threads);
     else
-        Blur(image, source, -amount);
+        Blur(image, source, -amount, threads);
     image.ClearCached();
 }
 
-void ConvertToGrey(CIDImage &image)
+void ConvertToGrey(CIDImage &image, int threads)
 {
-    ForEachPixel(image, [](std::uint8_t *p) {
+    ForEachPixel(image, threads, [](std::uint8_t *p) {
         const auto grey = static_cast<std::uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
         p[0] = p[1] = p[2] = grey;
     });

@@ -115,7 +115,7 @@ bool ChangesGeometry(FunctionId id)
     }
 }
 
-CodecError ApplyOperation(const EditOperation &operation, CIDImage &image)
+CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int threads)
 {
     if (image.IsEmpty())
         return codec::kOk;
@@ -123,12 +123,13 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image)
     switch (operation.type) {
     case FunctionId::BrightnessContrast: {
         const auto &p = std::get<BrightnessContrastParams>(params);
-        ApplyToneTable(image, BrightnessContrastTable(p.light, p.mid, p.dark, p.contrast));
+        ApplyToneTable(image, BrightnessContrastTable(p.light, p.mid, p.dark, p.contrast), threads);
         return codec::kOk;
     }
     case FunctionId::ColorBalance: {
         const auto &p = std::get<BalanceParams>(params);
-        ApplyChannelTables(image, BalanceTable(p.red), BalanceTable(p.green), BalanceTable(p.blue));
+        ApplyChannelTables(image, BalanceTable(p.red), BalanceTable(p.green), BalanceTable(p.blue),
+                           threads);
         return codec::kOk;
     }
     case FunctionId::Crop: {
@@ -136,15 +137,15 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image)
         return image.Crop(p.left, p.top, p.right, p.bottom);
     }
     case FunctionId::SharpenBlur:
-        SharpenBlur(image, std::get<SharpenParams>(params).amount);
+        SharpenBlur(image, std::get<SharpenParams>(params).amount, threads);
         break;
     case FunctionId::AutoAdjust: {
         const auto &p = std::get<AutoAdjustParams>(params);
-        AutoAdjust(image, p.saturation, p.brightness);
+        AutoAdjust(image, p.saturation, p.brightness, threads);
         return codec::kOk;
     }
     case FunctionId::Grey:
-        ConvertToGrey(image);
+        ConvertToGrey(image, threads);
         break;
     case FunctionId::Resize: {
         const auto &p = std::get<ResizeParams>(params);
@@ -153,7 +154,7 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image)
     }
     case FunctionId::HueSaturationLightness: {
         const auto &p = std::get<HslParams>(params);
-        AdjustHsl(image, p.hue, p.saturation, p.lightness);
+        AdjustHsl(image, p.hue, p.saturation, p.lightness, threads);
         return codec::kOk;
     }
     case FunctionId::Mirror:

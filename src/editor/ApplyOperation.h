@@ -3,6 +3,7 @@
 // Applies a recorded operation to the edited picture, and checks its parameters beforehand.
 
 #include "editor/EditOperation.h"
+#include "editor/RowBands.h"
 #include "images/CIDImage.h"
 
 #include <string>
@@ -16,9 +17,10 @@ std::string CheckOperation(const EditOperation &operation);
 // picture's proportion, the box's larger side goes to the picture's long side.
 PictureSize ResizeBox(int pictureWidth, int pictureHeight, int width, int height);
 
-// Changes the picture as the operation says; an empty picture stays empty. A failure of the
-// picture layer (memory, the pixel limit) leaves the picture as it was and is returned.
-CodecError ApplyOperation(const EditOperation &operation, CIDImage &image);
+// Changes the picture as the operation says, its pixel loops on up to threads worker threads (or
+// kOnePerCore); an empty picture stays empty. A failure of the picture layer (memory, the pixel
+// limit) leaves the picture as it was and is returned.
+CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int threads);
 
 // Whether the operation changes the picture's geometry (crop, rotations, mirror, resize).
 bool ChangesGeometry(FunctionId id);

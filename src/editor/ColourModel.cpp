@@ -1,17 +1,8 @@
 #include "editor/ColourModel.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vmk::editor {
-namespace {
-
-std::uint8_t ToByte(double value)
-{
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 255.0)));
-}
-
-} // namespace
 
 double Saturation(int mx, int mn)
 {
@@ -21,6 +12,16 @@ double Saturation(int mx, int mn)
     const double d = mx - mn;
     const double l = (mx + mn) / 2.0;
     return l <= 0.5 ? d / (mx + mn) : d / (2.0 - mx - mn);
+}
+
+double Hue(int sector, int difference, int spread)
+{
+    const double d = spread;
+    double h = 2 * sector + difference / d;
+    h *= 60;
+    if (h < 0)
+        h += 360;
+    return h;
 }
 
 Hsl RgbToHsl(Rgb colour)
@@ -35,60 +36,28 @@ Hsl RgbToHsl(Rgb colour)
     if (mx == mn)
         return result;
     result.s = Saturation(mx, mn);
-    const double d = mx - mn;
-    double h;
     if (r == mx)
-        h = (g - b) / d;
+        result.h = Hue(0, g - b, mx - mn);
     else if (g == mx)
-        h = 2 + (b - r) / d;
+        result.h = Hue(1, b - r, mx - mn);
     else
-        h = 4 + (r - g) / d;
-    h *= 60;
-    if (h < 0)
-        h += 360;
-    result.h = h;
+        result.h = Hue(2, r - g, mx - mn);
     return result;
 }
 
-Rgb HslToRgb(const Hsl &colour)
+HslSpan SpanOf(double l, double s)
 {
-    const double l = colour.l;
-    const double s = colour.s;
     const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
     if (m2 <= 0)
         return {};
     const double m1 = 2 * l - m2;
-    const double h6 = 6 * (colour.h / 360);
-    int i = static_cast<int>(h6);
-    const double f = h6 - i;
-    const double t = m2 * ((m2 - m1) / m2) * f;
-    const double a = m1 + t;
-    const double b = m2 - t;
-    double red;
-    double green;
-    double blue;
-    switch (i) {
-    default:
-    case 0:
-        red = m2, green = a, blue = m1;
-        break;
-    case 1:
-        red = b, green = m2, blue = m1;
-        break;
-    case 2:
-        red = m1, green = m2, blue = a;
-        break;
-    case 3:
-        red = m1, green = b, blue = m2;
-        break;
-    case 4:
-        red = a, green = m1, blue = m2;
-        break;
-    case 5:
-        red = m2, green = m1, blue = b;
-        break;
-    }
-    return {ToByte(red), ToByte(green), ToByte(blue)};
+    // Kept as m2 * ((m2 - m1) / m2): the spread's rounding is part of the result.
+    return {m1, m2, m2 * ((m2 - m1) / m2)};
+}
+
+double HuePosition(double h)
+{
+    return 6 * (h / 360);
 }
 
 } // namespace vmk::editor

@@ -6,23 +6,11 @@
 #include <vector>
 
 namespace vmk::editor {
-namespace {
-
-constexpr int kBandRows = 32;
-std::atomic<int> g_threads{0};
-
-} // namespace
-
-void SetWorkerThreads(int threads)
+void ForEachRowBand(int rows, int threads,
+                    const std::function<void(int firstRow, int endRow)> &work)
 {
-    g_threads = std::max(threads, 0);
-}
-
-void ForEachRowBand(int rows, const std::function<void(int firstRow, int endRow)> &work)
-{
-    const int bands = (rows + kBandRows - 1) / kBandRows;
-    int threads = g_threads.load();
-    if (threads == 0)
+    const int bands = RowBandCount(rows);
+    if (threads <= kOnePerCore)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     threads = std::min(threads, bands);
     std::atomic<int> next{0};

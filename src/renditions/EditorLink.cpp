@@ -78,8 +78,11 @@ std::filesystem::path EditorLibraryPath()
 int RunEditor(const std::filesystem::path &library, DirectoryInfo *photo, bool useOriginal,
               void *parent, UserPrompt &prompt)
 {
-    // A name without a folder would be looked for along the search path.
-    void *handle = library.is_absolute() ? dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    // A name without a folder would be looked for along the search path. The library stays
+    // mapped after dlclose: Qt keeps pointers into code that has shown widgets.
+    void *handle = library.is_absolute()
+        ? dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)
+        : nullptr;
     if (!handle) {
         prompt.tell(std::string(kEditorLoadFailed), PromptIcon::Error);
         return -1;

@@ -51,7 +51,7 @@ TEST(Adjustments, BlurAtFullStrengthIsTheClippedWindowMean)
 {
     CIDImage image;
     Fill(image, 23, 17, Pattern);
-    SharpenBlur(image, -100);
+    SharpenBlur(image, -100, kOnePerCore);
     for (const auto &[x, y] : {std::pair{0, 0}, {5, 5}, {11, 8}, {22, 16}, {20, 3}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         for (int c = 0; c < 3; ++c) {
@@ -68,7 +68,7 @@ TEST(Adjustments, SharpenKeepsTheBorderAndUsesTheLaplacian)
 {
     CIDImage image;
     Fill(image, 9, 7, Pattern);
-    SharpenBlur(image, 60);
+    SharpenBlur(image, 60, kOnePerCore);
     for (int x = 0; x < 9; ++x) {
         EXPECT_EQ(At(image, x, 0), Pattern(x, 0));
         EXPECT_EQ(At(image, x, 6), Pattern(x, 6));
@@ -96,7 +96,7 @@ TEST(Adjustments, GreyUsesTheLumaWeightsTruncated)
         const Colour colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 200, 90}};
         return colours[x];
     });
-    ConvertToGrey(image);
+    ConvertToGrey(image, kOnePerCore);
     const int expected[] = {76, 149, 29, static_cast<int>(0.299 * 10 + 0.587 * 200 + 0.114 * 90)};
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(
@@ -121,7 +121,7 @@ TEST(Adjustments, AutoAdjustStretchesOnlyFromSum750)
         SCOPED_TRACE(std::to_string(c.brightest[0]));
         CIDImage image;
         Fill(image, 2, 1, [&](int x, int) { return x == 0 ? c.brightest : Colour{100, 100, 100}; });
-        AutoAdjust(image, 0, 0);
+        AutoAdjust(image, 0, 0, kOnePerCore);
         const auto grey = static_cast<std::uint8_t>(c.grey);
         EXPECT_EQ(At(image, 1, 0), (Colour{grey, grey, grey}));
     }
@@ -134,7 +134,7 @@ TEST(Adjustments, AutoAdjustClampsTheStretchAt255)
     Fill(image, 2, 1, [](int x, int) {
         return x == 0 ? Colour{250, 250, 250} : Colour{255, 0, 0};
     });
-    AutoAdjust(image, 0, 0);
+    AutoAdjust(image, 0, 0, kOnePerCore);
     EXPECT_GT(At(image, 1, 0)[0], 100); // a wrapped 4 would end near black
 }
 
@@ -143,7 +143,7 @@ TEST(Adjustments, BalanceOfRedChangesOnlyRed)
     CIDImage image;
     Fill(image, 16, 16, Pattern);
     EditOperation op{FunctionId::ColorBalance, 0, "Color Balance", BalanceParams{100, 0, 0}};
-    ASSERT_EQ(ApplyOperation(op, image), codec::kOk);
+    ASSERT_EQ(ApplyOperation(op, image, kOnePerCore), codec::kOk);
     bool redChanged = false;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -174,7 +174,7 @@ TEST(Adjustments, GeometryOperations)
         SCOPED_TRACE(FunctionName(c.op.type));
         CIDImage image;
         Fill(image, 40, 30, Pattern);
-        ASSERT_EQ(ApplyOperation(c.op, image), codec::kOk);
+        ASSERT_EQ(ApplyOperation(c.op, image, kOnePerCore), codec::kOk);
         EXPECT_EQ(image.Width(), c.width);
         EXPECT_EQ(image.Height(), c.height);
         EXPECT_EQ(At(image, 0, 0), c.topLeft);
@@ -189,7 +189,8 @@ TEST(Adjustments, ResizeBoxGoesToThePortraitsLongSide)
     EXPECT_EQ(ResizeBox(1000, 1500, 400, 640), (PictureSize{400, 640}));
     CIDImage image;
     Fill(image, 100, 150, Pattern);
-    ASSERT_EQ(ApplyOperation({FunctionId::Resize, 0, "", ResizeParams{64, 48}}, image), codec::kOk);
+    ASSERT_EQ(ApplyOperation({FunctionId::Resize, 0, "", ResizeParams{64, 48}}, image, kOnePerCore),
+              codec::kOk);
     EXPECT_EQ(image.Width(), 42); // 100 x 150 into 64 x 64, truncated
     EXPECT_EQ(image.Height(), 64);
 }
@@ -208,15 +209,13 @@ TEST(Adjustments, OneThreadOrSeveralGiveTheSameBytes)
         SCOPED_TRACE(FunctionName(op.type));
         std::vector<std::uint8_t> results[2];
         for (int threads : {1, 3}) {
-            SetWorkerThreads(threads);
             CIDImage image;
             Fill(image, 70, 130, Pattern);
-            ASSERT_EQ(ApplyOperation(op, image), codec::kOk);
+            ASSERT_EQ(ApplyOperation(op, image, threads), codec::kOk);
             results[threads == 3] = Bytes(image);
         }
         EXPECT_EQ(results[0], results[1]);
     }
-    SetWorkerThreads(0);
 }
 
 TEST(Adjustments, OutOfRangeParametersAreRefused)

@@ -72,5 +72,21 @@ TEST(SettingsKeysTest, RefusesPathsOfAnotherShape)
     }
 }
 
+TEST(SettingsKeysTest, TheEditorKeepsItsOwnSettingsWhichItsKeyRemoves)
+{
+    {
+        QtSettingsStore editor = QtSettingsStore::ForEditor();
+        editor.setInt("Vellumark Retouch", "JPG Quality", 90);
+        ASSERT_TRUE(editor.flush());
+    }
+    const std::filesystem::path file = ConfigHome() / "Vellumark Retouch" / "Retouch.conf";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(QtSettingsStore().contains("Vellumark Retouch", "JPG Quality"));
+
+    ASSERT_TRUE(RemoveUserSettingsKey("Software\\Vellumark Retouch\\Retouch"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(QtSettingsStore::ForEditor().getInt("Vellumark Retouch", "JPG Quality", 75), 75);
+}
+
 } // namespace
 } // namespace vmk

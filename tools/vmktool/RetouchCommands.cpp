@@ -170,7 +170,7 @@ using Save = std::function<bool(vmk::CIDImage &image)>;
 
 // Loads the picture, applies the operations in order (timing each for --check-replay), checks the
 // replay when asked, and saves.
-int Edit(const Invocation &invocation, const std::vector<EditOperation> &operations,
+int Edit(const Invocation &invocation, const std::vector<EditOperation> &operations, int threads,
          const vmk::editor::EditSession::Reload &load, const Save &save)
 {
     vmk::CIDImage image;
@@ -184,10 +184,13 @@ int Edit(const Invocation &invocation, const std::vector<EditOperation> &operati
     if (checkReplay && start.CopyFrom(image) != 0)
         return ReportFailure(invocation, "retouch", "out of memory");
 
-    vmk::editor::EditSession session(image, load, vmk::editor::ApplyOperation);
+    const auto apply = [threads](const EditOperation &operation, vmk::CIDImage &picture) {
+        return vmk::editor::ApplyOperation(operation, picture, threads);
+    };
+    vmk::editor::EditSession session(image, load, apply);
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const auto begin = std::chrono::steady_clock::now();
-        if (const vmk::CodecError error = vmk::editor::ApplyOperation(operations[i], image)) {
+        if (const vmk::CodecError error = apply(operations[i], image)) {
             invocation.err << "vmktool retouch: " << invocation.args[i + 2] << ": "
                            << vmk::ErrorText(error) << '\n';
             return kExitFailed;
@@ -206,7 +209,8 @@ int Edit(const Invocation &invocation, const std::vector<EditOperation> &operati
 
 // The photo NAME of catalogue FILE, loaded and stored through the functions the program exports
 // to its editor.
-int EditPhoto(const Invocation &invocation, const std::vector<EditOperation> &operations)
+int EditPhoto(const Invocation &invocation, const std::vector<EditOperation> &operations,
+              int threads)
 {
     ToolCatalogue open(invocation.err);
     if (!open.openCatalogue(invocation, invocation.args[0], Access::Write))
@@ -237,7 +241,7 @@ int EditPhoto(const Invocation &invocation, const std::vector<EditOperation> &op
         invocation.out << invocation.args[1] << ": " << width << " x " << height << '\n';
         return true;
     };
-    const int result = Edit(invocation, operations, load, save);
+    const int result = Edit(invocation, operations, threads, load, save);
     vmk::SetEditorHost(nullptr);
     return result;
 }
@@ -269,11 +273,12 @@ int RunRetouch(const Invocation &invocation)
             return Usage(invocation, "the quality must be 50 to 100");
         quality = *parsed;
     }
+    int threads = vmk::editor::kOnePerCore;
     if (const std::string *value = invocation.value("--threads")) {
         const auto parsed = ParseInt(*value);
         if (!parsed || *parsed < 1 || *parsed > 256)
             return Usage(invocation, "the thread count must be 1 to 256");
-        vmk::editor::SetWorkerThreads(*parsed);
+        threads = *parsed;
     }
     std::vector<EditOperation> operations;
     for (std::size_t i = 2; i < invocation.args.size(); ++i) {
@@ -287,7 +292,7 @@ int RunRetouch(const Invocation &invocation)
     if (invocation.has("--original") && !invocation.has("--photo"))
         return Usage(invocation, "--original needs --photo");
     if (invocation.has("--photo"))
-        return EditPhoto(invocation, operations);
+        return EditPhoto(invocation, operations, threads);
     vmk::ImageFormat format = vmk::FormatFromExtension(out);
     if (format == vmk::ImageFormat::None)
         format = vmk::ImageFormat::Jpeg;
@@ -311,7 +316,7 @@ int RunRetouch(const Invocation &invocation)
                        << image.Height() << '\n';
         return true;
     };
-    return Edit(invocation, operations, load, save);
+    return Edit(invocation, operations, threads, load, save);
 }
 
 } // namespace vmktool

@@ -11,9 +11,18 @@ QString PathOf(const std::string &section, const std::string &key)
 } // namespace
 
 QtSettingsStore::QtSettingsStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Vellumark"), QStringLiteral("VMK")))
+    : QtSettingsStore(QStringLiteral("Vellumark"), QStringLiteral("VMK"))
 { }
+
+QtSettingsStore::QtSettingsStore(const QString &organisation, const QString &application)
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             organisation, application))
+{ }
+
+QtSettingsStore QtSettingsStore::ForEditor()
+{
+    return QtSettingsStore(QStringLiteral("Vellumark Retouch"), QStringLiteral("Retouch"));
+}
 
 QtSettingsStore::QtSettingsStore(const QString &iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))

@@ -6,9 +6,9 @@
 // dispatch(), which runs it only when its enabling rule allows it and a handler exists.
 
 #include "platform/CommandHost.h"
+#include "platform/RecentFiles.h"
 #include "shell/CatalogueSession.h"
 #include "shell/CommandTable.h"
-#include "shell/RecentFiles.h"
 
 #include <functional>
 #include <map>

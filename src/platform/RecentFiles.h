@@ -1,7 +1,8 @@
 #pragma once
 
-// The list of recently opened catalogues, newest first, kept in the settings section
-// "Recent File List" as "File1" .. "FileN"; N is "NumberOfMRUFiles" (default 4).
+// The list of recently opened files (catalogues, or pictures in the editor), newest first, kept in
+// the settings section "Recent File List" as "File1" .. "FileN"; N is "NumberOfMRUFiles" (default
+// 4).
 
 #include <string>
 #include <vector>

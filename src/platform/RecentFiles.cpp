@@ -1,4 +1,4 @@
-#include "shell/RecentFiles.h"
+#include "platform/RecentFiles.h"
 
 #include "platform/SettingsStore.h"
 

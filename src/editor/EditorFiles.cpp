@@ -1,0 +1,69 @@
+#include "editor/EditorFiles.h"
+
+#include "editor/HostLink.h"
+#include "platform/SettingsStore.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace vmk::editor {
+
+int JpegQuality(const SettingsStore &settings)
+{
+    const int quality = settings.getInt(kEditorSection, kJpegQualityKey, kDefaultJpegQuality);
+    return quality >= kMinJpegQuality && quality <= kMaxJpegQuality ? quality : kDefaultJpegQuality;
+}
+
+bool SetJpegQuality(SettingsStore &settings, int quality)
+{
+    if (quality < kMinJpegQuality || quality > kMaxJpegQuality)
+        return false;
+    return settings.setInt(kEditorSection, kJpegQualityKey, quality) && settings.flush();
+}
+
+ImageFormat SaveFormat(const std::filesystem::path &path)
+{
+    const ImageFormat format = FormatFromExtension(path.string());
+    return format != ImageFormat::None ? format : ImageFormat::Jpeg;
+}
+
+CodecError SavePicture(CIDImage &image, const std::filesystem::path &path, int quality)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".saving";
+    if (const CodecError error = image.SaveFile(temporary, SaveFormat(path), quality)) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return error;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return codec::kFileWrite;
+    }
+    return codec::kOk;
+}
+
+std::string OpenFailedText(const std::string &path)
+{
+    return "Unable to open " + path
+        + "\nEither file does not exist or file is not a valid image file";
+}
+
+std::string SizeText(int width, int height)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%5.1dx%.1d", width, height);
+    return text;
+}
+
+std::string EditorTitle(std::string_view after)
+{
+    std::string title(kEditorCaption);
+    if (!after.empty())
+        title.append(" - ").append(after);
+    return title;
+}
+
+} // namespace vmk::editor

@@ -1,0 +1,46 @@
+#pragma once
+
+// The standalone editor's files and settings: the JPEG quality, the format a save writes, saving
+// through a temporary file, and the texts the window shows about them.
+
+#include "images/CIDImage.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vmk {
+class SettingsStore;
+}
+
+namespace vmk::editor {
+
+// The editor's own section of its settings ("Vellumark Retouch").
+inline constexpr std::string_view kEditorSection = "Vellumark Retouch";
+inline constexpr std::string_view kJpegQualityKey = "JPG Quality";
+inline constexpr int kDefaultJpegQuality = 75;
+inline constexpr int kMinJpegQuality = 50;
+inline constexpr int kMaxJpegQuality = 100;
+
+// "JPG Quality"; a value outside 50..100 reads as 75.
+int JpegQuality(const SettingsStore &settings);
+bool SetJpegQuality(SettingsStore &settings, int quality);
+
+// The format a save to path writes: the one its extension names, JPEG when it names none. A
+// known format that is never written (GIF, WBMP) is kept, so the save fails rather than putting
+// JPEG bytes under a name that would not open again.
+ImageFormat SaveFormat(const std::filesystem::path &path);
+
+// Writes the picture to a temporary file beside path and renames it over path, so a failed save
+// leaves an existing file as it was. Codec errors as SaveFile gives them; 4 (write error) when
+// the rename fails.
+CodecError SavePicture(CIDImage &image, const std::filesystem::path &path, int quality);
+
+// "Unable to open %s\nEither file does not exist or file is not a valid image file".
+std::string OpenFailedText(const std::string &path);
+// The status bar's picture size, "%5.1dx%.1d".
+std::string SizeText(int width, int height);
+// "VMK Retouch", with " - " and what follows (the path, or the open panel's function) when given.
+std::string EditorTitle(std::string_view after);
+
+} // namespace vmk::editor

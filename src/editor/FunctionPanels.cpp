@@ -1,0 +1,107 @@
+#include "editor/FunctionPanels.h"
+
+#include <algorithm>
+
+namespace vmk::editor {
+namespace {
+
+constexpr SliderGroup kAutoAdjust[] = {{"Brightness"}, {"Saturation"}};
+constexpr SliderGroup kBrightnessContrast[] = {
+    {"Light tones"}, {"Mid tones"}, {"Dark tones"}, {"Contrast"}};
+constexpr SliderGroup kBalance[] = {{"Red"}, {"Green"}, {"Blue"}};
+constexpr SliderGroup kHsl[] = {{"Hue"}, {"Saturation"}, {"Lightness"}};
+constexpr SliderGroup kSharpen[] = {{"Blur / Sharpen"}};
+constexpr SliderGroup kAngle[] = {{"Angle", -360, 360}};
+
+int At(std::span<const int> values, std::size_t i)
+{
+    return i < values.size() ? values[i] : 0;
+}
+
+} // namespace
+
+bool IsImmediate(FunctionId id)
+{
+    switch (id) {
+    case FunctionId::Grey:
+    case FunctionId::RotateLeft:
+    case FunctionId::RotateRight:
+    case FunctionId::Rotate180:
+    case FunctionId::Mirror:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::span<const SliderGroup> PanelSliders(FunctionId id)
+{
+    switch (id) {
+    case FunctionId::AutoAdjust:
+        return kAutoAdjust;
+    case FunctionId::BrightnessContrast:
+        return kBrightnessContrast;
+    case FunctionId::ColorBalance:
+        return kBalance;
+    case FunctionId::HueSaturationLightness:
+        return kHsl;
+    case FunctionId::SharpenBlur:
+        return kSharpen;
+    case FunctionId::RotateAngle:
+        return kAngle;
+    default:
+        return {};
+    }
+}
+
+EditOperation MakeOperation(FunctionId id, std::span<const int> values)
+{
+    EditOperation operation{id, 0, FunctionName(id), NoParams{}};
+    const auto v = [&](std::size_t i) {
+        return At(values, i);
+    };
+    switch (id) {
+    case FunctionId::AutoAdjust: // the panel shows brightness first
+        operation.params = AutoAdjustParams{v(1), v(0)};
+        break;
+    case FunctionId::BrightnessContrast:
+        operation.params = BrightnessContrastParams{v(0), v(1), v(2), v(3)};
+        break;
+    case FunctionId::ColorBalance:
+        operation.params = BalanceParams{v(0), v(1), v(2)};
+        break;
+    case FunctionId::HueSaturationLightness:
+        operation.params = HslParams{v(0), v(1), v(2)};
+        break;
+    case FunctionId::SharpenBlur:
+        operation.params = SharpenParams{v(0)};
+        break;
+    case FunctionId::RotateAngle:
+        operation.params = RotateParams{v(0)};
+        break;
+    case FunctionId::RotateLeft:
+        operation.params = RotateParams{-90};
+        break;
+    case FunctionId::RotateRight:
+        operation.params = RotateParams{90};
+        break;
+    case FunctionId::Rotate180:
+        operation.params = RotateParams{180};
+        break;
+    case FunctionId::Mirror:
+        operation.params = RotateParams{0};
+        break;
+    default:
+        break;
+    }
+    return operation;
+}
+
+bool RecordsOnOk(FunctionId id, std::span<const int> values)
+{
+    if (id == FunctionId::AutoAdjust || id == FunctionId::RotateAngle)
+        return true;
+    return std::any_of(values.begin(), values.end(), [](int value) { return value != 0; });
+}
+
+} // namespace vmk::editor

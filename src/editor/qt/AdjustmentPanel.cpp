@@ -1,0 +1,108 @@
+#include "editor/qt/AdjustmentPanel.h"
+
+#include "editor/FunctionPanels.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vmk::editor {
+
+AdjustmentPanel::AdjustmentPanel(FunctionId id, QWidget *parent)
+    : QWidget(parent)
+    , m_function(id)
+{
+    setObjectName(QStringLiteral("panel"));
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QString::fromUtf8(FunctionName(id)), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (const SliderGroup &group : PanelSliders(id)) {
+        const int index = static_cast<int>(m_sliders.size());
+        auto *slider = new QSlider(Qt::Horizontal, this);
+        auto *box = new QSpinBox(this);
+        slider->setObjectName(QStringLiteral("slider%1").arg(index));
+        box->setObjectName(QStringLiteral("value%1").arg(index));
+        slider->setRange(group.min, group.max);
+        slider->setPageStep(5);
+        slider->setTickInterval(25);
+        slider->setTickPosition(QSlider::TicksBelow);
+        // The picture is recomputed when a value is set, not while the slider moves.
+        slider->setTracking(false);
+        box->setRange(group.min, group.max);
+        box->setKeyboardTracking(false);
+        const int initial = (group.min + group.max) / 2;
+        slider->setValue(initial);
+        box->setValue(initial);
+        m_initial.push_back(initial);
+        connect(slider, &QSlider::valueChanged, this, [this, box](int value) {
+            if (box->value() == value)
+                return;
+            const QSignalBlocker quiet(box);
+            box->setValue(value);
+            Q_EMIT valuesChanged();
+        });
+        connect(box, &QSpinBox::valueChanged, this, [this, slider](int value) {
+            if (slider->value() == value)
+                return;
+            const QSignalBlocker quiet(slider);
+            slider->setValue(value);
+            Q_EMIT valuesChanged();
+        });
+        grid->addWidget(
+            new QLabel(QString::fromUtf8(group.label.data(), static_cast<int>(group.label.size())),
+                       this),
+            row, 0, 1, 2);
+        grid->addWidget(slider, row + 1, 0);
+        grid->addWidget(box, row + 1, 1);
+        row += 2;
+        m_sliders.push_back(slider);
+        m_boxes.push_back(box);
+    }
+    layout->addLayout(grid);
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](const char *text, const char *name) {
+        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    connect(button("OK", "ok"), &QPushButton::clicked, this, &AdjustmentPanel::okClicked);
+    connect(button("Cancel", "cancel"), &QPushButton::clicked, this,
+            &AdjustmentPanel::cancelClicked);
+    connect(button("Reset", "reset"), &QPushButton::clicked, this, &AdjustmentPanel::reset);
+    layout->addLayout(buttons);
+    layout->addStretch();
+}
+
+std::vector<int> AdjustmentPanel::values() const
+{
+    std::vector<int> values;
+    for (const QSpinBox *box : m_boxes)
+        values.push_back(box->value());
+    return values;
+}
+
+void AdjustmentPanel::reset()
+{
+    for (std::size_t i = 0; i < m_sliders.size(); ++i) {
+        const QSignalBlocker quietSlider(m_sliders[i]);
+        const QSignalBlocker quietBox(m_boxes[i]);
+        m_sliders[i]->setValue(m_initial[i]);
+        m_boxes[i]->setValue(m_initial[i]);
+    }
+    Q_EMIT valuesChanged();
+}
+
+} // namespace vmk::editor

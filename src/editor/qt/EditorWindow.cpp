@@ -1,0 +1,547 @@
+#include "editor/qt/EditorWindow.h"
+
+#include "editor/ApplyOperation.h"
+#include "editor/EditorFiles.h"
+#include "editor/FunctionPanels.h"
+#include "editor/RowBands.h"
+#include "editor/ZoomModel.h"
+#include "editor/qt/AdjustmentPanel.h"
+#include "editor/qt/ImageView.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserPrompt.h"
+#include "platform/qt/WaitCursor.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vmk::editor {
+namespace {
+
+constexpr int kFirstTickMs = 200;
+constexpr int kLeftColumnWidth = 250;
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "1. /a/very/long/fol...er/name.jpg": the recent-file entries, at most 30 characters of path.
+QString RecentText(std::size_t index, const std::string &path)
+{
+    QString shown = QString::fromStdString(path);
+    constexpr int kShown = 30;
+    if (shown.size() > kShown)
+        shown = shown.left(12) + QStringLiteral("...") + shown.right(kShown - 15);
+    return QStringLiteral("%1. %2").arg(index + 1).arg(shown);
+}
+
+// The whole-photo functions in the order of the menu, by group.
+struct MenuGroup
+{
+    const char *title;
+    std::vector<FunctionId> functions;
+};
+
+std::vector<MenuGroup> EditingGroups(bool hostMode)
+{
+    std::vector<FunctionId> whole{FunctionId::Crop};
+    if (!hostMode)
+        whole.push_back(FunctionId::Resize);
+    for (FunctionId id :
+         {FunctionId::AutoAdjust, FunctionId::BrightnessContrast, FunctionId::ColorBalance,
+          FunctionId::HueSaturationLightness, FunctionId::SharpenBlur})
+        whole.push_back(id);
+    return {{"Whole Photo Operations", whole},
+            {"Rotate",
+             {FunctionId::RotateLeft, FunctionId::RotateRight, FunctionId::Rotate180,
+              FunctionId::RotateAngle, FunctionId::Mirror}},
+            {"Special Effects", {FunctionId::Grey}}};
+}
+
+QString FunctionActionName(FunctionId id)
+{
+    return QStringLiteral("function%1").arg(static_cast<int>(id));
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(const EditorStart &start, const EditorServices &services,
+                           QWidget *parent)
+    : QDialog(parent)
+    , m_hostMode(start.photo != nullptr)
+    , m_useOriginal(start.useOriginal)
+    , m_settings(services.settings)
+    , m_prompt(services.prompt)
+    , m_files(services.files)
+    , m_host(services.host, start.photo, start.useOriginal, services.prompt)
+    , m_session(
+          m_image,
+          [this](CIDImage &image, std::string &message) {
+              if (m_hostMode)
+                  return m_host.reload(image, message);
+              if (image.LoadFile(m_path) == codec::kOk && !image.IsEmpty())
+                  return true;
+              message = OpenFailedText(m_path);
+              return false;
+          },
+          [](const EditOperation &operation, CIDImage &image) {
+              return ApplyOperation(operation, image, kOnePerCore);
+          })
+    , m_recent(services.settings)
+{
+    setObjectName(QStringLiteral("EditorWindow"));
+    if (m_hostMode) {
+        // The picture is fetched before the window shows; a failed load still opens it, empty.
+        const WaitCursor wait;
+        m_hostLoadFailed = !m_host.loadAtStart(m_image);
+    }
+    m_recent.load();
+    buildWindow();
+    m_session.setStatus([this](const std::string &text) { showStatus(text); });
+    if (!start.path.empty() && !m_hostMode)
+        openPath(start.path);
+    showStatus("Ready");
+    updateTitle();
+    QTimer::singleShot(kFirstTickMs, this, &EditorWindow::firstTick);
+}
+
+EditorWindow::~EditorWindow() = default;
+
+QAction *EditorWindow::addCommand(const QString &name, const QString &text,
+                                  std::function<void()> run)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, std::move(run));
+    addAction(action);
+    return action;
+}
+
+void EditorWindow::buildWindow()
+{
+    setWindowTitle(Text(kEditorCaption));
+    setSizeGripEnabled(true);
+    resize(1000, 700);
+
+    if (m_hostMode) {
+        addCommand(QStringLiteral("saveAndExit"), QStringLiteral("Save and Exit"),
+                   [this] { leave(RunExit::SaveAndExit); });
+        addCommand(QStringLiteral("cancelAndExit"), QStringLiteral("Cancel and Exit"),
+                   [this] { leave(RunExit::CancelAndExit); });
+    } else {
+        addCommand(QStringLiteral("open"), QStringLiteral("Open"), [this] { openFile(); });
+        m_save = addCommand(QStringLiteral("save"), QStringLiteral("Save"), [this] { save(); });
+        m_saveAs = addCommand(QStringLiteral("saveAs"), QStringLiteral("Save As..."),
+                              [this] { saveAs(); });
+        addCommand(QStringLiteral("exit"), QStringLiteral("Exit"),
+                   [this] { leave(RunExit::Exit); });
+        addCommand(QStringLiteral("jpegQuality"), QStringLiteral("JPEG Quality"),
+                   [this] { chooseJpegQuality(); });
+    }
+    for (const MenuGroup &group : EditingGroups(m_hostMode))
+        for (FunctionId id : group.functions) {
+            QAction *action =
+                addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
+                           [this, id] { runFunction(id); });
+            // Crop and resize need the view's rectangle and the size choices: not here yet.
+            action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty());
+            m_functions.push_back(action);
+        }
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 0);
+    auto *columns = new QHBoxLayout;
+    outer->addLayout(columns, 1);
+
+    m_left = new QStackedWidget(this);
+    m_left->setFixedWidth(kLeftColumnWidth);
+    auto *menuPage = new QWidget(m_left);
+    auto *menuLayout = new QVBoxLayout(menuPage);
+    menuLayout->setContentsMargins(0, 0, 0, 0);
+    m_menu = new QTreeWidget(menuPage);
+    m_menu->setObjectName(QStringLiteral("functionMenu"));
+    m_menu->setHeaderHidden(true);
+    connect(m_menu, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem *item) {
+        if (auto *action = item->data(0, Qt::UserRole).value<QAction *>();
+            action && action->isEnabled())
+            action->trigger();
+    });
+    menuLayout->addWidget(m_menu, 1);
+    auto *history = new QHBoxLayout;
+    const auto historyButton = [&](const char *name, const char *text) {
+        auto *button = new QToolButton(menuPage);
+        button->setObjectName(QString::fromUtf8(name));
+        button->setText(QString::fromUtf8(text));
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setMenu(new QMenu(button));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        history->addWidget(button);
+        return button;
+    };
+    m_undo = historyButton("undo", "Undo");
+    m_redo = historyButton("redo", "Redo");
+    connect(m_undo, &QToolButton::clicked, this, [this] {
+        const auto items = m_session.UndoMenu();
+        if (!items.empty())
+            undoTo(items.front().index);
+    });
+    connect(m_redo, &QToolButton::clicked, this, [this] {
+        const auto items = m_session.RedoMenu();
+        if (!items.empty())
+            redoTo(items.front().index);
+    });
+    menuLayout->addLayout(history);
+    m_left->addWidget(menuPage);
+    columns->addWidget(m_left);
+
+    auto *right = new QVBoxLayout;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_view = new ImageView;
+    m_scroll->setWidget(m_view);
+    right->addWidget(m_scroll, 1);
+    auto *zoomRow = new QHBoxLayout;
+    zoomRow->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
+    m_zoomSlider = new QSlider(Qt::Horizontal, this);
+    m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
+    m_zoomSlider->setRange(0, kZoomSliderMax);
+    m_zoomSlider->setValue(ZoomToPosition(100));
+    connect(m_zoomSlider, &QSlider::sliderMoved, this, [this](int position) {
+        m_zoomText->setText(Text(ZoomText(PositionToZoom(position), true)));
+    });
+    connect(m_zoomSlider, &QSlider::valueChanged, this,
+            [this](int position) { setZoom(PositionToZoom(position)); });
+    zoomRow->addWidget(m_zoomSlider, 1);
+    m_zoomText = new QLabel(QStringLiteral("100%"), this);
+    m_zoomText->setObjectName(QStringLiteral("zoomText"));
+    m_zoomText->setMinimumWidth(50);
+    zoomRow->addWidget(m_zoomText);
+    const auto zoomButton = [&](const char *name, const char *text, void (EditorWindow::*run)()) {
+        auto *button = new QPushButton(QString::fromUtf8(text), this);
+        button->setObjectName(QString::fromUtf8(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, run);
+        zoomRow->addWidget(button);
+    };
+    zoomButton("fit", "Fit", &EditorWindow::fitZoom);
+    zoomButton("fill", "Fill", &EditorWindow::fillZoom);
+    right->addLayout(zoomRow);
+    columns->addLayout(right, 1);
+
+    auto *status = new QStatusBar(this);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("statusMessage"));
+    m_size = new QLabel(this);
+    m_size->setObjectName(QStringLiteral("statusSize"));
+    status->addWidget(m_message, 1);
+    status->addPermanentWidget(m_size);
+    outer->addWidget(status);
+
+    refresh();
+}
+
+void EditorWindow::rebuildMenu()
+{
+    for (QAction *action : m_recentActions) {
+        removeAction(action);
+        action->deleteLater();
+    }
+    m_recentActions.clear();
+    m_menu->clear();
+    const auto addItem = [this](QTreeWidgetItem *parent, QAction *action) {
+        auto *item = new QTreeWidgetItem(parent, {action->text().remove(u'&')});
+        item->setData(0, Qt::UserRole, QVariant::fromValue(action));
+        if (!action->isEnabled())
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    };
+    const auto group = [this](const QString &title) {
+        auto *item = new QTreeWidgetItem(m_menu, {title});
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setExpanded(true);
+        return item;
+    };
+    const auto named = [this](const char *name) {
+        return findChild<QAction *>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+    };
+
+    QTreeWidgetItem *file = group(QStringLiteral("File"));
+    if (m_hostMode) {
+        addItem(file, named("saveAndExit"));
+        addItem(file, named("cancelAndExit"));
+    } else {
+        for (const char *name : {"open", "save", "saveAs"})
+            addItem(file, named(name));
+        auto *heading = new QTreeWidgetItem(file, {QStringLiteral("Recently used files")});
+        heading->setFlags(Qt::NoItemFlags);
+        const auto &entries = m_recent.entries();
+        for (std::size_t i = 0; i < entries.size() && i < 4; ++i) {
+            QAction *action = addCommand(QStringLiteral("recent%1").arg(i + 1),
+                                         RecentText(i, entries[i]), [this, i] { openRecent(i); });
+            m_recentActions.push_back(action);
+            addItem(file, action);
+        }
+        addItem(file, named("exit"));
+        addItem(group(QStringLiteral("Options")), named("jpegQuality"));
+    }
+    std::size_t next = 0;
+    for (const MenuGroup &editing : EditingGroups(m_hostMode)) {
+        QTreeWidgetItem *item = group(QString::fromUtf8(editing.title));
+        for (std::size_t i = 0; i < editing.functions.size(); ++i)
+            addItem(item, m_functions[next++]);
+    }
+    m_menu->expandAll();
+}
+
+void EditorWindow::refresh()
+{
+    if (m_save) {
+        m_save->setEnabled(m_loaded);
+        m_saveAs->setEnabled(m_loaded);
+    }
+    rebuildMenu();
+    const auto fillMenu = [](QToolButton *button, const std::vector<HistoryItem> &items,
+                             const std::function<void(std::size_t)> &run) {
+        QMenu *menu = button->menu();
+        menu->clear();
+        for (const HistoryItem &item : items)
+            QObject::connect(menu->addAction(QString::fromStdString(item.name)),
+                             &QAction::triggered, button,
+                             [run, index = item.index] { run(index); });
+        button->setEnabled(!items.empty());
+    };
+    fillMenu(m_undo, m_session.UndoMenu(), [this](std::size_t i) { undoTo(i); });
+    fillMenu(m_redo, m_session.RedoMenu(), [this](std::size_t i) { redoTo(i); });
+    updateTitle();
+}
+
+void EditorWindow::showPicture()
+{
+    m_view->showPicture(m_panel && m_previewValues ? m_preview : m_image);
+    m_size->setText(m_image.IsEmpty() ? QString()
+                                      : Text(SizeText(m_image.Width(), m_image.Height())));
+}
+
+void EditorWindow::showStatus(const std::string &text)
+{
+    m_message->setText(QString::fromStdString(text));
+}
+
+void EditorWindow::updateTitle()
+{
+    if (m_panel)
+        setWindowTitle(Text(EditorTitle(FunctionName(m_panel->function()))));
+    else
+        setWindowTitle(Text(EditorTitle(m_loaded && !m_hostMode ? m_path : std::string())));
+}
+
+void EditorWindow::firstTick()
+{
+    if (!m_hostMode)
+        return;
+    m_loaded = true;
+    showPicture();
+    fitZoom();
+    refresh();
+}
+
+void EditorWindow::accept()
+{
+    leave(RunExit::Enter);
+}
+
+void EditorWindow::reject()
+{
+    leave(RunExit::Escape);
+}
+
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    // The run goes on unless the close box ends it; done() has closed the window when it did.
+    event->ignore();
+    leave(RunExit::CloseBox);
+}
+
+void EditorWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    fitZoom();
+}
+
+void EditorWindow::leave(RunExit exit)
+{
+    const RunState state{m_hostMode, m_hostLoadFailed, m_loaded, m_session.isModified(),
+                         m_useOriginal};
+    PromptAnswer answer = PromptAnswer::No;
+    if (AsksBeforeLeaving(exit, state))
+        answer = m_prompt.ask(std::string(kModifiedBeforeExit), PromptButtons::YesNoCancel,
+                              PromptIcon::Question, std::string(kEditorCaption));
+    const RunEnd end = EndOfRun(exit, state, answer);
+    if (!end.ends)
+        return;
+    if (end.save == SaveCall::Host) {
+        // Ends the run whatever the result: the host may have reduced the picture in place.
+        const WaitCursor wait;
+        m_host.save(m_image);
+    } else if (end.save == SaveCall::File && !save()) {
+        return; // the edits are not lost: the window stays
+    }
+    QDialog::done(end.result);
+}
+
+bool EditorWindow::mayEdit()
+{
+    if (m_loaded)
+        return true;
+    m_prompt.tell(std::string(kMustOpenFirst), PromptIcon::Information,
+                  std::string(kEditorCaption));
+    return false;
+}
+
+void EditorWindow::runFunction(FunctionId id)
+{
+    if (m_panel || !mayEdit())
+        return;
+    if (!IsImmediate(id)) {
+        openPanel(id);
+        return;
+    }
+    EditOperation operation = MakeOperation(id);
+    {
+        const WaitCursor wait;
+        if (const CodecError error = ApplyOperation(operation, m_image, kOnePerCore))
+            showStatus(ErrorText(error));
+    }
+    m_session.AddOperation(std::move(operation));
+    showPicture();
+    if (ChangesGeometry(id))
+        fitZoom();
+    refresh();
+}
+
+void EditorWindow::openPanel(FunctionId id)
+{
+    m_panel = new AdjustmentPanel(id, m_left);
+    m_left->addWidget(m_panel);
+    m_left->setCurrentWidget(m_panel);
+    connect(m_panel, &AdjustmentPanel::valuesChanged, this, &EditorWindow::previewPanel);
+    connect(m_panel, &AdjustmentPanel::okClicked, this, [this] { finishPanel(true); });
+    connect(m_panel, &AdjustmentPanel::cancelClicked, this, [this] { finishPanel(false); });
+    m_previewValues.reset();
+    updateTitle();
+    // Auto adjust shows its result at once; the others when a value changes.
+    if (id == FunctionId::AutoAdjust)
+        previewPanel();
+}
+
+void EditorWindow::previewPanel()
+{
+    const std::vector<int> values = m_panel->values();
+    const EditOperation operation = MakeOperation(m_panel->function(), values);
+    {
+        // The preview is the whole picture, so OK can take it as it is.
+        const WaitCursor wait;
+        if (m_preview.CopyFrom(m_image) != codec::kOk
+            || ApplyOperation(operation, m_preview, kOnePerCore) != codec::kOk)
+            m_previewValues.reset();
+        else
+            m_previewValues = values;
+    }
+    showPicture();
+    if (m_previewValues && ChangesGeometry(m_panel->function()))
+        m_size->setText(Text(SizeText(m_preview.Width(), m_preview.Height())));
+}
+
+void EditorWindow::finishPanel(bool ok)
+{
+    const FunctionId id = m_panel->function();
+    const std::vector<int> values = m_panel->values();
+    if (ok && RecordsOnOk(id, values)) {
+        EditOperation operation = MakeOperation(id, values);
+        const WaitCursor wait;
+        if (m_previewValues == values)
+            m_image.TakeFrom(m_preview);
+        else if (const CodecError error = ApplyOperation(operation, m_image, kOnePerCore))
+            showStatus(ErrorText(error));
+        m_session.AddOperation(std::move(operation));
+    }
+    m_preview.Clear();
+    m_previewValues.reset();
+    m_left->removeWidget(m_panel);
+    m_panel->deleteLater();
+    m_panel = nullptr;
+    m_left->setCurrentIndex(0);
+    showPicture();
+    if (ok && ChangesGeometry(id))
+        fitZoom();
+    refresh();
+}
+
+void EditorWindow::undoTo(std::size_t index)
+{
+    bool undone;
+    {
+        const WaitCursor wait;
+        undone = m_session.UndoTo(index);
+    }
+    if (!undone)
+        m_prompt.tell(m_session.lastError(), PromptIcon::Error, std::string(kEditorCaption));
+    showPicture();
+    refresh();
+}
+
+void EditorWindow::redoTo(std::size_t index)
+{
+    {
+        const WaitCursor wait;
+        m_session.RedoTo(index);
+    }
+    showPicture();
+    refresh();
+}
+
+void EditorWindow::fitZoom()
+{
+    const std::optional<double> zoom =
+        FitZoom(m_scroll->width(), m_scroll->height(), m_image.Width(), m_image.Height());
+    if (!zoom || !m_loaded)
+        return;
+    // The slider cannot zoom out further than the whole picture.
+    m_zoomSlider->setMinimum(ZoomToPosition(*zoom));
+    setZoom(*zoom);
+}
+
+void EditorWindow::fillZoom()
+{
+    const ViewClient view{m_scroll->width(), m_scroll->height(), m_scroll->viewport()->width(),
+                          m_scroll->viewport()->height(),
+                          m_scroll->verticalScrollBar()->sizeHint().width()};
+    const std::optional<double> zoom = FillZoom(view, m_image.Width(), m_image.Height());
+    if (zoom && m_loaded)
+        setZoom(*zoom);
+}
+
+void EditorWindow::setZoom(double zoom)
+{
+    {
+        const QSignalBlocker quiet(m_zoomSlider);
+        m_zoomSlider->setValue(ZoomToPosition(zoom));
+    }
+    m_zoomText->setText(Text(ZoomText(zoom, false)));
+    m_view->setZoom(zoom);
+}
+
+} // namespace vmk::editor

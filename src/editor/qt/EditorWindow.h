@@ -1,0 +1,160 @@
+#pragma once
+
+// The editor's window for one editing run: the picture at a zoom, the functions of the editor on
+// the left (a panel replaces them while one is open), undo and redo with their menus, and the
+// ways out of the run, each as the end-of-run table says. In host mode the picture comes from
+// the calling program and goes back to it; otherwise the window opens and saves files.
+//
+// Every command is a QAction of the window named after it ("function25", "saveAndExit", ...),
+// which the menu on the left triggers; commands that need a tool this window does not have yet
+// (crop, resize) stay greyed.
+
+#include "editor/EditSession.h"
+#include "editor/EndOfRun.h"
+#include "editor/HostLink.h"
+#include "images/CIDImage.h"
+#include "platform/RecentFiles.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vmk {
+class SettingsStore;
+class UserPrompt;
+} // namespace vmk
+
+namespace vmk::editor {
+
+class AdjustmentPanel;
+class FileChooser;
+class ImageView;
+
+// DoImageEdit's arguments: a picture file to open, or the calling program's photo record.
+struct EditorStart
+{
+    std::string path;
+    void *photo = nullptr; // non-null: host mode
+    bool useOriginal = false;
+};
+
+// What the window works with; all outlive it.
+struct EditorServices
+{
+    HostModule &host;
+    SettingsStore &settings;
+    UserPrompt &prompt;
+    FileChooser &files;
+};
+
+inline constexpr std::string_view kMustOpenFirst =
+    "File must be opened before using editing functions";
+inline constexpr std::string_view kModifiedBeforeOpening =
+    "Photo has been modified.\nSave photo before opening another file?";
+
+class EditorWindow final : public QDialog
+{
+    Q_OBJECT
+public:
+    EditorWindow(const EditorStart &start, const EditorServices &services,
+                 QWidget *parent = nullptr);
+    ~EditorWindow() override;
+
+    bool isHostMode() const { return m_hostMode; }
+    bool isLoaded() const { return m_loaded; }
+    const CIDImage &picture() const { return m_image; }
+    const EditSession &session() const { return m_session; }
+    const std::string &path() const { return m_path; }
+    AdjustmentPanel *panel() const { return m_panel; }
+
+    // Enter and Escape do not end the run.
+    void accept() override;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // The zoom is fitted again whenever the window's size changes.
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildWindow();
+    QAction *addCommand(const QString &name, const QString &text, std::function<void()> run);
+    void rebuildMenu();
+    // After every change of the picture, the history or the file: buttons, menus, title.
+    void refresh();
+    void showPicture();
+    void showStatus(const std::string &text);
+    void updateTitle();
+
+    void firstTick();
+    void leave(RunExit exit);
+    // The functions.
+    void runFunction(FunctionId id);
+    bool mayEdit();
+    void openPanel(FunctionId id);
+    void previewPanel();
+    void finishPanel(bool ok);
+    void undoTo(std::size_t index);
+    void redoTo(std::size_t index);
+    // Zoom.
+    void fitZoom();
+    void fillZoom();
+    void setZoom(double zoom);
+    // Files (standalone mode).
+    bool askBeforeReplacing();
+    void openFile();
+    void openRecent(std::size_t index);
+    bool openPath(const std::string &path);
+    bool save();
+    bool saveAs();
+    bool saveTo(const std::string &path);
+    void chooseJpegQuality();
+
+    bool m_hostMode;
+    bool m_hostLoadFailed = false;
+    bool m_loaded = false;
+    bool m_useOriginal;
+    std::string m_path;
+    SettingsStore &m_settings;
+    UserPrompt &m_prompt;
+    FileChooser &m_files;
+    HostLink m_host;
+    CIDImage m_image;
+    EditSession m_session;
+    RecentFiles m_recent;
+
+    // The preview of the open panel's values, and the values it was computed for.
+    CIDImage m_preview;
+    std::optional<std::vector<int>> m_previewValues;
+    AdjustmentPanel *m_panel = nullptr;
+
+    QStackedWidget *m_left = nullptr;
+    QTreeWidget *m_menu = nullptr;
+    QToolButton *m_undo = nullptr;
+    QToolButton *m_redo = nullptr;
+    ImageView *m_view = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QSlider *m_zoomSlider = nullptr;
+    QLabel *m_zoomText = nullptr;
+    QLabel *m_message = nullptr;
+    QLabel *m_size = nullptr;
+    std::vector<QAction *> m_functions;
+    QAction *m_save = nullptr;
+    QAction *m_saveAs = nullptr;
+    std::vector<QAction *> m_recentActions;
+};
+
+} // namespace vmk::editor
