@@ -1,6 +1,7 @@
 #include "catalogue/PropertyPages.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/OptionKeys.h"
 #include "store/BlockFile.h"
 
 #include <algorithm>
@@ -57,14 +58,15 @@ int FullScreenSizeForWidth(int width)
 OptionalViewsPage OptionalViewsPage::Load(const Catalogue &catalogue, int defaultSize)
 {
     OptionalViewsPage page;
-    page.saveOriginal = catalogue.GetIntOption("SaveOriginalPictures", 1) != 0
-        || catalogue.GetIntOption("SaveHighResPictures", 0) != 0;
-    page.originalFormat = catalogue.GetIntOption("SaveOriginalPhotoFormat", 1) != 0 ? 1 : 0;
-    page.replaceOnEdit = catalogue.GetIntOption("SaveOriginalAfterEditing", 0) != 0;
-    page.retainOnEdit = catalogue.GetIntOption("SaveHiResAfterOrigEditing", 1) != 0
-        || catalogue.GetIntOption("ModifyHighResOnEdit", 0) != 0;
-    page.saveFullScreen = catalogue.GetIntOption("SaveFullScreen", 1) != 0;
-    const int size = catalogue.GetIntOption("SaveFullScreenFormat", -1);
+    const DatabaseOptions &options = catalogue.options();
+    page.saveOriginal = IntOption(options, option::kSaveOriginalPictures) != 0
+        || IntOption(options, option::kSaveHighResPictures) != 0;
+    page.originalFormat = IntOption(options, option::kSaveOriginalPhotoFormat) != 0 ? 1 : 0;
+    page.replaceOnEdit = IntOption(options, option::kSaveOriginalAfterEditing) != 0;
+    page.retainOnEdit = IntOption(options, option::kSaveHiResAfterOrigEditing) != 0
+        || IntOption(options, option::kModifyHighResOnEdit) != 0;
+    page.saveFullScreen = IntOption(options, option::kSaveFullScreen) != 0;
+    const int size = IntOption(options, option::kSaveFullScreenFormat, -1);
     page.sizeIndex =
         size >= 0 && size < static_cast<int>(kFullScreenSizes.size()) ? size : defaultSize;
     return page;
@@ -103,15 +105,16 @@ bool OptionalViewsPage::store(Catalogue &catalogue) const
 {
     const bool replace = saveOriginal && replaceOnEdit;
     constexpr HeaderWrite later = HeaderWrite::Later;
-    catalogue.SetIntOption("ModifyHighResOnEdit", Flag(retainOnEdit), later);
-    catalogue.SetIntOption("SaveHighResPictures", Flag(saveOriginal), later);
-    catalogue.SetIntOption("SaveOriginalPictures", Flag(saveOriginal), later);
-    catalogue.SetIntOption("SaveOriginalPhotoFormat", static_cast<std::int16_t>(originalFormat),
+    catalogue.SetIntOption(option::kModifyHighResOnEdit.name, Flag(retainOnEdit), later);
+    catalogue.SetIntOption(option::kSaveHighResPictures.name, Flag(saveOriginal), later);
+    catalogue.SetIntOption(option::kSaveOriginalPictures.name, Flag(saveOriginal), later);
+    catalogue.SetIntOption(option::kSaveOriginalPhotoFormat.name,
+                           static_cast<std::int16_t>(originalFormat), later);
+    catalogue.SetIntOption(option::kSaveFullScreenFormat.name, static_cast<std::int16_t>(sizeIndex),
                            later);
-    catalogue.SetIntOption("SaveFullScreenFormat", static_cast<std::int16_t>(sizeIndex), later);
-    catalogue.SetIntOption("SaveFullScreen", Flag(saveFullScreen), later);
-    catalogue.SetIntOption("SaveOriginalAfterEditing", Flag(replace), later);
-    return catalogue.SetIntOption("SaveHiResAfterOrigEditing", Flag(retainOnEdit),
+    catalogue.SetIntOption(option::kSaveFullScreen.name, Flag(saveFullScreen), later);
+    catalogue.SetIntOption(option::kSaveOriginalAfterEditing.name, Flag(replace), later);
+    return catalogue.SetIntOption(option::kSaveHiResAfterOrigEditing.name, Flag(retainOnEdit),
                                   HeaderWrite::Now);
 }
 
@@ -129,9 +132,10 @@ int LeadingNumber(std::string_view text)
 JpegQualityPage JpegQualityPage::Load(const Catalogue &catalogue)
 {
     JpegQualityPage page;
-    page.thumbnail = ShownQuality(catalogue.GetTextOption("JPEG_ThumbnailQuality", "75"));
-    page.fullScreen = ShownQuality(catalogue.GetTextOption("JPEG_FullScreenQuality", "75"));
-    page.original = ShownQuality(catalogue.GetTextOption("JPEG_OriginalQuality", "75"));
+    const DatabaseOptions &options = catalogue.options();
+    page.thumbnail = ShownQuality(TextOption(options, option::kJpegThumbnailQuality));
+    page.fullScreen = ShownQuality(TextOption(options, option::kJpegFullScreenQuality));
+    page.original = ShownQuality(TextOption(options, option::kJpegOriginalQuality));
     return page;
 }
 
@@ -146,45 +150,49 @@ bool JpegQualityPage::store(Catalogue &catalogue) const
 {
     // One header write with all four, after the last.
     const std::string originalText = StoredQuality(original);
-    catalogue.SetTextOption("JPEG_FullScreenQuality", StoredQuality(fullScreen),
+    catalogue.SetTextOption(option::kJpegFullScreenQuality.name, StoredQuality(fullScreen),
                             HeaderWrite::Later);
-    catalogue.SetTextOption("JPEG_HighResQuality", originalText, HeaderWrite::Later);
-    catalogue.SetTextOption("JPEG_OriginalQuality", originalText, HeaderWrite::Later);
-    return catalogue.SetTextOption("JPEG_ThumbnailQuality", StoredQuality(thumbnail),
+    catalogue.SetTextOption(option::kJpegHighResQuality.name, originalText, HeaderWrite::Later);
+    catalogue.SetTextOption(option::kJpegOriginalQuality.name, originalText, HeaderWrite::Later);
+    return catalogue.SetTextOption(option::kJpegThumbnailQuality.name, StoredQuality(thumbnail),
                                    HeaderWrite::Now);
 }
 
 ResizingPage ResizingPage::Load(const Catalogue &catalogue)
 {
     ResizingPage page;
-    page.previewPane = catalogue.GetIntOption("ResizePictureView", 0) != 0;
-    page.slideShow = catalogue.GetIntOption("ResizeSlideShow", 0) != 0;
-    page.originalWindow = catalogue.GetIntOption("ResizeOriginalImage", 0) != 0;
-    page.webPages = catalogue.GetIntOption("ResizeWebPages", 0) != 0;
+    const DatabaseOptions &options = catalogue.options();
+    page.previewPane = IntOption(options, option::kResizePictureView) != 0;
+    page.slideShow = IntOption(options, option::kResizeSlideShow) != 0;
+    page.originalWindow = IntOption(options, option::kResizeOriginalImage) != 0;
+    page.webPages = IntOption(options, option::kResizeWebPages) != 0;
     page.loadedPreviewPane = page.previewPane;
     return page;
 }
 
 bool ResizingPage::store(Catalogue &catalogue) const
 {
-    catalogue.SetIntOption("ResizePictureView", Flag(previewPane), HeaderWrite::Later);
-    catalogue.SetIntOption("ResizeSlideShow", Flag(slideShow), HeaderWrite::Later);
-    catalogue.SetIntOption("ResizeOriginalImage", Flag(originalWindow), HeaderWrite::Later);
-    return catalogue.SetIntOption("ResizeWebPages", Flag(webPages), HeaderWrite::Now);
+    catalogue.SetIntOption(option::kResizePictureView.name, Flag(previewPane), HeaderWrite::Later);
+    catalogue.SetIntOption(option::kResizeSlideShow.name, Flag(slideShow), HeaderWrite::Later);
+    catalogue.SetIntOption(option::kResizeOriginalImage.name, Flag(originalWindow),
+                           HeaderWrite::Later);
+    return catalogue.SetIntOption(option::kResizeWebPages.name, Flag(webPages), HeaderWrite::Now);
 }
 
 ImportDatePage ImportDatePage::Load(const Catalogue &catalogue)
 {
     ImportDatePage page;
-    page.useFileDate = catalogue.GetIntOption("OptionFileCreationDate", 1) != 0;
-    page.creationTime = catalogue.GetIntOption("OptionUseFileCreationDate", 1) != 0;
+    const DatabaseOptions &options = catalogue.options();
+    page.useFileDate = IntOption(options, option::kOptionFileCreationDate) != 0;
+    page.creationTime = IntOption(options, option::kOptionUseFileCreationDate) != 0;
     return page;
 }
 
 bool ImportDatePage::store(Catalogue &catalogue) const
 {
-    catalogue.SetIntOption("OptionFileCreationDate", Flag(useFileDate), HeaderWrite::Later);
-    return catalogue.SetIntOption("OptionUseFileCreationDate", Flag(creationTime),
+    catalogue.SetIntOption(option::kOptionFileCreationDate.name, Flag(useFileDate),
+                           HeaderWrite::Later);
+    return catalogue.SetIntOption(option::kOptionUseFileCreationDate.name, Flag(creationTime),
                                   HeaderWrite::Now);
 }
 

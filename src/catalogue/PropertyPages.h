@@ -3,7 +3,8 @@
 // The option pages of a database without widgets: "Optional Views", "JPEG Quality For Photos",
 // "Photo Resizing" and "Default Date/Time on Import". Each loads its values from a catalogue,
 // checks them and stores them back in a fixed order; the new-database wizard, "Database
-// Properties", the options sheet and vmktool all edit options through these.
+// Properties", the options sheet and vmktool all edit options through these. An option the
+// catalogue lacks shows as the program reads it elsewhere (OptionKeys.h).
 
 #include <array>
 #include <string>

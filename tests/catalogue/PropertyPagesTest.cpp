@@ -98,6 +98,21 @@ TEST(PropertyPagesTest, OptionalViewsStoreInTheirOrderAndDropReplaceWithoutOrigi
                                                         {"SaveHiResAfterOrigEditing", 0}}));
 }
 
+TEST(PropertyPagesTest, ACatalogueWithoutOptionsShowsWhatTheProgramUses)
+{
+    CatalogueFixture f;
+    ASSERT_TRUE(f.file.VMK_OpenDatabase(f.path, true));
+    f.file.VMK_CloseDatabase();
+    ASSERT_TRUE(f.catalogue.open(f.path));
+    const OptionalViewsPage views = OptionalViewsPage::Load(f.catalogue, 3);
+    EXPECT_FALSE(views.saveOriginal); // an older catalogue without the option keeps none
+    EXPECT_EQ(views.originalFormat, 0);
+    EXPECT_TRUE(views.saveFullScreen);
+    EXPECT_EQ(views.sizeIndex, 3); // the screen's size
+    EXPECT_EQ(JpegQualityPage::Load(f.catalogue).original, "75");
+    EXPECT_TRUE(ImportDatePage::Load(f.catalogue).creationTime);
+}
+
 TEST(PropertyPagesTest, JpegQualities)
 {
     const struct
