@@ -1,5 +1,6 @@
 #include "CatalogueFiles.h"
 #include "TempDir.h"
+#include "catalogue/Defaults.h"
 #include "catalogue/PropertyPages.h"
 #include "shell/qt/CSAPrefsSubDlg.h"
 #include "shell/qt/ColumnDialogs.h"
@@ -249,6 +250,50 @@ TEST_F(DatabasePropertiesTest, AClearedWizardBoxOpensTheNewCatalogueAtOnce)
     EXPECT_EQ(prompt.shown()[0].text, "File name already exist, cannot be used for new Database");
     EXPECT_EQ(frame.session().path(), path("Plain.vmk"));
     EXPECT_EQ(frame.session().catalogue().columns().size(), 5u);
+}
+
+TEST_F(DatabasePropertiesTest, ANewFileThatCannotBeOpenedIsRemoved)
+{
+    const NewFileCheck check = CreateNewDatabaseFile(path("Spoilt"), settings, prompt);
+    ASSERT_TRUE(check.accepted);
+    {
+        // Spoilt in place: the same file, no longer a catalogue.
+        std::fstream spoil(check.file.path, std::ios::in | std::ios::out | std::ios::binary);
+        spoil.write("XXXX", 4);
+    }
+    EXPECT_FALSE(RunNewDatabaseWizard(nullptr, check.file, settings, prompt));
+    ASSERT_FALSE(prompt.shown().empty());
+    EXPECT_EQ(prompt.shown().back().text, kNewDatabaseUnopenable);
+    EXPECT_FALSE(fs::exists(check.file.path));
+}
+
+TEST_F(DatabasePropertiesTest, AColumnDialogStaysOnARefusalAndEndsOnTheLastIdentifier)
+{
+    ColumnList columns = DefaultColumns(settings);
+    const ColumnDefinition notes =
+        ColumnFromTemplate(*FindColumnTemplate("Notes (single line text)"));
+    ColumnPropertiesDialog text(notes, columns, false, prompt);
+    EXPECT_EQ(text.windowTitle(), QStringLiteral("Single Line/Multi Line Column Properties"));
+    text.show();
+    text.findChild<QLineEdit *>(QStringLiteral("ColumnName"))->setText(QStringLiteral("Remarks"));
+    text.findChild<QLineEdit *>(QStringLiteral("FieldName"))->clear();
+    text.accept();
+    EXPECT_TRUE(text.isVisible());
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].text, "Field Name must be specified");
+    text.findChild<QLineEdit *>(QStringLiteral("FieldName"))->setText(QStringLiteral("Remark"));
+    text.accept();
+    EXPECT_EQ(text.result(), QDialog::Accepted);
+    EXPECT_EQ(text.column().identifier, 6);
+
+    columns.back().identifier = 254;
+    ColumnPropertiesDialog full(notes, columns, false, prompt);
+    full.show();
+    full.findChild<QLineEdit *>(QStringLiteral("ColumnName"))->setText(QStringLiteral("More"));
+    full.accept();
+    EXPECT_FALSE(full.isVisible());
+    EXPECT_EQ(full.result(), QDialog::Rejected);
+    EXPECT_EQ(prompt.shown().back().text, kTooManyColumns);
 }
 
 TEST_F(DatabasePropertiesTest, AQualityOf49CannotBeLeft)

@@ -58,11 +58,11 @@ ColumnPropertiesDialog::ColumnPropertiesDialog(const ColumnDefinition &original,
     , m_prompt(prompt)
     , m_form(FormOf(original))
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    layout->addLayout(form);
+    m_layout = new QVBoxLayout(this);
+    m_fields = new QFormLayout;
+    m_layout->addLayout(m_fields);
     m_name = Edit(m_form.name, kColumnNameChars, "ColumnName", this);
-    form->addRow(QStringLiteral("Column Name:"), m_name);
+    m_fields->addRow(QStringLiteral("Column Name:"), m_name);
     switch (m_kind) {
     case ColumnDialog::Text:
         buildText();
@@ -81,19 +81,18 @@ ColumnPropertiesDialog::ColumnPropertiesDialog(const ColumnDefinition &original,
     setMinimumWidth(380);
     connect(buttons, &QDialogButtonBox::accepted, this, &ColumnPropertiesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ColumnPropertiesDialog::reject);
-    layout->addWidget(buttons);
+    m_layout->addWidget(buttons);
 }
 
 void ColumnPropertiesDialog::buildText()
 {
     setObjectName(QStringLiteral("ColumnDialog200"));
     setWindowTitle(QStringLiteral("Single Line/Multi Line Column Properties"));
-    auto *form = static_cast<QFormLayout *>(layout()->itemAt(0)->layout());
     m_field1 = Edit(m_form.field1, kColumnNameChars, "FieldName", this);
-    form->addRow(QStringLiteral("Field Name:"), m_field1);
+    m_fields->addRow(QStringLiteral("Field Name:"), m_field1);
     auto *box = new QGroupBox(QStringLiteral("Text"), this);
     m_multiLine = Radios(box, {"Single Line Text", "Multi Line Text"}, m_form.multiLine ? 1 : 0)[1];
-    static_cast<QVBoxLayout *>(layout())->addWidget(box);
+    m_layout->addWidget(box);
 }
 
 void ColumnPropertiesDialog::buildDateTime()
@@ -106,36 +105,33 @@ void ColumnPropertiesDialog::buildDateTime()
         m_formats->addItem(Q(format.example));
     m_formats->setCurrentRow(static_cast<int>(m_form.dateFormat));
     m_formats->setMinimumHeight(220);
-    auto *form = static_cast<QFormLayout *>(layout()->itemAt(0)->layout());
-    form->addRow(QStringLiteral("Date/Time Format:"), m_formats);
+    m_fields->addRow(QStringLiteral("Date/Time Format:"), m_formats);
 }
 
 void ColumnPropertiesDialog::buildSingleSelection()
 {
     setObjectName(QStringLiteral("ColumnDialog202"));
     setWindowTitle(QStringLiteral("Single Field Selection Column Properties"));
-    auto *form = static_cast<QFormLayout *>(layout()->itemAt(0)->layout());
     m_field1 = Edit(m_form.field1, kColumnNameChars, "FieldName", this);
-    form->addRow(QStringLiteral("Field Name:"), m_field1);
+    m_fields->addRow(QStringLiteral("Field Name:"), m_field1);
     auto *box = new QGroupBox(QStringLiteral("Selection"), this);
     m_multiple =
         Radios(box, {"Single Selection", "Multiple Selections"}, m_form.multiple ? 1 : 0)[1];
-    static_cast<QVBoxLayout *>(layout())->addWidget(box);
+    m_layout->addWidget(box);
 }
 
 void ColumnPropertiesDialog::buildTwoField()
 {
     setObjectName(QStringLiteral("ColumnDialog203"));
     setWindowTitle(QStringLiteral("Two Field Selection Column Properties"));
-    auto *form = static_cast<QFormLayout *>(layout()->itemAt(0)->layout());
     m_field1 = Edit(m_form.field1, kColumnNameChars, "Field1Name", this);
     m_field2 = Edit(m_form.field2, kColumnNameChars, "Field2Name", this);
     m_display = Edit(m_form.display, kTwoFieldFormatChars, "DisplayFormat", this);
     m_input = Edit(m_form.input, kTwoFieldFormatChars, "InputFormat", this);
-    form->addRow(QStringLiteral("Field 1 Name:"), m_field1);
-    form->addRow(QStringLiteral("Field 2 Name:"), m_field2);
-    form->addRow(QStringLiteral("Display Format:"), m_display);
-    form->addRow(QStringLiteral("Input Format:"), m_input);
+    m_fields->addRow(QStringLiteral("Field 1 Name:"), m_field1);
+    m_fields->addRow(QStringLiteral("Field 2 Name:"), m_field2);
+    m_fields->addRow(QStringLiteral("Display Format:"), m_display);
+    m_fields->addRow(QStringLiteral("Input Format:"), m_input);
     auto *mode = new QGroupBox(QStringLiteral("Selection"), this);
     m_multiple =
         Radios(mode, {"Single Selection", "Multiple Selections"}, m_form.multiple ? 1 : 0)[1];
@@ -160,7 +156,7 @@ void ColumnPropertiesDialog::buildTwoField()
     auto *row = new QHBoxLayout;
     row->addWidget(mode);
     row->addWidget(require);
-    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    m_layout->addLayout(row);
 }
 
 ColumnForm ColumnPropertiesDialog::readForm() const

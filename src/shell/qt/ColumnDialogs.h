@@ -10,9 +10,11 @@
 
 #include <QDialog>
 
+class QFormLayout;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace vmk {
 
@@ -50,6 +52,8 @@ private:
     ColumnForm m_form;
     ColumnDefinition m_column;
 
+    QVBoxLayout *m_layout = nullptr;
+    QFormLayout *m_fields = nullptr; // the labelled edits; the choices follow below them
     QLineEdit *m_name = nullptr;
     QLineEdit *m_field1 = nullptr;
     QLineEdit *m_field2 = nullptr;
