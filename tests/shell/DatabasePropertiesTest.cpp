@@ -1,5 +1,6 @@
 #include "CatalogueFiles.h"
 #include "TempDir.h"
+#include "UrlCatcher.h"
 #include "catalogue/Defaults.h"
 #include "catalogue/PropertyPages.h"
 #include "shell/qt/CSAPrefsSubDlg.h"
@@ -21,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +367,32 @@ TEST_F(DatabasePropertiesTest, PropertiesChangeColumnsAtOnceAndTheMenusFollow)
     frame.session().close();
     ASSERT_TRUE(frame.openByName(path("Trips.vmk")));
     EXPECT_EQ(frame.session().catalogue().columns().size(), 6u);
+}
+
+TEST_F(DatabasePropertiesTest, HelpOpensTheShownPagesSection)
+{
+    ASSERT_TRUE(frame.openByName(path("Trips.vmk")));
+    test::UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    run(cmd::kDatabaseProperties,
+        {{QStringLiteral("DatabaseProperties"), [&](QWidget *w) {
+              auto *dialog = static_cast<PageTreeDialog *>(w);
+              const auto help = [&] {
+                  for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                      if (button->text() == QStringLiteral("Help"))
+                          button->click();
+                  }
+                  return catcher.url.fileName() + u'#' + catcher.url.fragment();
+              };
+              EXPECT_EQ(help(), QStringLiteral("database.html#context-131276")); // Columns
+              dialog->chooseNode(0);
+              QTest::qWait(10);
+              EXPECT_EQ(help(), QStringLiteral("database.html#context-163929")); // the dialog's
+              dialog->reject();
+          }}});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    for (const PromptMessage &message : prompt.shown())
+        EXPECT_EQ(message.text.find("help"), std::string::npos) << message.text;
 }
 
 TEST_F(DatabasePropertiesTest, AReadOnlyCatalogueShowsEveryPageDisabled)
