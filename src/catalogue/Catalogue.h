@@ -77,6 +77,8 @@ public:
     void startBuilders();
     // (Re)starts the builder of one column: the old one is stopped and joined first.
     void restartBuilder(const ColumnDefinition &column);
+    // Stops and joins the builder of the column with this identifier, if one runs.
+    void stopBuilder(std::uint8_t identifier);
     void stopBuilders();
     bool buildersFinished() const;
     // Waits for each running builder at most perColumn; true when all have finished.
@@ -87,6 +89,7 @@ public:
     const ColumnDefinition *findColumn(std::string_view name) const;
     const DatabaseOptions &options() const { return m_options; }
     BlockFile &file() { return m_file; }
+    const BlockFile &file() const { return m_file; }
     const std::string &lastError() const { return m_lastError; }
     std::size_t headerWrites() const { return m_headerWrites; }
 
@@ -95,7 +98,6 @@ private:
     void mirrorInt(std::string_view name, int value);
     void mirrorText(std::string_view name, std::string_view text);
     bool writeNow();
-    void stopBuilder(std::uint8_t identifier);
     std::vector<const DirectoryInfo *> photoPointers() const;
 
     BlockFile &m_file;

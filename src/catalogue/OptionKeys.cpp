@@ -42,8 +42,8 @@ std::span<const OptionKey> OptionKeys()
         // Created when first set.
         kResizeOriginalImage,
         kResizePictureView,
-        {"ResizeSlideShow", Integer, std::nullopt, IntValue(0)},
-        {"ResizeWebPages", Integer, std::nullopt, IntValue(0)},
+        kResizeSlideShow,
+        kResizeWebPages,
         kStartupSortColumn,
         kPictureFont,
         kPhotoListBodyFont,

@@ -82,6 +82,8 @@ inline constexpr OptionKey kResizeOriginalImage{"ResizeOriginalImage", Integer, 
                                                 IntValue(0)};
 inline constexpr OptionKey kResizePictureView{"ResizePictureView", Integer, std::nullopt,
                                               IntValue(0)};
+inline constexpr OptionKey kResizeSlideShow{"ResizeSlideShow", Integer, std::nullopt, IntValue(0)};
+inline constexpr OptionKey kResizeWebPages{"ResizeWebPages", Integer, std::nullopt, IntValue(0)};
 
 // The photo list.
 inline constexpr OptionKey kCuratorStartupSort{"CuratorStartupSort", Integer, IntValue(0),

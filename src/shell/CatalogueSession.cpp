@@ -145,7 +145,8 @@ bool CatalogueSession::createNew(const std::string &path)
     }
     const std::string error = m_catalogue.lastError();
     m_catalogue.close();
-    fs::remove(path, ec); // no partial catalogue stays behind
+    if (m_file.createdFile())
+        fs::remove(path, ec); // no partial catalogue stays behind, and no other file goes
     m_prompt.tell("Unable to create " + path + "\nError message = " + error, PromptIcon::Warning);
     if (!previous.empty() && m_catalogue.open(previous)) {
         afterOpen(previous);

@@ -96,12 +96,14 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
     m_path = path;
     m_device.setWriteHook(m_hook);
     std::error_code ec;
+    m_createdFile = false;
     if (create) {
         if (std::filesystem::exists(path, ec))
             return fail("Database already exist, cannot create new database!");
         std::string error;
         if (!m_device.create(path, error))
             return fail("Unable to create new library");
+        m_createdFile = true;
         m_open = true;
         m_closedFlag = false;
         if (!createNewFile())

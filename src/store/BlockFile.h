@@ -106,6 +106,9 @@ public:
     // --- State ---
     bool isOpen() const { return m_open; }
     bool readOnly() const { return m_readOnly; }
+    // Whether the last VMK_OpenDatabase with create made the file (even when it failed later):
+    // only then may a failed create remove it.
+    bool createdFile() const { return m_createdFile; }
     // Whether it is read-only because another program (or another open) is writing it.
     bool heldByAnotherWriter() const { return m_device.heldByAnotherWriter(); }
     const std::string &path() const { return m_path; }
@@ -180,6 +183,7 @@ private:
     BlockDevice::WriteHook m_hook;
     bool m_open = false;
     bool m_readOnly = true;
+    bool m_createdFile = false;
     bool m_closedFlag = true;
     std::string m_path;
     std::vector<std::uint8_t> m_headerImage;

@@ -3,6 +3,7 @@
 #include "acquire/ImportDate.h"
 
 #include "ImportFixture.h"
+#include "catalogue/PropertyPages.h"
 
 #include <sys/stat.h>
 
@@ -132,6 +133,29 @@ TEST_F(ImportDateTest, CreationTimeWhereTheFileSystemKeepsOne)
     const DateTimeValue expected =
         birth != 0 ? LocalDate(birth) : DateTimeValue{2001, 3, 7, 16 * 3600 + 22 * 60 + 5 + 1};
     EXPECT_EQ(ImportDateTime(picture, {true, true}), expected);
+}
+
+TEST_F(ImportDateTest, TheDatePageChoiceIsTheTimeImportUses)
+{
+    const std::filesystem::path picture = Dated("chosen.jpg", "");
+    const long birth = BirthTime(picture);
+    const DateTimeValue modified{2001, 3, 7, 16 * 3600 + 22 * 60 + 5 + 1};
+    const struct
+    {
+        bool useFileDate;
+        bool creationTime;
+        DateTimeValue expected;
+    } cases[] = {{true, false, modified},
+                 {true, true, birth != 0 ? LocalDate(birth) : modified},
+                 {false, true, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.creationTime);
+        ImportDatePage page = ImportDatePage::Load(catalogue);
+        page.useFileDate = c.useFileDate;
+        page.creationTime = c.creationTime;
+        ASSERT_TRUE(page.store(catalogue));
+        EXPECT_EQ(ImportDateTime(picture, ReadImportDateOptions(catalogue.options())), c.expected);
+    }
 }
 
 TEST_F(ImportDateTest, ImportedPhotoCarriesTheDateInTheDateColumn)

@@ -50,15 +50,6 @@ bool PrintColumnsAndOptions(const Invocation &invocation, std::span<const std::u
     return true;
 }
 
-int CatalogueNew(const Invocation &invocation)
-{
-    ToolCatalogue open(invocation.err);
-    if (!open.catalogue.create(invocation.args[0]))
-        return ReportFailure(invocation, "cannot create " + invocation.args[0],
-                             open.catalogue.lastError());
-    return kExitOk;
-}
-
 int CatalogueSet(const Invocation &invocation)
 {
     const auto &args = invocation.args;

@@ -9,7 +9,6 @@
 
 namespace vmktool {
 
-int CatalogueNew(const Invocation &invocation);
 int CatalogueSet(const Invocation &invocation);
 int CatalogueShow(const Invocation &invocation);
 

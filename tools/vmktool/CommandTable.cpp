@@ -7,6 +7,7 @@
 #include "InfoEditCommands.h"
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
+#include "PropertyCommands.h"
 #include "RenditionCommands.h"
 #include "RetouchCommands.h"
 #include "SoundCommands.h"
@@ -99,10 +100,17 @@ std::span<const Command> Commands()
     static const Command kCommands[] = {
         {"create", "Create a new, empty catalogue file.", kFile, {}, StoreCreate},
         {"new",
-         "Create a catalogue file with the default columns and options.",
-         kFile,
-         {},
-         CatalogueNew},
+         "Create a catalogue file with the default columns and options, then set the "
+         "properties given.",
+         kFile, PropertyOptions(), CatalogueNew},
+        {"properties",
+         "Print a catalogue's storage, quality, resizing and import-date properties, or set "
+         "those given (all are checked before any is stored).",
+         kFile, PropertyOptions(), CatalogueProperties},
+        {"column",
+         "Add a column from a template, or change or delete a column (deleting removes its "
+         "values from every photo first).",
+         ColumnPositionals(), ColumnOptions(), CatalogueColumn},
         {"info",
          "Show the block count, allocated blocks, photos, layouts, last serial, columns and "
          "options of a catalogue.",

@@ -1,9 +1,13 @@
 #include "shell/qt/HelpPages.h"
 
+#include "platform/UserPrompt.h"
+
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace vmk {
 
@@ -39,6 +43,31 @@ QString MissingPageOpener()
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         return {};
     return QStringLiteral("xdg-open was not found (install the xdg-utils package)");
+}
+
+QString HelpSectionPage(const QString &firstPage, int context)
+{
+    const QString folder = firstPage.left(firstPage.lastIndexOf(u'/'));
+    return folder + QStringLiteral("/database.html#context-%1").arg(context);
+}
+
+void ShowHelpSection(UserPrompt &prompt, int context)
+{
+    QString error;
+    const QString first = WriteHelpPages(&error);
+    if (first.isEmpty()) {
+        prompt.tell("Unable to show the help pages:\n" + error.toStdString(), PromptIcon::Warning);
+        return;
+    }
+    const QString page = HelpSectionPage(first, context);
+    QUrl url = QUrl::fromLocalFile(page.left(page.indexOf(u'#')));
+    url.setFragment(page.mid(page.indexOf(u'#') + 1));
+    if (!QDesktopServices::openUrl(url)) {
+        const QString missing = MissingPageOpener();
+        prompt.tell("Unable to show the help pages:\n"
+                        + (missing.isEmpty() ? page : missing).toStdString(),
+                    PromptIcon::Warning);
+    }
 }
 
 QString LicenceText()

@@ -15,6 +15,18 @@ QString WriteHelpPages(QString *error = nullptr);
 // through xdg-open, of the xdg-utils package. Empty when xdg-open is on the PATH.
 QString MissingPageOpener();
 
+class UserPrompt;
+
+// Help contexts are this plus a dialog's number ("Database Properties" 0x20000 + 32857).
+inline constexpr int kHelpContextBase = 0x20000;
+
+// The address of a help context's section in the written pages ("database.html#context-N").
+QString HelpSectionPage(const QString &firstPage, int context);
+
+// Writes the pages and opens the section of the context in the desktop's browser; a failure is
+// told through prompt.
+void ShowHelpSection(UserPrompt &prompt, int context);
+
 // The licence text.
 QString LicenceText();
 

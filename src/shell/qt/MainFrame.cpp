@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "shell/TitleText.h"
+#include "shell/qt/DatabaseCommands.h"
 #include "shell/qt/HelpPages.h"
 #include "views/qt/OriginalPhotoWindow.h"
 #include "views/qt/PhotoBrowser.h"
@@ -178,6 +179,7 @@ void MainFrame::buildActions()
 void MainFrame::bindHandlers()
 {
     setHandler(kNewDatabase, [this] { newDatabase(); });
+    setHandler(kDatabaseProperties, [this] { databaseProperties(); });
     setHandler(kOpenDatabase, [this] { openExistingDatabase(); });
     setHandler(kPrintSetup, [this] { printSetup(); });
     setHandler(kExit, [this] { close(); });
@@ -625,6 +627,13 @@ void MainFrame::catalogueOpened(const std::string &path)
     rebuildRecentMenu();
     m_preview->setCatalogue(&m_session.catalogue()); // its options and caption font anew
     refreshPanes();
+    showCatalogueColumns();
+    updateCommandStates();
+    Q_EMIT catalogueChanged();
+}
+
+void MainFrame::showCatalogueColumns()
+{
     std::vector<ColumnEntry> columns;
     for (const ColumnDefinition &column : m_session.catalogue().columns())
         columns.push_back({column.name, column.type});
@@ -632,8 +641,13 @@ void MainFrame::catalogueOpened(const std::string &path)
     m_browser->setCatalogue(&m_session.catalogue());
     m_list->Fill();
     m_modes->showStoredMode();
-    updateCommandStates();
-    Q_EMIT catalogueChanged();
+}
+
+void MainFrame::releaseCatalogueColumns()
+{
+    m_preview->showPhoto(nullptr);
+    m_modes->SaveLayout();
+    m_browser->setCatalogue(nullptr);
 }
 
 void MainFrame::nothingOpen()
@@ -670,14 +684,20 @@ void MainFrame::refreshPanes()
 
 void MainFrame::newDatabase()
 {
-    QFileDialog dialog(this, QStringLiteral("New Database"), Q(m_session.lastDirectory()),
-                       QStringLiteral("VMK V4 Databases (*.vmk)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("vmk"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is refused instead
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    createDatabase(dialog.selectedFiles().first().toStdString());
+    if (const auto path = CreateNewDatabase(this, m_settings, m_prompt, m_session.lastDirectory()))
+        openByName(*path);
+}
+
+void MainFrame::databaseProperties()
+{
+    ShowDatabaseProperties(this, m_session.catalogue(), m_prompt,
+                           {.changing = [this] { releaseCatalogueColumns(); },
+                            .changed =
+                                [this] {
+                                    showCatalogueColumns();
+                                    updateCommandStates();
+                                }},
+                           [this] { m_preview->reload(); });
 }
 
 void MainFrame::openExistingDatabase()

@@ -125,7 +125,13 @@ private:
     void applySplitterSizes();
     void saveWindowState();
 
+    // The views let go of the open catalogue's columns (they point into them) and take them up
+    // again, around a change of the columns.
+    void releaseCatalogueColumns();
+    void showCatalogueColumns();
+
     void newDatabase();
+    void databaseProperties();
     void openExistingDatabase();
     void printSetup();
     void showHelp();
