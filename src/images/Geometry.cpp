@@ -159,23 +159,35 @@ CodecError CIDImage::RotateQuarter(int quarters)
         return result;
     const std::uint8_t *source = Pixels();
     std::uint8_t *out = BlockData(target);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            // The source pixel that lands at (x, y) after the clockwise turn.
-            int sx;
-            int sy;
-            if (quarters == 1) {
-                sx = y;
-                sy = m_height - 1 - x;
-            } else if (quarters == 2) {
-                sx = m_width - 1 - x;
-                sy = m_height - 1 - y;
-            } else {
-                sx = m_width - 1 - y;
-                sy = x;
+    const auto at = [](auto *base, int x, int y, int rowPixels) {
+        return base + (static_cast<std::size_t>(y) * rowPixels + x) * 3;
+    };
+    if (quarters == 2) {
+        // Each row reversed into the mirrored row.
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t *from = at(source, m_width - 1, m_height - 1 - y, m_width);
+            std::uint8_t *to = at(out, 0, y, width);
+            for (int x = 0; x < width; ++x, from -= 3, to += 3)
+                std::memcpy(to, from, 3);
+        }
+    } else {
+        // A quarter turn reads the source down its columns: done in square tiles that stay in
+        // the cache, so each source row is fetched once per tile instead of once per pixel.
+        constexpr int kTile = 64;
+        for (int ty = 0; ty < height; ty += kTile) {
+            const int yEnd = std::min(height, ty + kTile);
+            for (int tx = 0; tx < width; tx += kTile) {
+                const int xEnd = std::min(width, tx + kTile);
+                for (int y = ty; y < yEnd; ++y) {
+                    std::uint8_t *to = at(out, tx, y, width);
+                    for (int x = tx; x < xEnd; ++x, to += 3) {
+                        // The source pixel that lands at (x, y) after the clockwise turn.
+                        const int sx = quarters == 1 ? y : m_width - 1 - y;
+                        const int sy = quarters == 1 ? m_height - 1 - x : x;
+                        std::memcpy(to, at(source, sx, sy, m_width), 3);
+                    }
+                }
             }
-            std::memcpy(out + (static_cast<std::size_t>(y) * width + x) * 3,
-                        source + (static_cast<std::size_t>(sy) * m_width + sx) * 3, 3);
         }
     }
     ReplacePixels(target, width, height);
