@@ -9,6 +9,7 @@
 #include "MaintenanceCommands.h"
 #include "RenditionCommands.h"
 #include "RetouchCommands.h"
+#include "SlideShowCommands.h"
 #include "SoundCommands.h"
 #include "StoreCommands.h"
 
@@ -186,6 +187,8 @@ std::span<const Command> Commands()
          {},
          nullptr,
          SoundActions()},
+        {"slideshow", SlideShowSummary(), SlideShowPositionals(), SlideShowOptions(),
+         RenderSlideShowTransition},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",
