@@ -11,10 +11,14 @@
 #include "platform/UserPrompt.h"
 #include "shell/qt/MainFrame.h"
 #include "slideshow/qt/SlideShowCommand.h"
+#include "sound/ClipPlayer.h"
+#include "sound/SoundClip.h"
 #include "store/BlockFile.h"
 #include "views/qt/PhotoBrowser.h"
 #include "views/qt/PictureView.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -25,6 +29,8 @@
 
 namespace vmk {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::vector<test::ColouredPhoto> kPhotos = {
     {"red", 255, 0, 0}, {"green", 0, 255, 0}, {"blue", 0, 0, 255}, {"white", 255, 255, 255}};
@@ -146,6 +152,101 @@ TEST_F(SlideShowWindowTest, BadPicturesShowTheBackgroundAndTheShowGoesOn)
     QTest::mouseClick(&window, Qt::LeftButton);
     EXPECT_EQ(window.shownPhoto(), m_rows[1]);
     EXPECT_TRUE(test::Near(window.screenFrame().at(160, 120), 255, 0, 0));
+}
+
+// Plays nowhere, or refuses as a missing sound device does.
+class ScriptedOutput final : public SoundOutput
+{
+public:
+    bool start(const DecodedSound &, std::string &error) override
+    {
+        ++starts;
+        error = "no sound device";
+        return works;
+    }
+    bool stop(std::string &) override { return true; }
+
+    bool works = true;
+    int starts = 0;
+};
+
+// A WAVE file of 8-bit mono silence at 8000 bytes a second.
+std::vector<std::uint8_t> silentWave(int seconds)
+{
+    const auto data = static_cast<std::uint32_t>(8000 * seconds);
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto tag = [&bytes](const char *text) {
+        bytes.insert(bytes.end(), text, text + 4);
+    };
+    tag("RIFF");
+    put(36 + data, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2); // PCM
+    put(1, 2); // mono
+    put(8000, 4);
+    put(8000, 4); // bytes a second
+    put(1, 2);
+    put(8, 2);
+    tag("data");
+    put(data, 4);
+    bytes.resize(bytes.size() + data, 0x80);
+    return bytes;
+}
+
+TEST_F(SlideShowWindowTest, ClipsPlayAfterTheTransitionAndKeepThePhotoForTheirLength)
+{
+    m_catalogue.close();
+    const fs::path clip = m_dir / "clip.wav";
+    {
+        std::ofstream out(clip, std::ios::binary);
+        const std::vector<std::uint8_t> wave = silentWave(9);
+        out.write(reinterpret_cast<const char *>(wave.data()),
+                  static_cast<std::streamsize>(wave.size()));
+    }
+    ASSERT_EQ(test::RunVmkTool({"put", m_path, "green", "5", clip.string()}).exitCode, 0);
+    ASSERT_TRUE(m_catalogue.open(m_path));
+    m_rows.clear();
+    for (const auto &photo : m_file.photos())
+        m_rows.push_back(photo.get());
+    ASSERT_TRUE(HasClip(*m_rows[1]));
+
+    struct Case
+    {
+        bool deviceWorks;
+        int delaySeconds;
+        int expectedMs; // how long the photo with the clip stays
+    };
+    // A 9-second clip keeps its photo 9.5 s; a clip that does not play counts 500 ms.
+    const Case cases[] = {{true, 6, 9500}, {false, 0, 500}, {false, 6, 6000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "device " << c.deviceWorks << ", delay " << c.delaySeconds);
+        ScriptedOutput output;
+        output.works = c.deviceWorks;
+        SlideShowSettings settings;
+        settings.playSound = true;
+        settings.delaySeconds = c.delaySeconds;
+        settings.effect = 4; // Wipe Down
+        SlideShowSetup show = setup(settings);
+        show.firstSelected = 1;
+        show.sound = &output;
+        show.playbackFile = m_dir / "playback.wav";
+        SlideShowWindow window(std::move(show));
+        window.start();
+        QTRY_VERIFY(window.shownPhoto() == m_rows[1]);
+        EXPECT_TRUE(window.inTransition());
+        EXPECT_EQ(output.starts, 0); // the clip waits for the end of the transition
+        m_now += 10'000;
+        QTRY_VERIFY(!window.inTransition());
+        EXPECT_EQ(output.starts, 1);
+        EXPECT_EQ(window.pictureTimeMs(), c.expectedMs);
+    }
 }
 
 class SlideShowCommandTest : public testing::Test

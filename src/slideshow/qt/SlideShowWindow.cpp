@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kFirstPictureMs = 100;
 constexpr int kFrameMs = 16; // about one display frame at 60 Hz
+constexpr std::uint32_t kUnplayableClipMs = 500;
 
 ShowKey showKeyOf(const QKeyEvent &event)
 {
@@ -225,7 +226,7 @@ void SlideShowWindow::change(int row)
             m_player->StopClip();
             const std::string extracted = m_player->PlayClip(file, photo, PlayMode::ExtractOnly);
             m_clipPending = !extracted.empty();
-            m_clipMs = extracted.empty() ? 500 : ShowClipMs(readFile(extracted));
+            m_clipMs = extracted.empty() ? kUnplayableClipMs : ShowClipMs(readFile(extracted));
         }
     }
 
@@ -262,10 +263,13 @@ void SlideShowWindow::transitionDone()
 {
     m_frameTimer.stop();
     m_animator.reset();
-    if (m_clipPending && m_player && m_current >= 0)
-        m_player->PlayClip(m_setup.catalogue->file(),
-                           *m_setup.rows[static_cast<std::size_t>(m_current)],
-                           PlayMode::PlayExtracted);
+    // A clip that does not play (no sound device, a damaged file) counts as one that cannot be
+    // opened; the quiet prompt keeps its message off the show.
+    if (m_clipPending && m_player && m_current >= 0) {
+        DirectoryInfo &photo = *m_setup.rows[static_cast<std::size_t>(m_current)];
+        if (m_player->PlayClip(m_setup.catalogue->file(), photo, PlayMode::PlayExtracted).empty())
+            m_clipMs = kUnplayableClipMs;
+    }
     m_clipPending = false;
     const bool waitForSound = m_player != nullptr && m_setup.settings.syncSound;
     m_pictureTimeMs = PictureTimeMs(m_setup.settings.delaySeconds, waitForSound, m_clipMs);
