@@ -302,5 +302,17 @@ TEST_F(SlideShowCommandTest, PlusReleaseIsIgnoredAndSpaceEndsSelectingThePhotoSh
     EXPECT_EQ(m_frame.pictureView()->currentPhoto(), shown);
 }
 
+TEST_F(SlideShowCommandTest, ClosingTheCatalogueEndsTheShow)
+{
+    ASSERT_TRUE(m_frame.dispatch(cmd::kSlideShow));
+    SlideShowWindow *window = RunningSlideShow();
+    ASSERT_NE(window, nullptr);
+    QTRY_VERIFY(window->shownPhoto() != nullptr);
+    m_frame.session().close();
+    EXPECT_EQ(RunningSlideShow(), nullptr);
+    EXPECT_EQ(m_frame.photoBrowser()->currentPhoto(), nullptr);
+    QTest::qWait(200); // no tick of the show reaches the freed records
+}
+
 } // namespace
 } // namespace vmk

@@ -93,6 +93,9 @@ void InstallSlideShowCommand(CommandHost &host, QWidget *mainWindow, PhotoBrowse
                              showLastPhoto(browser, preview, last);
                              mainWindow->activateWindow();
                          });
+        // The show holds the catalogue's records: it ends before they go.
+        QObject::connect(&browser, &PhotoBrowser::catalogueChanged, window,
+                         [window] { window->end(); });
         window->start();
     });
 }

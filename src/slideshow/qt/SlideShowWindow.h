@@ -59,6 +59,8 @@ public:
 
     // Shows the window; the first photo follows 100 ms later.
     void start();
+    // Ends the show as a key would; the window's records must not be used afterwards.
+    void end();
     bool running() const { return m_running; }
 
     // The photo on screen (or changing to), nullptr before the first.
@@ -97,7 +99,6 @@ private:
     void frameTick();
     void transitionDone();
     void prepareNext();
-    void end();
     QString captionOf(const DirectoryInfo &photo) const;
     ShowFit fitFor(int captionHeight) const;
     std::int64_t now() const;
