@@ -10,6 +10,7 @@
 #include "shell/CommandLine.h"
 #include "shell/qt/MainFrame.h"
 #include "shell/qt/ProgramStart.h"
+#include "slideshow/qt/SlideShowCommand.h"
 #include "sound/qt/ClipCommands.h"
 #include "store/qt/MaintenanceCommands.h"
 #include "store/qt/RecoveryWindow.h"
@@ -82,6 +83,21 @@ int main(int argc, char *argv[])
         vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
         vmk::InstallClipCommands(frame, &frame, *frame.photoBrowser(), prompt);
+        vmk::SlideShowHooks showHooks;
+        // A "/s" start keeps the window hidden until its show ends; then it closes or shows.
+        showHooks.ended = [&run, &frame] {
+            const vmk::CommandLine &line = run.commandLine();
+            if (!line.slideShow || frame.isVisible())
+                return false;
+            if (line.closeAfterSlideShow && frame.close()) {
+                QApplication::quit();
+                return true;
+            }
+            frame.showByStartupRule();
+            return false;
+        };
+        vmk::InstallSlideShowCommand(frame, &frame, *frame.photoBrowser(), *frame.pictureView(),
+                                     showHooks);
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

@@ -10,6 +10,7 @@
 #include "PropertyCommands.h"
 #include "RenditionCommands.h"
 #include "RetouchCommands.h"
+#include "SlideShowCommands.h"
 #include "SoundCommands.h"
 #include "StoreCommands.h"
 
@@ -194,6 +195,8 @@ std::span<const Command> Commands()
          {},
          nullptr,
          SoundActions()},
+        {"slideshow", SlideShowSummary(), SlideShowPositionals(), SlideShowOptions(),
+         RenderSlideShowTransition},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",

@@ -120,14 +120,18 @@ bool ProgramStart::start(const std::vector<std::string> &arguments)
     chooseDatabase();
 
     // 10. Show the window once the splash has been up long enough.
-    m_slideShowStart = m_commandLine.slideShow && m_frame->session().isOpen()
-        && m_frame->isEnabled(cmd::kSlideShow);
+    // The show's command is installed once the start returns: whether it can run is seen when
+    // it is dispatched, before the window would be shown.
+    m_slideShowStart = m_commandLine.slideShow && m_frame->session().isOpen();
     const int minimum =
         m_slideShowStart ? m_options.slideShowSplashMilliseconds : m_options.splashMilliseconds;
     const auto elapsed = static_cast<int>(m_splashClock.elapsed());
     const int wait = m_splash ? std::max(0, minimum - elapsed) : 0;
     if (m_slideShowStart)
-        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->dispatch(cmd::kSlideShow); });
+        QTimer::singleShot(0, m_frame.get(), [this] {
+            if (!m_frame->dispatch(cmd::kSlideShow))
+                m_slideShowStart = false;
+        });
     QTimer::singleShot(wait, this, &ProgramStart::finishStart);
     return true;
 }

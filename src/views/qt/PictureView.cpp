@@ -10,6 +10,7 @@
 #include "store/DirectoryInfo.h"
 #include "views/FontRecord.h"
 #include "views/PreviewCaption.h"
+#include "views/qt/CaptionBand.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -21,32 +22,6 @@ namespace vmk {
 namespace {
 
 const QColor kBackground(0, 0, 64);
-// The four lines that start the caption band, top first.
-const QColor kBandLines[] = {QColor(255, 255, 255), QColor(128, 128, 128), QColor(128, 128, 128),
-                             QColor(64, 64, 64)};
-constexpr int kBandLineCount = 4;
-constexpr int kCaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-constexpr int kMaxFontPixels = 400;
-
-// The caption font of the "PictureFont" record; the system font when it is unset or its face is
-// not to be had.
-QFont CaptionFontOf(const FontRecord &record)
-{
-    const QFont system = QApplication::font();
-    if (!record.isSet() || record.face.empty())
-        return system;
-    const QString face = QString::fromStdString(record.face);
-    QFont font(face);
-    font.setPixelSize(
-        std::clamp(record.height < 0 ? -record.height : record.height, 1, kMaxFontPixels));
-    font.setWeight(
-        static_cast<QFont::Weight>(std::clamp(record.weight == 0 ? 400 : record.weight, 1, 1000)));
-    font.setItalic(record.italic);
-    font.setUnderline(record.underline);
-    if (QFontInfo(font).family().compare(face, Qt::CaseInsensitive) != 0)
-        return system;
-    return font;
-}
 
 } // namespace
 
@@ -172,14 +147,7 @@ void PictureView::buildCaption()
 
 void PictureView::measureCaption()
 {
-    if (m_caption.isEmpty()) {
-        m_captionHeight = 0;
-        return;
-    }
-    const QFontMetrics metrics(m_captionFont);
-    const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(paneSize().width, 1), 1 << 20),
-                                              kCaptionFlags, m_caption);
-    m_captionHeight = needed.height() + kBandLineCount;
+    m_captionHeight = CaptionBandHeight(m_captionFont, m_caption, paneSize().width);
 }
 
 PictureSize PictureView::paneSize() const
@@ -272,15 +240,7 @@ void PictureView::paintEvent(QPaintEvent *)
     const PictureSize shown{m_picture.Width(), m_picture.Height()};
     const PreviewPlacement place = PlacePreview(shown, m_captionHeight, area);
     Draw(m_picture, &painter, place.pictureX, place.pictureY, shown.width, shown.height);
-    if (m_captionHeight > 0) {
-        for (int line = 0; line < kBandLineCount; ++line)
-            painter.fillRect(QRect(0, place.bandTop + line, area.width, 1), kBandLines[line]);
-        painter.setFont(m_captionFont);
-        painter.setPen(Qt::white);
-        painter.drawText(
-            QRect(0, place.bandTop + kBandLineCount, area.width, m_captionHeight - kBandLineCount),
-            kCaptionFlags, m_caption);
-    }
+    PaintCaptionBand(painter, place.bandTop, area.width, m_captionHeight, m_captionFont, m_caption);
 }
 
 } // namespace vmk
