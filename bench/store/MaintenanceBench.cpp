@@ -52,21 +52,7 @@ BENCHMARK(BM_ReadFileOnce)->Unit(benchmark::kMillisecond);
 
 void BM_VerifyDatabase(benchmark::State &state)
 {
-    const fs::path path = Big().path();
-    vmk::ScriptedUserPrompt prompt;
-    vmk::BlockFile file(prompt);
-    if (!file.VMK_OpenDatabase(path.string(), false)) {
-        state.SkipWithError(file.lastError().c_str());
-        return;
-    }
-    vmk::SilentProgress progress;
-    for (auto _ : state) {
-        if (!file.VMK_VerifyDatabase(progress)) {
-            state.SkipWithError(file.lastError().c_str());
-            return;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * FileBytes(path));
+    vmk::bench::VerifyBare(state, Big());
 }
 BENCHMARK(BM_VerifyDatabase)->Unit(benchmark::kMillisecond);
 

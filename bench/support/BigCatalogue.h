@@ -5,6 +5,7 @@
 // in a folder of its own and removed with the object. VMK_BENCH_CATALOGUE names an existing
 // catalogue to use instead (it is only read).
 
+#include "platform/Progress.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 
@@ -14,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
@@ -74,5 +77,25 @@ private:
     std::filesystem::path m_dir;
     std::filesystem::path m_path;
 };
+
+// Verification of the catalogue once it is open, as vmktool verify runs it: the baseline the
+// maintenance benchmarks measure against.
+inline void VerifyBare(benchmark::State &state, const BigCatalogue &big)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    if (!file.VMK_OpenDatabase(big.path().string(), false)) {
+        state.SkipWithError(file.lastError().c_str());
+        return;
+    }
+    SilentProgress progress;
+    for (auto _ : state) {
+        if (!file.VMK_VerifyDatabase(progress)) {
+            state.SkipWithError(file.lastError().c_str());
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * big.bytes());
+}
 
 } // namespace vmk::bench

@@ -63,20 +63,7 @@ public:
 // What vmktool verify does once the file is open.
 void BM_VerifyBare(benchmark::State &state)
 {
-    vmk::ScriptedUserPrompt prompt;
-    vmk::BlockFile file(prompt);
-    if (!file.VMK_OpenDatabase(Big().path().string(), false)) {
-        state.SkipWithError(file.lastError().c_str());
-        return;
-    }
-    vmk::SilentProgress progress;
-    for (auto _ : state) {
-        if (!file.VMK_VerifyDatabase(progress)) {
-            state.SkipWithError(file.lastError().c_str());
-            return;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * Big().bytes());
+    vmk::bench::VerifyBare(state, Big());
 }
 BENCHMARK(BM_VerifyBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 

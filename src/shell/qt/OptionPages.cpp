@@ -37,6 +37,15 @@ QLabel *Note(const QString &text, QWidget *parent)
     return label;
 }
 
+// A page may be left when its model has nothing to refuse; otherwise the refusal is shown.
+bool Accepted(const std::string &refusal, UserPrompt &prompt)
+{
+    if (refusal.empty())
+        return true;
+    prompt.tell(refusal, PromptIcon::Warning);
+    return false;
+}
+
 // Stores a page's model; a failed header write is told.
 void Store(bool stored, const Catalogue &catalogue, UserPrompt &prompt)
 {
@@ -181,11 +190,7 @@ void OptionalViewsDlg::refreshEnabling()
 bool OptionalViewsDlg::exchange()
 {
     readControls();
-    const std::string message = m_model.check();
-    if (message.empty())
-        return true;
-    prompt().tell(message, PromptIcon::Warning);
-    return false;
+    return Accepted(m_model.check(), prompt());
 }
 
 void OptionalViewsDlg::ok()
@@ -264,11 +269,7 @@ void JpegQualityDlg::readControls()
 bool JpegQualityDlg::exchange()
 {
     readControls();
-    const std::string message = m_model.check();
-    if (message.empty())
-        return true;
-    prompt().tell(message, PromptIcon::Warning);
-    return false;
+    return Accepted(m_model.check(), prompt());
 }
 
 void JpegQualityDlg::ok()
