@@ -3,6 +3,7 @@
 #include "acquire/qt/ImportCommand.h"
 #include "infoedit/qt/ImportDefaultsStep.h"
 #include "infoedit/qt/InfoCommands.h"
+#include "mail/qt/MailCommands.h"
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
@@ -15,6 +16,7 @@
 #include "store/qt/RecoveryWindow.h"
 #include "views/qt/DeleteCommand.h"
 #include "views/qt/FilterCommands.h"
+#include "views/qt/PictureView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +84,20 @@ int main(int argc, char *argv[])
         vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
         vmk::InstallClipCommands(frame, &frame, *frame.photoBrowser(), prompt);
+        const vmk::MailCommandContext mail{
+            frame,
+            &frame,
+            frame.pictureView(),
+            frame.session(),
+            *frame.photoBrowser(),
+            settings,
+            prompt,
+            [&frame](bool embedded) { frame.setMailEmbedded(embedded); },
+            [&frame](bool available) {
+                frame.setMailAvailable(available);
+            }};
+        vmk::InstallMailCommands(mail);
+        frame.setHandler(vmk::cmd::kOptions, [&mail] { vmk::ShowMailOptions(mail); });
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written
