@@ -104,7 +104,8 @@ void MailOptionsDlg::buildControls()
                   QStringLiteral("Check1134"));
     auto *serverRow = new QHBoxLayout;
     serverRow->addWidget(m_server, 1);
-    serverRow->addWidget(new QLabel(QStringLiteral("Port:"), compose));
+    auto *portLabel = new QLabel(QStringLiteral("Port:"), compose);
+    serverRow->addWidget(portLabel);
     serverRow->addWidget(m_port);
     serverRow->addWidget(m_security);
     auto *passwordRow = new QHBoxLayout;
@@ -125,6 +126,7 @@ void MailOptionsDlg::buildControls()
     layout->addWidget(compose);
     m_composeControls = {m_from,   m_server,     m_port,       m_security, m_user, m_password,
                          m_forget, m_allowPlain, m_getDefault, m_bcc,      m_log};
+    m_composeControls.push_back(portLabel);
     for (int row = 0; row < form->rowCount(); ++row)
         if (QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole))
             if (label->widget() != nullptr)
