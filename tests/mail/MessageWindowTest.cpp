@@ -108,6 +108,10 @@ TEST_F(MessageWindowTest, DropsOnTheListAddEachPhotoOnceAtTheSettingsSize)
     const std::string other = (dir / "other.vmk").string();
     test::WriteFile(other, "x");
     EXPECT_TRUE(window->droppedNames(Drag({"market.png"}, other).get()).empty());
+    QMimeData truncated;
+    truncated.setData(QString::fromLatin1(kImageCopyFormat),
+                      Drag({"market.png"})->data(QString::fromLatin1(kImageCopyFormat)).left(270));
+    EXPECT_TRUE(window->droppedNames(&truncated).empty());
     EXPECT_EQ(window->attachmentEntries(),
               (std::vector<std::string>{"harbour.jpg (640x400)", "market.png (640x400)",
                                         "harbour.jpg (320x200)"}));
@@ -217,6 +221,36 @@ TEST_F(MessageWindowTest, AFailedSendKeepsTheWindowAndItsContents)
     EXPECT_EQ(window->toField()->text(), QStringLiteral("anna@example.com"));
     EXPECT_EQ(window->draft().inlinePhotos.size(), 1u);
     EXPECT_FALSE(prompt.shown().empty());
+}
+
+TEST_F(MessageWindowTest, MissingAddressesComeFromDiscoveryOrTheWindowSaysWhy)
+{
+    userSettings.setText(settings::kMain, mailkey::kServerAddress, "");
+    const auto make = [&](DiscoveredAccount found) {
+        return new MessageWindow(
+            MessageWindowServices{{userSettings, vault, book, prompt, clock, {}, {}, {}},
+                                  photos,
+                                  path,
+                                  {},
+                                  [found] {
+                                      return found;
+                                  }},
+            &host);
+    };
+    DiscoveredAccount account;
+    account.server = "smtp.example.org";
+    account.address = "other@example.org";
+    MessageWindow *found = make(account);
+    EXPECT_TRUE(found->prepare());
+    EXPECT_EQ(found->fromField()->text(), QStringLiteral("vellumark@example.com")); // set wins
+    EXPECT_TRUE(prompt.shown().empty());
+
+    MessageWindow *none = make(DiscoveredAccount{});
+    EXPECT_FALSE(none->prepare());
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].text,
+              "No E-Mail/Network address available, send message not possible\nPlease enter "
+              "this information in Option Dialog before proceeding.");
 }
 
 } // namespace

@@ -422,24 +422,29 @@ void MessageWindow::send()
         return;
     }
     MailDraft message = draft();
-    // The sender reads the server from settings: a discovered one stands in for a missing one
-    // here without being written to the user's settings.
-    MailSettings settings = ReadMailSettings(m_services.sender.settings);
-    settings.serverAddress = m_server;
-    settings.fromAddress = message.from;
-    MemorySettingsStore window;
-    WriteMailSettings(window, settings);
-    SmtpSenderServices services = m_services.sender;
-    SmtpSenderServices windowServices{window,
-                                      services.vault,
-                                      services.addressBook,
-                                      services.prompt,
-                                      services.clock,
-                                      services.askCredentials,
-                                      services.logPath,
-                                      services.extraCaCertificates};
+    // The sender reads the server from the settings. Only when discovery stood in for a missing
+    // one does it get a copy of them with the window's server and sender, which is not kept;
+    // otherwise it writes what it learns (the user name) to the user's settings.
+    SettingsStore &userSettings = m_services.sender.settings;
+    MailSettings settings = ReadMailSettings(userSettings);
+    MemorySettingsStore discovered;
+    const bool stoodIn = settings.serverAddress != m_server || settings.fromAddress != message.from;
+    if (stoodIn) {
+        settings.serverAddress = m_server;
+        settings.fromAddress = message.from;
+        WriteMailSettings(discovered, settings);
+    }
+    const SmtpSenderServices &given = m_services.sender;
+    const SmtpSenderServices services{stoodIn ? discovered : userSettings,
+                                      given.vault,
+                                      given.addressBook,
+                                      given.prompt,
+                                      given.clock,
+                                      given.askCredentials,
+                                      given.logPath,
+                                      given.extraCaCertificates};
     status("E-Mail message is being transmitted, please be patient.");
-    SmtpSender sender(std::move(message), windowServices, this);
+    SmtpSender sender(std::move(message), services, this);
     if (sender.exec() == QDialog::Accepted)
         closeWindow();
 }
