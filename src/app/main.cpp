@@ -3,6 +3,7 @@
 #include "acquire/qt/ImportCommand.h"
 #include "infoedit/qt/ImportDefaultsStep.h"
 #include "infoedit/qt/InfoCommands.h"
+#include "mail/qt/MailCommands.h"
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
@@ -16,6 +17,7 @@
 #include "store/qt/RecoveryWindow.h"
 #include "views/qt/DeleteCommand.h"
 #include "views/qt/FilterCommands.h"
+#include "views/qt/PictureView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,6 +100,20 @@ int main(int argc, char *argv[])
         };
         vmk::InstallSlideShowCommand(frame, &frame, *frame.photoBrowser(), *frame.pictureView(),
                                      showHooks);
+        const vmk::MailCommandContext mail{
+            frame,
+            &frame,
+            frame.pictureView(),
+            frame.session(),
+            *frame.photoBrowser(),
+            settings,
+            prompt,
+            [&frame](bool embedded) { frame.setMailEmbedded(embedded); },
+            [&frame](bool available) {
+                frame.setMailAvailable(available);
+            }};
+        vmk::InstallMailCommands(mail);
+        frame.setHandler(vmk::cmd::kOptions, [&mail] { vmk::ShowMailOptions(mail); });
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

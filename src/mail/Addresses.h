@@ -34,6 +34,14 @@ public:
     // The recipient a name stands for; the address may still carry a type prefix ("SMTP:").
     // allowDialog lets the book ask the user to choose among several matches.
     virtual std::optional<Recipient> resolve(std::string_view name, bool allowDialog) = 0;
+    // Lets the user choose the recipients in the book's own window; to and cc come in and go
+    // out as names joined by "; ". False when the book has no such window.
+    virtual bool pick(std::string &to, std::string &cc)
+    {
+        (void)to;
+        (void)cc;
+        return false;
+    }
 };
 
 // No address book: every name is taken for the address it spells.

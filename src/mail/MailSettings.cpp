@@ -31,6 +31,7 @@ MailSettings ReadMailSettings(const SettingsStore &store)
     const int attachmentSize = store.getInt(section, mailkey::kAttachmentSize, 0);
     if (attachmentSize >= 0 && attachmentSize <= 3)
         out.attachmentSize = attachmentSize;
+    out.compose = store.getInt(section, mailkey::kPrimaryOption, 0) != 0;
     return out;
 }
 
@@ -47,6 +48,7 @@ void WriteMailSettings(SettingsStore &store, const MailSettings &s)
     store.setText(section, mailkey::kLogonUser, s.logonUser);
     store.setText(section, mailkey::kFromAddress, s.fromAddress);
     store.setInt(section, mailkey::kAttachmentSize, s.attachmentSize);
+    store.setInt(section, mailkey::kPrimaryOption, s.compose ? 1 : 0);
 }
 
 bool ParseServerAddress(std::string_view text, std::string &host, int &port)

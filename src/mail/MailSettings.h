@@ -21,6 +21,8 @@ inline constexpr std::string_view kLog = "EMail Log";
 inline constexpr std::string_view kLogonUser = "EMail Logon User";
 inline constexpr std::string_view kFromAddress = "EMailFromAddress";
 inline constexpr std::string_view kAttachmentSize = "EMailAttachmentSize"; // 0..3
+// 0 hands the photos to the desktop's mail program, 1 composes in the message window.
+inline constexpr std::string_view kPrimaryOption = "EMail Primary Option";
 } // namespace mailkey
 
 struct MailSettings
@@ -35,6 +37,7 @@ struct MailSettings
     std::string logonUser;
     std::string fromAddress;
     int attachmentSize = 0; // 0..3, see AttachmentSize()
+    bool compose = false; // "EMail Primary Option"
 
     // The keyring account under which the password of this server and user is kept.
     std::string passwordAccount() const;

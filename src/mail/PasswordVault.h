@@ -19,6 +19,8 @@ public:
     // False when the password could not be kept.
     virtual bool write(std::string_view account, std::string_view password) = 0;
     virtual bool remove(std::string_view account) = 0;
+    // Whether a password written here outlives the program; when not it is asked at each send.
+    virtual bool keeps() const { return true; }
 };
 
 // Keeps nothing: for systems without a keyring.
@@ -28,6 +30,7 @@ public:
     std::optional<std::string> read(std::string_view) override { return std::nullopt; }
     bool write(std::string_view, std::string_view) override { return false; }
     bool remove(std::string_view) override { return true; }
+    bool keeps() const override { return false; }
 };
 
 // Keeps passwords in memory: for tests.

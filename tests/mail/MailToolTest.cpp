@@ -9,6 +9,7 @@
 #include "mail/MailSettings.h"
 #include "platform/qt/QtSettingsStore.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -270,6 +271,32 @@ TEST_F(MailToolTest, WrongInputIsRefusedBeforeAnythingIsSent)
         EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty());
     }
+}
+
+// The hand-over writes the photos at the attachment size and names the files to xdg-email,
+// which --print does not run.
+TEST_F(MailToolTest, MailClientPrintsTheHandOverItWouldMake)
+{
+    const std::string cache = (dir / "cache").string();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(cache));
+    const ToolRun run = RunTool({"mail-client", QString::fromStdString(path), "harbour.jpg",
+                                 "market.png", "missing.jpg", "--print"},
+                                environment);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("no picture to send for missing.jpg"), std::string::npos) << run.err;
+    const QStringList lines = QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 9) << run.out;
+    EXPECT_EQ(lines.mid(0, 5),
+              QStringList({"xdg-email", "--subject", "Attached Photos", "--body",
+                           "Hope that you like the attached photos"}));
+    EXPECT_EQ(lines[5], "--attach");
+    EXPECT_TRUE(lines[6].startsWith(QString::fromStdString(cache + "/vellumark/mail/handoff-")));
+    EXPECT_TRUE(lines[6].endsWith("/harbour.jpg"));
+    EXPECT_TRUE(lines[8].endsWith("/market.jpg"));
+    const QImage harbour(lines[6]);
+    EXPECT_EQ(harbour.size(), QSize(1600, 1066)); // within the setting's 1600 x 1200
+    EXPECT_EQ(QImage(lines[8]).size(), QSize(100, 60)); // smaller photos are not enlarged
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ImageCommands.h"
 #include "ImportCommands.h"
 #include "InfoEditCommands.h"
+#include "MailClientCommands.h"
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
 #include "PropertyCommands.h"
@@ -92,6 +93,10 @@ constexpr Option kMailOptions[] = {
     {"--allow-plain-auth", "", "allow a password in the clear on an unencrypted connection"},
     {"--ca-file", "PEM", "also trust the certificates in PEM"},
     {"--print", "", "print the message to standard output instead of sending it"}};
+constexpr Positional kMailClient[] = {{"FILE", "the catalogue file (.vmk)"},
+                                      {"NAME", "the photos to attach (at most 20)", Arity::Many}};
+constexpr Option kMailClientOptions[] = {
+    {"--print", "", "write the files and print the mail program's arguments, running nothing"}};
 
 } // namespace
 
@@ -201,6 +206,16 @@ std::span<const Command> Commands()
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",
          kFile, kMailOptions, SendMail},
+        {"mail-account",
+         "Show the sender and mail server of the desktop's mail program (Thunderbird or "
+         "Evolution, by the mailto handler).",
+         {},
+         {},
+         ShowMailAccount},
+        {"mail-client",
+         "Hand photos to the desktop's mail program as attachments of a new message "
+         "(xdg-email).",
+         kMailClient, kMailClientOptions, HandToMailClient},
     };
     return kCommands;
 }

@@ -44,6 +44,11 @@ bool KeychainVault::write(std::string_view account, std::string_view password)
     return RunJob(job, account);
 }
 
+bool KeychainVault::keeps() const
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
 bool KeychainVault::remove(std::string_view account)
 {
     QKeychain::DeletePasswordJob job(m_service);

@@ -19,6 +19,8 @@ public:
     std::optional<std::string> read(std::string_view account) override;
     bool write(std::string_view account, std::string_view password) override;
     bool remove(std::string_view account) override;
+    // The desktop keyrings answer on the session bus; without one nothing is kept.
+    bool keeps() const override;
 
 private:
     QString m_service;

@@ -128,9 +128,12 @@ TEST_F(VmkToolFolderTest, EveryCommandAnswersHelpAndRefusesAWrongLineWithoutTouc
         EXPECT_NE(unknown.err.find("--bogus"), std::string::npos) << unknown.err;
         EXPECT_NE(unknown.err.find("usage: vmktool " + name), std::string::npos) << unknown.err;
 
-        const Result missing = RunVmkTool(Line(command));
-        EXPECT_EQ(missing.exitCode, kExitUsage);
-        EXPECT_NE(missing.err.find("is required"), std::string::npos) << missing.err;
+        // A command that needs nothing (mail-account) has nothing to miss.
+        if (WithArguments(command) != Line(command)) {
+            const Result missing = RunVmkTool(Line(command));
+            EXPECT_EQ(missing.exitCode, kExitUsage);
+            EXPECT_NE(missing.err.find("is required"), std::string::npos) << missing.err;
+        }
 
         for (const Option &option : command.options) {
             if (option.value.empty())
