@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/OptionKeys.h"
 #include "catalogue/PhotoValues.h"
+#include "platform/RecentFiles.h"
 #include "platform/SettingsStore.h"
 #include "store/BlockFile.h"
 
@@ -80,7 +81,7 @@ StartupPage StartupPage::LoadSettings(const SettingsStore &settings)
     StartupPage page;
     page.lastDatabase = settings.getInt(settings::kMain, kStartupFileKey, 0) != 0;
     page.lastWindowSize = settings.getInt(settings::kMain, kStartupWindowKey, 0) != 0;
-    page.recentFiles = settings.getInt(settings::kMain, kRecentFilesKey, 4);
+    page.recentFiles = settings.getInt(settings::kMain, kRecentFilesKey, kDefaultRecentFiles);
     return page;
 }
 
@@ -120,8 +121,8 @@ int StartupPage::sortValue() const
 
 std::string StartupPage::check() const
 {
-    if (recentFiles < 1 || recentFiles > kMaxRecentFiles)
-        return IntegerRangeText(1, kMaxRecentFiles);
+    if (recentFiles < 1 || recentFiles > kRecentFilesChoiceMax)
+        return IntegerRangeText(1, kRecentFilesChoiceMax);
     return {};
 }
 

@@ -29,7 +29,8 @@ bool CatalogueOptionsEditable(const Catalogue &catalogue);
 
 // --- Start Up ------------------------------------------------------------------------------------
 
-inline constexpr int kMaxRecentFiles = 12;
+// The page accepts 1 to 12 recent files (the menu itself could show more).
+inline constexpr int kRecentFilesChoiceMax = 12;
 
 struct StartupPage
 {

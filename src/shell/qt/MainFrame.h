@@ -132,6 +132,7 @@ private:
 
     void newDatabase();
     void databaseProperties();
+    void showOptions();
     void openExistingDatabase();
     void printSetup();
     void showHelp();

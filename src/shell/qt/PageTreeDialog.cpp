@@ -211,7 +211,9 @@ void PageTreeDialog::showNode(int index)
         m_pageArea->layout()->addWidget(node.page);
     }
     node.page->show();
-    node.page->setFocus();
+    // A page that refused its values has put the focus on the field at fault: it stays there.
+    if (!node.page->isAncestorOf(focusWidget()))
+        node.page->setFocus();
 }
 
 void PageTreeDialog::itemChanging(QTreeWidgetItem *current, QTreeWidgetItem *previous)

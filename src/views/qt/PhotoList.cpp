@@ -102,6 +102,15 @@ void PhotoList::Fill()
     setUpdatesEnabled(true);
 }
 
+void PhotoList::reloadBodyFont()
+{
+    if (m_browser.catalogue() == nullptr)
+        return;
+    applyBodyFont();
+    doItemsLayout();
+    viewport()->update();
+}
+
 void PhotoList::applyBodyFont()
 {
     Catalogue &catalogue = *m_browser.catalogue();

@@ -28,8 +28,8 @@ constexpr int kBandLineCount = 4;
 constexpr int kCaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 constexpr int kMaxFontPixels = 400;
 
-// The caption font of the "PictureFont" record; the system font when it is unset or its face is
-// not to be had.
+} // namespace
+
 QFont CaptionFontOf(const FontRecord &record)
 {
     const QFont system = QApplication::font();
@@ -47,8 +47,6 @@ QFont CaptionFontOf(const FontRecord &record)
         return system;
     return font;
 }
-
-} // namespace
 
 const QString PictureView::kNoDatabaseText = QStringLiteral(
     "No database is open\n\nSelect \"File-->New Database\" or \"File-->Open Existing\" to start");

@@ -15,7 +15,12 @@ namespace vmk {
 
 class Catalogue;
 class DirectoryInfo;
+struct FontRecord;
 class UserPrompt;
+
+// The caption font of a font record ("PictureFont", also "SlideShowFont"): the program's own font
+// when the record is unset or its face is not to be had.
+QFont CaptionFontOf(const FontRecord &record);
 
 class PictureView : public QAbstractScrollArea
 {
