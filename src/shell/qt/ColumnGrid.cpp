@@ -20,6 +20,7 @@ ColumnGrid::ColumnGrid(QWidget *parent)
     m_fileName->setObjectName(QStringLiteral("FileNameBox"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(m_grid);
+    layout->addSpacing(6);
     layout->addWidget(m_fileName);
     for (int column = 0; column < 3; ++column)
         m_grid->setColumnStretch(column, 1);

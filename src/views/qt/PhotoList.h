@@ -62,6 +62,7 @@ protected:
 
 private:
     void applyBodyFont();
+    void widenDateColumns();
     void applyColumnOrder();
     void applyStartupSort();
     void sortRows(int column, bool descending);
