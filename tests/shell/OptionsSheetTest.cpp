@@ -11,6 +11,8 @@
 #include "shell/qt/PageTreeDialog.h"
 #include "views/qt/PhotoList.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,8 @@ TEST_F(OptionsSheetTest, StartUpStoresItsTwoOptionsAndThreeSettings)
     ASSERT_TRUE(frame.openByName(path("Trips.vmk")));
     run({{QStringLiteral("Options"), [&](QWidget *w) {
               auto *dialog = static_cast<QDialog *>(w);
+              // Focus checks need the window's activation to be over.
+              EXPECT_TRUE(QTest::qWaitForWindowActive(w));
               Child<QCheckBox>(w, "Check1058")->setChecked(true);
               Child<QCheckBox>(w, "Check1054")->setChecked(true);
               Child<QCheckBox>(w, "Check1053")->setChecked(true);
@@ -121,6 +126,33 @@ TEST_F(OptionsSheetTest, StartUpStoresItsTwoOptionsAndThreeSettings)
     EXPECT_EQ(stored.at("NumberOfMRUFiles"), "7");
     EXPECT_EQ(stored.at("CuratorStartupFileName"), "1");
     EXPECT_EQ(stored.at("CuratorStartupLastUsedWindowSize"), "1");
+}
+
+TEST_F(OptionsSheetTest, AClickOnAnotherNodeAfterARefusalLeavesTheShownNodeSelected)
+{
+    ASSERT_TRUE(frame.openByName(path("Trips.vmk")));
+    run({{QStringLiteral("Options"), [&](QWidget *w) {
+              auto *dialog = static_cast<PageTreeDialog *>(w);
+              EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+              auto *recent = Child<QLineEdit>(w, "Edit1245");
+              recent->setText(QStringLiteral("0"));
+              QTreeWidgetItem *previewNode = *(QTreeWidgetItemIterator(dialog->tree()) += 2);
+              QTest::mouseClick(dialog->tree()->viewport(), Qt::LeftButton, {},
+                                dialog->tree()->visualItemRect(previewNode).center());
+              QTest::qWait(20);
+              EXPECT_EQ(dialog->shownNode(), 1);
+              ASSERT_EQ(dialog->tree()->selectedItems().size(), 1);
+              EXPECT_EQ(dialog->tree()->selectedItems()[0]->text(0), QStringLiteral("Start Up"));
+              EXPECT_EQ(dialog->tree()->currentItem()->text(0), QStringLiteral("Start Up"));
+              EXPECT_EQ(w->focusWidget(), recent);
+              dialog->reject();
+          }}});
+    // Refused once (the records of the test catalogue have no pictures to draw: the views say
+    // so too).
+    const std::string refusal = "Please enter an integer between 1 and 12.";
+    EXPECT_EQ(std::count_if(prompt.shown().begin(), prompt.shown().end(),
+                            [&](const PromptMessage &m) { return m.text == refusal; }),
+              1);
 }
 
 TEST_F(OptionsSheetTest, PreviewPaneShowsEveryDatePartAndStoresItsEightOptions)
