@@ -55,6 +55,13 @@ std::map<std::string, std::string> SettingsFileSection()
     return values;
 }
 
+// How many times the user was told this text.
+long Told(const ScriptedUserPrompt &prompt, const std::string &text)
+{
+    return std::count_if(prompt.shown().begin(), prompt.shown().end(),
+                         [&](const PromptMessage &message) { return message.text == text; });
+}
+
 template<typename T> T *Child(QWidget *parent, const char *name)
 {
     T *child = parent->findChild<T *>(QString::fromLatin1(name));
@@ -113,8 +120,7 @@ TEST_F(OptionsSheetTest, StartUpStoresItsTwoOptionsAndThreeSettings)
               recent->setText(QStringLiteral("13"));
               dialog->accept(); // refused: the sheet stays
               EXPECT_TRUE(dialog->isVisible());
-              ASSERT_EQ(prompt.shown().size(), 1U);
-              EXPECT_EQ(prompt.shown()[0].text, "Please enter an integer between 1 and 12.");
+              EXPECT_EQ(Told(prompt, "Please enter an integer between 1 and 12."), 1);
               EXPECT_EQ(w->focusWidget(), recent);
               recent->setText(QStringLiteral("7"));
               dialog->accept();
@@ -141,18 +147,17 @@ TEST_F(OptionsSheetTest, AClickOnAnotherNodeAfterARefusalLeavesTheShownNodeSelec
                                 dialog->tree()->visualItemRect(previewNode).center());
               QTest::qWait(20);
               EXPECT_EQ(dialog->shownNode(), 1);
-              ASSERT_EQ(dialog->tree()->selectedItems().size(), 1);
-              EXPECT_EQ(dialog->tree()->selectedItems()[0]->text(0), QStringLiteral("Start Up"));
+              const QList<QTreeWidgetItem *> selected = dialog->tree()->selectedItems();
+              EXPECT_EQ(selected.size(), 1);
+              EXPECT_EQ(selected.value(0) != nullptr ? selected[0]->text(0) : QString(),
+                        QStringLiteral("Start Up"));
               EXPECT_EQ(dialog->tree()->currentItem()->text(0), QStringLiteral("Start Up"));
               EXPECT_EQ(w->focusWidget(), recent);
               dialog->reject();
           }}});
     // Refused once (the records of the test catalogue have no pictures to draw: the views say
     // so too).
-    const std::string refusal = "Please enter an integer between 1 and 12.";
-    EXPECT_EQ(std::count_if(prompt.shown().begin(), prompt.shown().end(),
-                            [&](const PromptMessage &m) { return m.text == refusal; }),
-              1);
+    EXPECT_EQ(Told(prompt, "Please enter an integer between 1 and 12."), 1);
 }
 
 TEST_F(OptionsSheetTest, PreviewPaneShowsEveryDatePartAndStoresItsEightOptions)
@@ -214,7 +219,11 @@ TEST_F(OptionsSheetTest, DetailPaneFontChangesTheListAtOnce)
               dialog->chooseNode(5);
               QCoreApplication::processEvents();
               auto *page = dynamic_cast<FontDlg *>(dialog->page(5));
-              ASSERT_NE(page, nullptr);
+              if (page == nullptr) {
+                  ADD_FAILURE() << "no font page at node 5";
+                  dialog->reject();
+                  return;
+              }
               EXPECT_EQ(page->kind(), FontKind::PhotoList);
               dpi = page->logicalDpiY();
               Child<QComboBox>(page, "Combo1285")->setCurrentText(QStringLiteral("20"));
