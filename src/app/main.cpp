@@ -113,7 +113,9 @@ int main(int argc, char *argv[])
                 frame.setMailAvailable(available);
             }};
         vmk::InstallMailCommands(mail);
-        frame.setHandler(vmk::cmd::kOptions, [&mail] { vmk::ShowMailOptions(mail); });
+        frame.setMoreOptionPages([&mail](vmk::PageTreeDialog &sheet, vmk::Catalogue &catalogue) {
+            vmk::AddMailOptions(sheet, catalogue, mail);
+        });
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

@@ -92,16 +92,15 @@ TEST_F(MainFrameTest, EveryCommandHasExactlyOneActionWithItsTextAndKey)
 TEST_F(MainFrameTest, WithNothingOpenOnlyTheBasicCommandsAreEnabled)
 {
     EXPECT_EQ(m_frame.windowTitle(), "VMK");
-    const std::set<int> enabled = {kNewDatabase, kOpenDatabase, kExit,    kToolbar,
-                                   kStatusBar,   kHelp,         kLicence, kAbout};
+    const std::set<int> enabled = {kNewDatabase, kOpenDatabase, kExit,    kToolbar, kStatusBar,
+                                   kOptions,     kHelp,         kLicence, kAbout};
     for (const CommandEntry &entry : CommandTable()) {
         SCOPED_TRACE(entry.id);
         if (const QAction *action = m_frame.action(entry.id)) {
             EXPECT_EQ(action->isEnabled(), enabled.count(entry.id) == 1) << "command " << entry.id;
         }
     }
-    // Built later, so visible and greyed even where the rule allows them.
-    EXPECT_FALSE(m_frame.action(kOptions)->isEnabled());
+    // Built later, so visible and greyed even where the rule allows it.
     EXPECT_FALSE(m_frame.action(kRecover)->isEnabled());
     ASSERT_NE(m_frame.findChild<PictureView *>(QStringLiteral("PreviewPane")), nullptr);
     EXPECT_EQ(m_frame.pictureView()->emptyText().toStdString(),

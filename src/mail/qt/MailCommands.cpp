@@ -144,20 +144,20 @@ void InstallMailCommands(MailCommandContext context)
                      [commands] { commands->closeWindow(); });
 }
 
-void ShowMailOptions(const MailCommandContext &context)
+void AddMailOptions(PageTreeDialog &sheet, Catalogue &catalogue, const MailCommandContext &context)
 {
-    KeychainVault vault;
-    PageTreeDialog sheet(context.prompt, context.owner);
-    sheet.setObjectName(QStringLiteral("VmkOptions"));
-    sheet.setTitle(QStringLiteral("VMK Options"));
-    CSAPrefsSubDlg *page = AddMailOptionsPage(
-        sheet, context.session.catalogue(), context.prompt,
-        {context.settings, vault, XdgEmailLauncher().available(), {}, [&context] {
+    // The keyring lives as long as the sheet that holds the page.
+    struct VaultHolder final : QObject
+    {
+        using QObject::QObject;
+        KeychainVault vault;
+    };
+    auto *holder = new VaultHolder(&sheet);
+    AddMailOptionsPage(
+        sheet, catalogue, context.prompt,
+        {context.settings, holder->vault, XdgEmailLauncher().available(), {}, [&context] {
              context.setAvailable(true);
          }});
-    sheet.setFirstPage(page);
-    sheet.resize(640, 560);
-    sheet.exec();
 }
 
 } // namespace vmk

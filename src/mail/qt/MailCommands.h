@@ -2,14 +2,16 @@
 
 // The e-mail command ("e-Mail Photo ") and the mail setup at start-up: the photos go to the
 // desktop's mail program, or the message window opens over the preview pane, as the
-// "EMail Primary Option" setting says. Without the options sheet, "Options" opens the
-// "E-Mail" page alone (ShowMailOptions).
+// "EMail Primary Option" setting says. The "E-Mail" page joins the options sheet (AddMailOptions).
 
 #include <functional>
 
 class QWidget;
 
 namespace vmk {
+
+class Catalogue;
+class PageTreeDialog;
 
 class CatalogueSession;
 class CommandHost;
@@ -34,7 +36,8 @@ struct MailCommandContext
 // folders. The commands live as long as the owner.
 void InstallMailCommands(MailCommandContext context);
 
-// The "E-Mail" page on its own in a sheet; OK that makes mail usable calls setAvailable(true).
-void ShowMailOptions(const MailCommandContext &context);
+// Adds the "E-Mail" page to the options sheet; OK that makes mail usable calls
+// setAvailable(true).
+void AddMailOptions(PageTreeDialog &sheet, Catalogue &catalogue, const MailCommandContext &context);
 
 } // namespace vmk

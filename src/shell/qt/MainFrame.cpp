@@ -6,6 +6,7 @@
 #include "shell/TitleText.h"
 #include "shell/qt/DatabaseCommands.h"
 #include "shell/qt/HelpPages.h"
+#include "shell/qt/OptionsSheet.h"
 #include "views/qt/OriginalPhotoWindow.h"
 #include "views/qt/PhotoBrowser.h"
 #include "views/qt/PhotoList.h"
@@ -180,6 +181,7 @@ void MainFrame::bindHandlers()
 {
     setHandler(kNewDatabase, [this] { newDatabase(); });
     setHandler(kDatabaseProperties, [this] { databaseProperties(); });
+    setHandler(kOptions, [this] { showOptions(); });
     setHandler(kOpenDatabase, [this] { openExistingDatabase(); });
     setHandler(kPrintSetup, [this] { printSetup(); });
     setHandler(kExit, [this] { close(); });
@@ -698,6 +700,15 @@ void MainFrame::databaseProperties()
                                     updateCommandStates();
                                 }},
                            [this] { m_preview->reload(); });
+}
+
+void MainFrame::showOptions()
+{
+    ShowOptions(this, m_session.catalogue(), m_settings, m_prompt,
+                {.previewChanged = [this] { m_preview->reload(); },
+                 .listFont = [this] { return m_list->bodyFont(); },
+                 .listFontChanged = [this] { m_list->reloadBodyFont(); },
+                 .morePages = m_moreOptionPages});
 }
 
 void MainFrame::openExistingDatabase()

@@ -28,6 +28,8 @@ class QSplitter;
 
 namespace vmk {
 
+class Catalogue;
+class PageTreeDialog;
 class PictureView;
 class PhotoBrowser;
 class PhotoList;
@@ -70,6 +72,11 @@ public:
     QAction *action(int id) const;
     // The photo list's context menu: the same actions, so the same rules.
     QMenu *createContextMenu(QWidget *parent);
+    // "Options" adds these pages of other subsystems ("E-Mail") after its own.
+    void setMoreOptionPages(std::function<void(PageTreeDialog &, Catalogue &)> pages)
+    {
+        m_moreOptionPages = std::move(pages);
+    }
 
     // --- State the views report ---
     void setSelectionState(bool current, bool sound);
@@ -110,6 +117,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    std::function<void(PageTreeDialog &, Catalogue &)> m_moreOptionPages;
     void buildActions();
     void buildMenus();
     void buildToolbar();
@@ -132,6 +140,7 @@ private:
 
     void newDatabase();
     void databaseProperties();
+    void showOptions();
     void openExistingDatabase();
     void printSetup();
     void showHelp();

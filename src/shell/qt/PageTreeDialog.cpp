@@ -187,7 +187,9 @@ void PageTreeDialog::showNode(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_nodes.size()))
         return;
-    if (CSAPrefsSubDlg *shown = page(m_shown))
+    // Hiding the page shown again would move the focus out of it.
+    CSAPrefsSubDlg *shown = page(m_shown);
+    if (shown != nullptr && index != m_shown)
         shown->hide();
     Node &node = m_nodes[index];
     {
@@ -211,7 +213,9 @@ void PageTreeDialog::showNode(int index)
         m_pageArea->layout()->addWidget(node.page);
     }
     node.page->show();
-    node.page->setFocus();
+    // A page that refused its values has put the focus on the field at fault: it stays there.
+    if (!node.page->isAncestorOf(focusWidget()))
+        node.page->setFocus();
 }
 
 void PageTreeDialog::itemChanging(QTreeWidgetItem *current, QTreeWidgetItem *previous)
@@ -225,7 +229,13 @@ void PageTreeDialog::itemChanging(QTreeWidgetItem *current, QTreeWidgetItem *pre
         m_reverting = true;
         m_tree->setCurrentItem(previous);
         m_reverting = false;
-        QTimer::singleShot(0, this, [focus] {
+        QTimer::singleShot(0, this, [this, focus] {
+            // A mouse click selects its item after this change was refused: the shown node is
+            // selected again.
+            if (m_shown >= 0) {
+                const QSignalBlocker quiet(m_tree);
+                m_tree->setCurrentItem(m_nodes[static_cast<std::size_t>(m_shown)].item);
+            }
             if (focus)
                 focus->setFocus();
         });

@@ -81,15 +81,9 @@ void PhotoList::Fill()
     setUpdatesEnabled(false);
     model.setColumns(BuildPhotoColumns(catalogue->columns(), catalogue->options()));
     m_descending.assign(static_cast<std::size_t>(model.columnCount()), false);
-    const TextWidth measure = CellTextWidth(bodyFont());
-    for (int column = 0; column < model.columnCount(); ++column) {
-        const PhotoColumn &shown = model.columns()[static_cast<std::size_t>(column)];
-        int width = shown.width;
-        // Dates show whole in the body font, however narrow the stored width.
-        if (shown.definition != nullptr && shown.definition->type == kDateTime)
-            width = std::max(width, DateColumnMinimumWidth(*shown.definition, measure));
-        setColumnWidth(column, width);
-    }
+    for (int column = 0; column < model.columnCount(); ++column)
+        setColumnWidth(column, model.columns()[static_cast<std::size_t>(column)].width);
+    widenDateColumns();
     applyColumnOrder();
     std::vector<DirectoryInfo *> records;
     records.reserve(catalogue->file().photos().size());
@@ -100,6 +94,30 @@ void PhotoList::Fill()
     applyStartupSort();
     m_browser.selectFirstRow();
     setUpdatesEnabled(true);
+}
+
+void PhotoList::reloadBodyFont()
+{
+    if (m_browser.catalogue() == nullptr)
+        return;
+    applyBodyFont();
+    widenDateColumns();
+    doItemsLayout();
+    viewport()->update();
+}
+
+void PhotoList::widenDateColumns()
+{
+    // Dates show whole in the body font, however narrow the stored width.
+    const PhotoListModel &model = m_browser.model();
+    const TextWidth measure = CellTextWidth(bodyFont());
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const PhotoColumn &shown = model.columns()[static_cast<std::size_t>(column)];
+        if (shown.definition != nullptr && shown.definition->type == kDateTime)
+            setColumnWidth(
+                column,
+                std::max(columnWidth(column), DateColumnMinimumWidth(*shown.definition, measure)));
+    }
 }
 
 void PhotoList::applyBodyFont()

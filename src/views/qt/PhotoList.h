@@ -47,6 +47,8 @@ public:
     // Display position -> column index.
     std::vector<int> columnOrder() const;
     const QFont &bodyFont() const;
+    // The body font again from "PhotoListBodyFont" after it changed, and the rows in it.
+    void reloadBodyFont();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -60,6 +62,7 @@ protected:
 
 private:
     void applyBodyFont();
+    void widenDateColumns();
     void applyColumnOrder();
     void applyStartupSort();
     void sortRows(int column, bool descending);
