@@ -249,7 +249,8 @@ CSAPrefsSubDlg *AddMailOptionsPage(PageTreeDialog &sheet, Catalogue &catalogue, 
                                    MailPageServices services)
 {
     auto *page = new MailOptionsDlg(catalogue, prompt, std::move(services));
-    sheet.addPage(page, QStringLiteral("E-Mail"));
+    // Under "VMK Options" in the program's sheet (a sheet without that node has it at the top).
+    sheet.addPage(page, QStringLiteral("E-Mail"), QStringLiteral("VMK Options"));
     return page;
 }
 
