@@ -56,11 +56,9 @@ int CatalogueSet(const Invocation &invocation)
     ToolCatalogue open(invocation.err);
     if (!open.openCatalogue(invocation, args[0], Access::Write))
         return kExitFailed;
-    vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(args[1], false);
-    if (photo == nullptr) {
-        invocation.err << "vmktool: no photo named \"" << args[1] << "\"\n";
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, args[1]);
+    if (photo == nullptr)
         return kExitFailed;
-    }
     const vmk::ColumnDefinition *column = open.catalogue.findColumn(args[2]);
     if (column == nullptr) {
         invocation.err << "vmktool: no column named \"" << args[2] << "\"\n";
@@ -84,11 +82,9 @@ int CatalogueShow(const Invocation &invocation)
     ToolCatalogue open(invocation.err);
     if (!open.openCatalogue(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
-    const vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(invocation.args[1], false);
-    if (photo == nullptr) {
-        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
+    const vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, invocation.args[1]);
+    if (photo == nullptr)
         return kExitFailed;
-    }
     // The caption shows the file name and every column, a date followed by its time.
     std::vector<std::int16_t> codes = {vmk::kCaptionFileName};
     for (const vmk::ColumnDefinition &column : open.catalogue.columns()) {

@@ -135,11 +135,9 @@ int ApplyColumn(const Invocation &invocation)
     // Every name is found before any photo changes.
     std::vector<vmk::DirectoryInfo *> photos;
     for (const std::string &name : PhotoNames(std::span(args).subspan(4))) {
-        vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(name, false);
-        if (photo == nullptr) {
-            invocation.err << "vmktool: no photo named \"" << name << "\"\n";
+        vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, name);
+        if (photo == nullptr)
             return kExitFailed;
-        }
         photos.push_back(photo);
     }
     vmk::SilentProgress progress;
@@ -161,8 +159,8 @@ int RenameItemEverywhere(const Invocation &invocation)
     if (column == nullptr)
         return kExitFailed;
     if (!column->isSelection()) {
-        invocation.err << "vmktool rename-item: the column \"" << column->name << "\""
-                       << vmk::ColumnTypeName(column->type) << " holds no items\n";
+        invocation.err << "vmktool rename-item: the column \"" << column->name << "\" ("
+                       << vmk::ColumnTypeName(column->type) << ") holds no items\n";
         return kExitUsage;
     }
     const std::string from = ExistingEntry(*column, args[2]);
@@ -189,11 +187,9 @@ int RenamePhotoCommand(const Invocation &invocation)
     ToolCatalogue open(invocation.err);
     if (!open.openFile(invocation, args[0], Access::Write))
         return kExitFailed;
-    vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(args[1], false);
-    if (photo == nullptr) {
-        invocation.err << "vmktool: no photo named \"" << args[1] << "\"\n";
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, args[1]);
+    if (photo == nullptr)
         return kExitFailed;
-    }
     const bool renamed = args[1] != args[2];
     std::string error;
     if (!vmk::RenamePhoto(open.file, *photo, args[2], error))

@@ -23,11 +23,9 @@ int ShowRenditions(const Invocation &invocation)
     if (!open.openFile(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
     vmk::BlockFile &file = open.file;
-    vmk::DirectoryInfo *photo = file.VMK_FindRecord(invocation.args[1], false);
-    if (!photo) {
-        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, file, invocation.args[1]);
+    if (photo == nullptr)
         return kExitFailed;
-    }
     int result = kExitOk;
     invocation.out << "Original Type: " << vmk::OriginalType(*photo) << '\n';
     for (int slot = 1; slot <= 4; ++slot) {
@@ -62,11 +60,9 @@ int ShowPhotoInfo(const Invocation &invocation)
     ToolCatalogue open(invocation.err);
     if (!open.openCatalogue(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
-    vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(invocation.args[1], false);
-    if (!photo) {
-        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, invocation.args[1]);
+    if (photo == nullptr)
         return kExitFailed;
-    }
     vmk::RenditionStore store{open.file, vmk::ReadStoragePolicy(open.catalogue.options()),
                               open.prompt};
     for (const std::string &line : vmk::PhotoPropertiesLines(store, *photo))

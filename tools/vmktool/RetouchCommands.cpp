@@ -215,11 +215,9 @@ int EditPhoto(const Invocation &invocation, const std::vector<EditOperation> &op
     ToolCatalogue open(invocation.err);
     if (!open.openCatalogue(invocation, invocation.args[0], Access::Write))
         return kExitFailed;
-    vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(invocation.args[1], false);
-    if (!photo) {
-        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, invocation.args[1]);
+    if (photo == nullptr)
         return kExitFailed;
-    }
     const bool useOriginal = invocation.has("--original");
     const vmk::EditorHost host{open.file, open.catalogue.options(), open.prompt};
     vmk::SetEditorHost(&host);

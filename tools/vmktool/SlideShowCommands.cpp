@@ -74,11 +74,9 @@ bool writePng(const vmk::PixelFrame &frame, const std::filesystem::path &path)
 bool composePhoto(ToolCatalogue &open, const Invocation &invocation, const std::string &name,
                   const vmk::ShowFit &fit, vmk::PixelFrame &frame)
 {
-    vmk::DirectoryInfo *photo = open.file.VMK_FindRecord(name, false);
-    if (!photo) {
-        invocation.err << "vmktool: no photo named \"" << name << "\"\n";
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, name);
+    if (photo == nullptr)
         return false;
-    }
     vmk::CIDImage picture;
     if (!vmk::PrepareShowPicture(vmk::ReadShowPicture(open.file, *photo), fit, picture))
         invocation.err << "vmktool: \"" << name << "\" has no picture that decodes\n";

@@ -58,14 +58,6 @@ int PrintInfo(const Invocation &invocation, const std::vector<std::uint8_t> &byt
     return kExitOk;
 }
 
-vmk::DirectoryInfo *FindPhoto(const Invocation &invocation, vmk::BlockFile &file)
-{
-    vmk::DirectoryInfo *photo = file.VMK_FindRecord(invocation.args[1], false);
-    if (!photo)
-        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
-    return photo;
-}
-
 // The clip of photo NAME in catalogue FILE (the first two arguments); false when the error
 // stream has said why there is none.
 bool ReadPhotoClip(const Invocation &invocation, std::vector<std::uint8_t> &bytes)
@@ -73,7 +65,7 @@ bool ReadPhotoClip(const Invocation &invocation, std::vector<std::uint8_t> &byte
     ToolCatalogue open(invocation.err);
     if (!open.openFile(invocation, invocation.args[0], Access::Read))
         return false;
-    vmk::DirectoryInfo *photo = FindPhoto(invocation, open.file);
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, invocation.args[1]);
     if (!photo)
         return false;
     if (!vmk::HasClip(*photo)) {
@@ -114,7 +106,7 @@ int Import(const Invocation &invocation)
     ToolCatalogue open(invocation.err);
     if (!open.openFile(invocation, invocation.args[0], Access::Write))
         return kExitFailed;
-    vmk::DirectoryInfo *photo = FindPhoto(invocation, open.file);
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, invocation.args[1]);
     if (!photo)
         return kExitFailed;
     return vmk::ImportClip(open.file, *photo, invocation.args[2], open.prompt) ? kExitOk
@@ -126,7 +118,7 @@ int Delete(const Invocation &invocation)
     ToolCatalogue open(invocation.err);
     if (!open.openFile(invocation, invocation.args[0], Access::Write))
         return kExitFailed;
-    vmk::DirectoryInfo *photo = FindPhoto(invocation, open.file);
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, invocation.args[1]);
     if (!photo)
         return kExitFailed;
     return vmk::DeleteClip(open.file, *photo, open.prompt) ? kExitOk : kExitFailed;

@@ -115,11 +115,9 @@ int StoreGet(const Invocation &invocation)
     if (!open.openFile(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
     BlockFile &file = open.file;
-    DirectoryInfo *record = file.VMK_FindRecord(invocation.args[1], false);
-    if (!record) {
-        invocation.err << "vmktool: no photo named \"" << invocation.args[1] << "\"\n";
+    DirectoryInfo *record = FindNamedPhoto(invocation, file, invocation.args[1]);
+    if (record == nullptr)
         return kExitFailed;
-    }
     if (!file.VMK_GetFile(slot, invocation.args[3], *record))
         return ReportFailure(invocation, "cannot read the stored file", file.lastError());
     if (record->slot(slot) == 0)

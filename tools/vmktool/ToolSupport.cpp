@@ -78,4 +78,13 @@ bool Writable(const Invocation &invocation, const vmk::BlockFile &file, const st
     return false;
 }
 
+vmk::DirectoryInfo *FindNamedPhoto(const Invocation &invocation, vmk::BlockFile &file,
+                                   const std::string &name)
+{
+    vmk::DirectoryInfo *photo = file.VMK_FindRecord(name, false);
+    if (photo == nullptr)
+        invocation.err << "vmktool: no photo named \"" << name << "\"\n";
+    return photo;
+}
+
 } // namespace vmktool

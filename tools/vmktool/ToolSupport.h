@@ -22,6 +22,10 @@ int ReportFailure(const Invocation &invocation, std::string_view what, const std
 // Text wrapped at spaces to lines of at most width columns, each but the first indented.
 std::string Wrap(std::string_view text, std::size_t indent, std::size_t width = 80);
 
+// The photo of that name in the file; null when there is none, and the error stream says so.
+vmk::DirectoryInfo *FindNamedPhoto(const Invocation &invocation, vmk::BlockFile &file,
+                                   const std::string &name);
+
 enum class Access { Read, Write };
 
 // Whether an open catalogue file can be changed; when not, the error stream says why (another
