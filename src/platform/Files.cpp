@@ -1,8 +1,14 @@
 #include "platform/Files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vmk {
 
@@ -32,6 +38,55 @@ ReadFileResult ReadWholeFile(const std::filesystem::path &path, std::uintmax_t m
         return ReadFileResult::ReadFailed;
     }
     return ReadFileResult::Ok;
+}
+
+ReadFileResult ReadWholeFileNoFollow(const std::filesystem::path &path, std::uintmax_t maxBytes,
+                                     std::vector<std::uint8_t> &bytes)
+{
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ReadFileResult::CannotOpen;
+    struct ::stat status = {};
+    ReadFileResult result = ReadFileResult::Ok;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        result = ReadFileResult::CannotOpen;
+    } else if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+        result = ReadFileResult::TooLarge;
+    } else {
+        try {
+            bytes.resize(static_cast<std::size_t>(status.st_size));
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    break;
+                done += static_cast<std::size_t>(got);
+            }
+            if (done != bytes.size()) {
+                bytes.clear();
+                result = ReadFileResult::ReadFailed;
+            }
+        } catch (const std::bad_alloc &) {
+            bytes.clear();
+            result = ReadFileResult::OutOfMemory;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+std::filesystem::path MakePrivateFolder(const std::filesystem::path &parent,
+                                        std::string_view prefix, std::string &error)
+{
+    std::string pattern = (parent / std::string(prefix)).string() + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = std::strerror(errno);
+        return {};
+    }
+    return pattern;
 }
 
 std::string FileExtension(const std::filesystem::path &path)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vmk {
@@ -21,6 +22,16 @@ enum class ReadFileResult {
 // maxBytes are refused before anything is allocated; bytes is left empty on every failure.
 ReadFileResult ReadWholeFile(const std::filesystem::path &path, std::uintmax_t maxBytes,
                              std::vector<std::uint8_t> &bytes);
+
+// Reads like ReadWholeFile, for a file another program wrote: a symbolic link at path is refused
+// and the file opened (not the name) must be a regular file.
+ReadFileResult ReadWholeFileNoFollow(const std::filesystem::path &path, std::uintmax_t maxBytes,
+                                     std::vector<std::uint8_t> &bytes);
+
+// A new folder "<parent>/<prefix>XXXXXX" that only the user may enter (mode 0700); empty with the
+// reason in error when none can be made.
+std::filesystem::path MakePrivateFolder(const std::filesystem::path &parent,
+                                        std::string_view prefix, std::string &error);
 
 // The text after the last "." of the file's name, as written; empty when the name has none
 // (a leading dot, as in ".profile", counts as an extension, as the file dialogs treat it).

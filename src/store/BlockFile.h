@@ -113,6 +113,9 @@ public:
     bool heldByAnotherWriter() const { return m_device.heldByAnotherWriter(); }
     const std::string &path() const { return m_path; }
     const std::string &lastError() const { return m_lastError; }
+    // Before a run whose failure is reported with lastError(), so that an older reason is not
+    // shown for it.
+    void clearLastError() { m_lastError.clear(); }
     const RecordList &photos() const { return m_photos; }
     const RecordList &layouts() const { return m_layouts; }
     std::uint32_t lastSerial() const { return m_lastSerial; }

@@ -1,6 +1,7 @@
 #include "CatalogueCommands.h"
 #include "Command.h"
 #include "ExifCommands.h"
+#include "ExternalEditCommands.h"
 #include "FilterCommands.h"
 #include "ImageCommands.h"
 #include "ImportCommands.h"
@@ -193,6 +194,13 @@ std::span<const Command> Commands()
          kFileName,
          {},
          ShowPhotoInfo},
+        {"edit-external",
+         "A photo edited in another picture program: the program runs on the photo's file and is "
+         "waited for; a changed file is stored by the storage policy. Exit 1 when nothing was "
+         "stored.",
+         ExternalEditPositionals(),
+         ExternalEditOptions(),
+         EditExternally},
         {"sound",
          "A WAVE file's format, samples and length, its conversion, and a photo's sound clip: "
          "show, export, import, delete.",

@@ -17,42 +17,47 @@ constexpr std::string_view kRoleNames[] = {"Original", "HighResolution", "FullSc
 
 } // namespace
 
+// Per slot: the stored size, picture size and format; false when a slot cannot be read or
+// decoded.
+bool PrintRenditions(std::ostream &out, vmk::BlockFile &file, vmk::DirectoryInfo &photo)
+{
+    bool sound = true;
+    out << "Original Type: " << vmk::OriginalType(photo) << '\n';
+    for (int slot = 1; slot <= 4; ++slot) {
+        const auto role = static_cast<vmk::ImageRole>(slot);
+        out << slot << ' ' << kRoleNames[slot - 1] << ": ";
+        std::uint32_t bytes = 0;
+        if (!file.storedFileLength(slot, photo, bytes)) {
+            out << "unreadable (" << OneLine(file.lastError()) << ")\n";
+            sound = false;
+            continue;
+        }
+        if (photo.slot(slot) == 0) {
+            out << "none\n";
+            continue;
+        }
+        vmk::CIDImage image;
+        const std::string extension = slot == 1 ? vmk::OriginalType(photo) : "jpg";
+        if (!vmk::LoadRendition(file, photo, image, role, extension)) {
+            out << bytes << " bytes, not a picture that can be decoded\n";
+            sound = false;
+            continue;
+        }
+        out << bytes << " bytes, " << image.Width() << " x " << image.Height() << ", "
+            << vmk::FormatName(image.Format()) << (image.HasExif() ? ", Exif" : "") << '\n';
+    }
+    return sound;
+}
+
 int ShowRenditions(const Invocation &invocation)
 {
     ToolCatalogue open(invocation.err);
     if (!open.openFile(invocation, invocation.args[0], Access::Read))
         return kExitFailed;
-    vmk::BlockFile &file = open.file;
-    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, file, invocation.args[1]);
+    vmk::DirectoryInfo *photo = FindNamedPhoto(invocation, open.file, invocation.args[1]);
     if (photo == nullptr)
         return kExitFailed;
-    int result = kExitOk;
-    invocation.out << "Original Type: " << vmk::OriginalType(*photo) << '\n';
-    for (int slot = 1; slot <= 4; ++slot) {
-        const auto role = static_cast<vmk::ImageRole>(slot);
-        invocation.out << slot << ' ' << kRoleNames[slot - 1] << ": ";
-        std::uint32_t bytes = 0;
-        if (!file.storedFileLength(slot, *photo, bytes)) {
-            invocation.out << "unreadable (" << OneLine(file.lastError()) << ")\n";
-            result = kExitFailed;
-            continue;
-        }
-        if (photo->slot(slot) == 0) {
-            invocation.out << "none\n";
-            continue;
-        }
-        vmk::CIDImage image;
-        const std::string extension = slot == 1 ? vmk::OriginalType(*photo) : "jpg";
-        if (!vmk::LoadRendition(file, *photo, image, role, extension)) {
-            invocation.out << bytes << " bytes, not a picture that can be decoded\n";
-            result = kExitFailed;
-            continue;
-        }
-        invocation.out << bytes << " bytes, " << image.Width() << " x " << image.Height() << ", "
-                       << vmk::FormatName(image.Format()) << (image.HasExif() ? ", Exif" : "")
-                       << '\n';
-    }
-    return result;
+    return PrintRenditions(invocation.out, open.file, *photo) ? kExitOk : kExitFailed;
 }
 
 int ShowPhotoInfo(const Invocation &invocation)
