@@ -33,15 +33,14 @@ ProgramRunResult SpawnProgramRunner::RunExternalProgram(const std::string & /*di
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    const int started = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(),
-                                      environ);
+    const int started =
+        ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (started != 0) {
         error = program.string() + ": " + std::strerror(started);
         return ProgramRunResult::NotStarted;
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     return ProgramRunResult::Ended;
 }
 

@@ -21,8 +21,14 @@ constexpr Positional kPositionals[] = {
 };
 
 constexpr Option kOptions[] = {
-    {"--program", "PATH", "the picture program, an absolute path; it gets the file as its argument",
-     false, {}, {}, 1, true},
+    {"--program",
+     "PATH",
+     "the picture program, an absolute path; it gets the file as its argument",
+     false,
+     {},
+     {},
+     1,
+     true},
     {"--original", "", "edit the Original rendition (the photo must have one)"},
 };
 
