@@ -30,6 +30,11 @@ public:
                                                 std::string &error) = 0;
 };
 
+// The program to run for a setting: an absolute path to an executable file, or a bare name
+// found on PATH. Empty, with the reason in error, for anything else (a relative path with a
+// folder in it, a folder, a file that cannot be run).
+std::filesystem::path FindProgram(const std::filesystem::path &program, std::string &error);
+
 // Runs the program as a child process and waits for it without a window: the command line's
 // form, which cannot be cancelled.
 class SpawnProgramRunner final : public ProgramRunner
