@@ -7,6 +7,8 @@
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
+#include "renditions/qt/ExternalEditCommands.h"
+#include "renditions/qt/ExternalEditorPage.h"
 #include "renditions/qt/PhotoPropertiesDialog.h"
 #include "shell/CommandLine.h"
 #include "shell/qt/MainFrame.h"
@@ -83,6 +85,7 @@ int main(int argc, char *argv[])
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);
         vmk::InstallRecoveryCommand(frame, &frame, settings);
         vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
+        vmk::InstallExternalEditCommands(frame, &frame, *frame.photoBrowser(), settings, prompt);
         vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
         vmk::InstallClipCommands(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::SlideShowHooks showHooks;
@@ -113,9 +116,11 @@ int main(int argc, char *argv[])
                 frame.setMailAvailable(available);
             }};
         vmk::InstallMailCommands(mail);
-        frame.setMoreOptionPages([&mail](vmk::PageTreeDialog &sheet, vmk::Catalogue &catalogue) {
-            vmk::AddMailOptions(sheet, catalogue, mail);
-        });
+        frame.setMoreOptionPages(
+            [&mail, &settings, &prompt](vmk::PageTreeDialog &sheet, vmk::Catalogue &catalogue) {
+                vmk::AddMailOptions(sheet, catalogue, mail);
+                vmk::AddExternalEditorPage(sheet, catalogue, prompt, settings);
+            });
         starting = false;
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written

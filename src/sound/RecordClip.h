@@ -7,12 +7,17 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vmk {
 
 class BlockFile;
 class DirectoryInfo;
 class UserPrompt;
+
+// The user's setting (section "Vellumark") naming a sound recorder program to run instead of the
+// built-in one; empty by default.
+inline constexpr std::string_view kExternalSoundRecorderSetting = "External Sound Recorder";
 
 // The program that records into and edits a WAVE file.
 class SoundRecorder
