@@ -87,7 +87,8 @@ int main(int argc, char *argv[])
         vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallExternalEditCommands(frame, &frame, *frame.photoBrowser(), settings, prompt);
         vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
-        vmk::InstallClipCommands(frame, &frame, *frame.photoBrowser(), prompt);
+        vmk::InstallClipCommands(frame, &frame, *frame.photoBrowser(), prompt, vmk::ChooseClipFile,
+                                 nullptr, nullptr, &settings);
         vmk::SlideShowHooks showHooks;
         // A "/s" start keeps the window hidden until its show ends; then it closes or shows.
         showHooks.ended = [&run, &frame] {

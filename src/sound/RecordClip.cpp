@@ -99,6 +99,8 @@ RecordOutcome RecordOrEditClip(BlockFile &file, DirectoryInfo &photo, SoundRecor
                     PromptIcon::Warning);
         return RecordOutcome::Failed;
     }
+    if (recorder.cancelled())
+        return RecordOutcome::Unchanged;
     std::vector<std::uint8_t> saved;
     if (ReadWholeFile(copy, kLargestClip - 4, saved) != ReadFileResult::Ok) {
         prompt.tell("The recorded sound cannot be read from " + copy.string(), PromptIcon::Warning);

@@ -27,6 +27,9 @@ public:
     // Lets the user record into or edit the file at path and returns when they are done (having
     // saved or not); false with the reason in error when the recorder could not be started.
     virtual bool record(const std::filesystem::path &path, std::string &error) = 0;
+    // Whether the user stopped waiting for the recorder in the last record(): whatever it
+    // writes then is not stored.
+    virtual bool cancelled() const { return false; }
 };
 
 enum class RecordOutcome {

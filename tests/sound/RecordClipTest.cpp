@@ -6,7 +6,9 @@
 #include "SoundFixtures.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "platform/ProgramRunner.h"
 #include "platform/UserPrompt.h"
+#include "sound/ProgramRecorder.h"
 #include "sound/SoundClip.h"
 #include "sound/SoundConvert.h"
 #include "sound/WaveReader.h"
@@ -14,6 +16,7 @@
 #include "store/BlockFile.h"
 #include "store/StoreFormat.h"
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -188,6 +191,51 @@ TEST_F(RecordClipTest, NothingIsStoredWhenTheRecorderChangesNothingOrFails)
         }
         EXPECT_TRUE(std::filesystem::is_empty(temp));
     }
+}
+
+// The user's own recorder program, run like the external picture editor: what it saves is
+// stored; after the user stopped waiting nothing is, whatever it wrote.
+class CancellingRunner final : public ProgramRunner
+{
+public:
+    bool cancel = false;
+    std::string name;
+
+    ProgramRunResult RunExternalProgram(const std::string &displayName,
+                                        const std::filesystem::path &program,
+                                        const std::vector<std::string> &arguments,
+                                        std::string &error) override
+    {
+        name = displayName;
+        const ProgramRunResult result =
+            SpawnProgramRunner().RunExternalProgram(displayName, program, arguments, error);
+        return cancel && result == ProgramRunResult::Ended ? ProgramRunResult::Cancelled : result;
+    }
+};
+
+TEST_F(RecordClipTest, AnExternalRecorderProgramIsRunAndACancelStoresNothing)
+{
+    const auto program = dir / "recorder.sh";
+    std::ofstream(program) << "#!/bin/sh\nsox -n -r 22050 -c 1 -b 8 -e unsigned-integer -t wav "
+                              "\"$1\" synth 0.2 sine 440\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    CancellingRunner runner;
+    ProgramSoundRecorder external(runner, program);
+
+    runner.cancel = true;
+    EXPECT_EQ(RecordOrEditClip(file, *photo, external, prompt, temp), RecordOutcome::Unchanged);
+    EXPECT_EQ(photo->slot(kSoundClipSlot), 0u);
+    runner.cancel = false;
+    EXPECT_EQ(RecordOrEditClip(file, *photo, external, prompt, temp), RecordOutcome::Stored);
+    EXPECT_EQ(runner.name, "sound recorder");
+    EXPECT_EQ(Info(Clip()).format.samplesPerSec, 22050u);
+    EXPECT_TRUE(prompt.shown().empty());
+
+    ProgramSoundRecorder missing(runner, dir / "no recorder");
+    EXPECT_EQ(RecordOrEditClip(file, *photo, missing, prompt, temp), RecordOutcome::Failed);
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_TRUE(prompt.shown()[0].text.starts_with(kRecorderNotStarted));
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "catalogue/Catalogue.h"
 #include "platform/CommandHost.h"
 #include "platform/CommandIds.h"
+#include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
+#include "platform/qt/ProgramWaitDialog.h"
 #include "sound/ClipPlayer.h"
+#include "sound/ProgramRecorder.h"
 #include "sound/RecordClip.h"
 #include "sound/SoundClip.h"
 #include "sound/qt/AudioSinkOutput.h"
@@ -27,23 +30,39 @@ class PlayerHolder final : public QObject
 {
 public:
     PlayerHolder(QWidget *parent, SoundOutput *output, SoundRecorder *recorder, UserPrompt &prompt,
-                 std::filesystem::path playbackFile)
+                 std::filesystem::path playbackFile, SettingsStore *settings)
         : QObject(parent)
         , m_device(output ? nullptr : std::make_unique<AudioSinkOutput>())
         , m_builtIn(parent, output ? *output : *m_device)
-        , m_recorder(recorder ? *recorder : m_builtIn)
+        , m_given(recorder)
+        , m_settings(settings)
+        , m_runner(parent, prompt)
     {
         if (!playbackFile.empty())
             m_player.emplace(output ? *output : *m_device, prompt, std::move(playbackFile));
     }
 
     ClipPlayer *player() { return m_player ? &*m_player : nullptr; }
-    SoundRecorder &recorder() { return m_recorder; }
+    // The recorder for this run: the one given, else the user's program, else the built-in one.
+    SoundRecorder &recorder()
+    {
+        if (m_given)
+            return *m_given;
+        const std::string program =
+            m_settings ? m_settings->getText(settings::kMain, kExternalSoundRecorderSetting) : "";
+        if (program.empty())
+            return m_builtIn;
+        m_program.emplace(m_runner, program);
+        return *m_program;
+    }
 
 private:
     std::unique_ptr<AudioSinkOutput> m_device;
     DialogRecorder m_builtIn;
-    SoundRecorder &m_recorder;
+    SoundRecorder *m_given;
+    SettingsStore *m_settings;
+    QtProgramRunner m_runner;
+    std::optional<ProgramSoundRecorder> m_program;
     std::optional<ClipPlayer> m_player;
 };
 
@@ -60,7 +79,7 @@ std::string ChooseClipFile(QWidget *parent)
 
 void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &browser,
                          UserPrompt &prompt, ClipFileChooser choose, SoundOutput *output,
-                         SoundRecorder *recorder)
+                         SoundRecorder *recorder, SettingsStore *settings)
 {
     const auto changed = [&host, &browser](DirectoryInfo *photo) {
         browser.PhotoChanged(photo);
@@ -87,7 +106,8 @@ void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &brows
     std::string error;
     std::filesystem::path playbackFile =
         MakePrivateTempFile(QDir::tempPath().toStdString(), "~VMKSND", error);
-    auto *holder = new PlayerHolder(parent, output, recorder, prompt, std::move(playbackFile));
+    auto *holder =
+        new PlayerHolder(parent, output, recorder, prompt, std::move(playbackFile), settings);
     host.setHandler(cmd::kRecordSound, [&browser, &prompt, holder, changed] {
         DirectoryInfo *photo = browser.currentPhoto();
         if (photo == nullptr || browser.catalogue() == nullptr)

@@ -13,6 +13,7 @@ namespace vmk {
 
 class CommandHost;
 class PhotoBrowser;
+class SettingsStore;
 class SoundOutput;
 class SoundRecorder;
 class UserPrompt;
@@ -26,9 +27,11 @@ std::string ChooseClipFile(QWidget *parent);
 
 // The player lives as long as parent; it plays on output, or on the sound device when that is
 // null. Without a playback file (none can be made in the temporary folder) Play and Stop stay
-// greyed. "Record/Edit" runs recorder, or the built-in sound recorder when that is null.
+// greyed. "Record/Edit" runs recorder; when that is null, the program the settings name as the
+// "External Sound Recorder" (through the wait window), else the built-in sound recorder.
 void InstallClipCommands(CommandHost &host, QWidget *parent, PhotoBrowser &browser,
                          UserPrompt &prompt, ClipFileChooser choose = ChooseClipFile,
-                         SoundOutput *output = nullptr, SoundRecorder *recorder = nullptr);
+                         SoundOutput *output = nullptr, SoundRecorder *recorder = nullptr,
+                         SettingsStore *settings = nullptr);
 
 } // namespace vmk
