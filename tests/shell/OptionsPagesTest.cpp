@@ -3,6 +3,8 @@
 #include "CatalogueFiles.h"
 #include "TempDir.h"
 #include "catalogue/OptionKeys.h"
+#include "shell/SlideShowPages.h"
+#include "slideshow/SlideShowSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +345,65 @@ TEST(FontPageTest, OddRecordsLoadWithoutHarm)
     noNul.fill(0x4141);
     noNul[0] = -13;
     EXPECT_EQ(FontPage::FromRecord(DecodeFontRecord(noNul), 96).face.size(), 34U);
+}
+
+TEST_F(OptionsPagesTest, SlideShowNamesAndSeparatorsAreTheirStoredValues)
+{
+    EXPECT_EQ(TransitionIndex(" None"), 0);
+    EXPECT_EQ(TransitionIndex("Dissolve"), 13);
+    EXPECT_EQ(TransitionIndex("Split Horizonal In<-->Out"), 25);
+    EXPECT_EQ(TransitionIndex("Split Horizontal In"), 0); // the stored spelling only
+    const std::pair<std::string_view, int> separators[] = {
+        {"; ", 0}, {", ", 1}, {"\n", 2}, {"  ", 3}, {" | ", 4}, {" ~ ", 5}, {" / ", 0}, {"", 0}};
+    for (const auto &[text, index] : separators) {
+        SCOPED_TRACE(std::string(text));
+        EXPECT_EQ(SeparatorTextIndex(text), index);
+    }
+}
+
+TEST_F(OptionsPagesTest, SlideShowPagesStoreOnlyTheirOwnFields)
+{
+    SlideShowSettings before = LoadSlideShowSettings(m_catalogue.options());
+    before.delaySeconds = 9;
+    before.replayCount = 0;
+    before.separator = " / "; // none of the six: shown and stored as the first
+    before.captionCodes = {4, 1};
+    before.font = OptionArray{-13};
+    ASSERT_TRUE(SaveSlideShowSettings(before, m_catalogue));
+
+    SlideShowControlsPage controls = SlideShowControlsPage::Load(m_catalogue);
+    EXPECT_EQ(controls.pause, 9);
+    EXPECT_TRUE(controls.continuous);
+    EXPECT_EQ(controls.count, 1); // shown as 1 when replaying for ever
+    SlideShowDisplayPage display = SlideShowDisplayPage::Load(m_catalogue);
+    EXPECT_EQ(display.separator, 0);
+    EXPECT_EQ(display.columns.codes, (std::vector<std::int16_t>{1, 4})); // in box order
+
+    // Display stores after Controls: the pause and count stay as Controls left them.
+    controls.pause = 0;
+    controls.continuous = false;
+    controls.count = 99;
+    EXPECT_EQ(controls.checkPause(), "");
+    EXPECT_EQ(controls.checkCount(), "");
+    ASSERT_TRUE(controls.store(m_catalogue));
+    display.separator = 5;
+    ASSERT_TRUE(display.store(m_catalogue));
+    const SlideShowSettings after = LoadSlideShowSettings(m_catalogue.options());
+    EXPECT_EQ(after.delaySeconds, 0);
+    EXPECT_EQ(after.replayCount, 99);
+    EXPECT_EQ(after.separator, " ~ ");
+    EXPECT_EQ(after.captionCodes, (std::vector<std::int16_t>{1, 4}));
+    EXPECT_EQ(after.font, before.font);
+
+    // Out of range as typed (-1 stands for text that is no number).
+    for (const int pause : {-1, 61}) {
+        controls.pause = pause;
+        EXPECT_EQ(controls.checkPause(), "Please enter an integer between 0 and 60.");
+    }
+    for (const int count : {-1, 0, 100}) {
+        controls.count = count;
+        EXPECT_EQ(controls.checkCount(), "Please enter an integer between 1 and 99.");
+    }
 }
 
 } // namespace

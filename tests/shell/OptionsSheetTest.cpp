@@ -94,10 +94,10 @@ TEST_F(OptionsSheetTest, TheTreeHoldsThePagesThatExistInTheirOrder)
               QStringList titles;
               for (QTreeWidgetItemIterator it(dialog->tree()); *it != nullptr; ++it)
                   titles.push_back((*it)->text(0));
-              EXPECT_EQ(
-                  titles,
-                  (QStringList{"VMK Options", "Start Up", "Preview Pane", "Fonts",
-                               "Preview Pane Fonts", "Detail Pane Fonts", "Slide Show Fonts"}));
+              EXPECT_EQ(titles,
+                        (QStringList{"VMK Options", "Start Up", "Preview Pane", "Slide Show",
+                                     "Controls", "Display", "Fonts", "Preview Pane Fonts",
+                                     "Detail Pane Fonts", "Slide Show Fonts"}));
               EXPECT_EQ(dialog->shownNode(), 1);
               EXPECT_NE(dynamic_cast<StartupDlg *>(dialog->page(1)), nullptr);
               dialog->reject();
@@ -210,17 +210,93 @@ TEST_F(OptionsSheetTest, PreviewPaneShowsEveryDatePartAndStoresItsEightOptions)
     EXPECT_EQ(options.at("Options_PV_OutputColumns").array, codes);
 }
 
+TEST_F(OptionsSheetTest, TheSlideShowPagesCheckTheirNumbersAndKeepEachOthersChanges)
+{
+    ASSERT_TRUE(frame.openByName(path("Trips.vmk")));
+    run({{QStringLiteral("Options"), [&](QWidget *w) {
+              auto *dialog = static_cast<PageTreeDialog *>(w);
+              EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+              // Show both pages, so both take part in OK.
+              for (const char *title : {"Controls", "Display"}) {
+                  QTreeWidgetItem *node = dialog->tree()
+                                              ->findItems(QString::fromLatin1(title),
+                                                          Qt::MatchExactly | Qt::MatchRecursive)
+                                              .value(0);
+                  ASSERT_NE(node, nullptr) << title;
+                  dialog->tree()->setCurrentItem(node);
+                  QTest::qWait(10);
+              }
+              auto *display = dynamic_cast<SlideShowDisplayDlg *>(dialog->page(5));
+              ASSERT_NE(display, nullptr);
+              // Nothing stored yet: no caption box is chosen, the separator shows "Semicolon".
+              for (QCheckBox *box : display->grid()->checkBoxes())
+                  EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+              EXPECT_EQ(Child<QComboBox>(display, "Combo1258")->currentText(),
+                        QStringLiteral("Semicolon"));
+              display->grid()->checkBoxes()[2]->setChecked(true); // Persons
+              Child<QComboBox>(display, "Combo1258")->setCurrentText(QStringLiteral("Tilde"));
+              Child<QCheckBox>(display, "Check1002")->setChecked(false);
+
+              auto *controls = dynamic_cast<SlideShowControlsDlg *>(dialog->page(4));
+              ASSERT_NE(controls, nullptr);
+              EXPECT_EQ(Child<QLineEdit>(controls, "Edit1245")->text(), QStringLiteral("1"));
+              Child<QRadioButton>(controls, "Radio1068")->setChecked(true);
+              Child<QRadioButton>(controls, "Radio1004")->setChecked(true);
+              Child<QCheckBox>(controls, "Check1246")->setChecked(true);
+              Child<QComboBox>(controls, "Combo1267")
+                  ->setCurrentText(QStringLiteral("Split Horizonal In<-->Out"));
+              Child<QRadioButton>(controls, "Radio1005")->setChecked(true);
+              // 61 seconds, then a count of 100: each refused on its field.
+              const struct
+              {
+                  const char *pause;
+                  const char *count;
+                  const char *message;
+                  const char *field;
+              } refusals[] = {
+                  {"61", "3", "Please enter an integer between 0 and 60.", "Edit1051"},
+                  {"12", "100", "Please enter an integer between 1 and 99.", "Edit1245"},
+                  {"12", "0", "Please enter an integer between 1 and 99.", "Edit1245"},
+              };
+              for (const auto &refusal : refusals) {
+                  SCOPED_TRACE(refusal.field);
+                  Child<QLineEdit>(controls, "Edit1051")
+                      ->setText(QString::fromLatin1(refusal.pause));
+                  Child<QLineEdit>(controls, "Edit1245")
+                      ->setText(QString::fromLatin1(refusal.count));
+                  const long before = Told(prompt, refusal.message);
+                  dialog->accept();
+                  EXPECT_TRUE(dialog->isVisible());
+                  EXPECT_EQ(Told(prompt, refusal.message), before + 1);
+                  EXPECT_EQ(w->focusWidget(), Child<QLineEdit>(controls, refusal.field));
+              }
+              Child<QLineEdit>(controls, "Edit1245")->setText(QStringLiteral("3"));
+              dialog->accept();
+          }}});
+    const auto options = test::ReadStoredOptions(path("Trips.vmk"));
+    EXPECT_EQ(options.at("PictureDelay").text, "12");
+    EXPECT_EQ(options.at("PictureShowAuto").integer, 0);
+    EXPECT_EQ(options.at("ReplayCountSlideShow").integer, 3);
+    EXPECT_EQ(options.at("PictureShowRandom").integer, 1);
+    EXPECT_EQ(options.at("PictureShowTranValue").integer, 25);
+    EXPECT_EQ(options.at("PictureShowTranSpeed").integer, 2);
+    EXPECT_EQ(options.at("PictureShowSepString").text, " ~ ");
+    EXPECT_EQ(options.at("PictureResizeOnlyTwice").integer, 0);
+    const std::array<std::int16_t, 24> codes{2}; // Persons
+    EXPECT_EQ(options.at("ScreenShowShowCol").array, codes);
+}
+
 TEST_F(OptionsSheetTest, DetailPaneFontChangesTheListAtOnce)
 {
     ASSERT_TRUE(frame.openByName(path("Trips.vmk")));
     int dpi = 0;
     run({{QStringLiteral("Options"), [&](QWidget *w) {
               auto *dialog = static_cast<PageTreeDialog *>(w);
-              dialog->chooseNode(5);
+              dialog->chooseNode(8);
               QCoreApplication::processEvents();
-              auto *page = dynamic_cast<FontDlg *>(dialog->page(5));
+              auto *page = dynamic_cast<FontDlg *>(dialog->page(8));
               if (page == nullptr) {
-                  ADD_FAILURE() << "no font page at node 5";
+                  ADD_FAILURE() << "no font page at node 8";
                   dialog->reject();
                   return;
               }
@@ -277,7 +353,10 @@ TEST_F(OptionsSheetTest, WithoutACatalogueTheCataloguePagesAreDisabledAndStoreNo
               EXPECT_TRUE(Child<QCheckBox>(dialog->page(2), "Check1002")->isChecked());
               dialog->chooseNode(4);
               QCoreApplication::processEvents();
-              EXPECT_FALSE(Child<QComboBox>(dialog->page(4), "Combo1283")->isEnabled());
+              EXPECT_FALSE(Child<QRadioButton>(dialog->page(4), "Radio1067")->isEnabled());
+              dialog->chooseNode(7);
+              QCoreApplication::processEvents();
+              EXPECT_FALSE(Child<QComboBox>(dialog->page(7), "Combo1283")->isEnabled());
               dialog->accept();
           }}});
     EXPECT_FALSE(frame.session().isOpen());

@@ -24,6 +24,12 @@ void ShowOptions(QWidget *owner, Catalogue &catalogue, SettingsStore &settings, 
     dialog.addPage(startup, QStringLiteral("Start Up"), root);
     dialog.addPage(new PreviewPaneDlg(catalogue, prompt, hooks.previewChanged),
                    QStringLiteral("Preview Pane"), root);
+    const QString slideShow = QStringLiteral("Slide Show");
+    dialog.addGroup(slideShow, root);
+    dialog.addPage(new SlideShowControlsDlg(catalogue, prompt), QStringLiteral("Controls"),
+                   slideShow);
+    dialog.addPage(new SlideShowDisplayDlg(catalogue, prompt), QStringLiteral("Display"),
+                   slideShow);
     dialog.addGroup(fonts, root);
     dialog.addPage(new FontDlg(
                        FontKind::Preview, catalogue, prompt,

@@ -260,6 +260,187 @@ void PreviewPaneDlg::ok()
         m_stored();
 }
 
+// --- Slide Show: Controls -----------------------------------------------------------------------
+
+SlideShowControlsDlg::SlideShowControlsDlg(Catalogue &catalogue, UserPrompt &prompt)
+    : CSAPrefsSubDlg(239, catalogue, prompt)
+{ }
+
+void SlideShowControlsDlg::buildControls()
+{
+    const auto radio = [this](const QString &text, int id) {
+        auto *button = new QRadioButton(text, this);
+        button->setObjectName(QStringLiteral("Radio%1").arg(id));
+        return button;
+    };
+    auto *layout = new QVBoxLayout(this);
+    m_manual = radio(QStringLiteral("Default at startup to manual advance"), 1068);
+    m_automatic = radio(QStringLiteral("Default at startup to automatic advance"), 1067);
+    auto *advance = new QButtonGroup(this);
+    advance->addButton(m_manual);
+    advance->addButton(m_automatic);
+    layout->addWidget(m_manual);
+    layout->addWidget(m_automatic);
+    auto *pauseRow = new QHBoxLayout;
+    auto *pauseLabel = new QLabel(QStringLiteral("Pause between photos"), this);
+    pauseRow->addSpacing(24);
+    pauseRow->addWidget(pauseLabel);
+    m_pause = UpDownEdit(1051, 1052, 0, 100, this, pauseRow);
+    pauseLabel->setBuddy(m_pause);
+    pauseRow->addWidget(new QLabel(QStringLiteral("seconds"), this));
+    pauseRow->addStretch(1);
+    layout->addLayout(pauseRow);
+    layout->addSpacing(8);
+
+    m_continuous = radio(QStringLiteral("Continuous Replay"), 1003);
+    m_counted = radio(QStringLiteral("Run slide show"), 1004);
+    auto *replay = new QButtonGroup(this);
+    replay->addButton(m_continuous);
+    replay->addButton(m_counted);
+    layout->addWidget(m_continuous);
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(m_counted);
+    m_count = UpDownEdit(1245, 1294, 1, kReplayCountMax, this, countRow);
+    m_count->setAccessibleName(QStringLiteral("Number of times to run the slide show"));
+    countRow->addWidget(new QLabel(QStringLiteral("times"), this));
+    countRow->addStretch(1);
+    layout->addLayout(countRow);
+    layout->addSpacing(8);
+
+    m_sound = Check(QStringLiteral("Play Sound with pictures"), 1059, this);
+    m_sync = Check(QStringLiteral("Synchronize sound with pictures"), 1002, this);
+    m_random = Check(QStringLiteral("Show in random order"), 1246, this);
+    m_cursor = Check(QStringLiteral("Show Pointer Cursor"), 1247, this);
+    for (QCheckBox *check : {m_sound, m_sync, m_random, m_cursor})
+        layout->addWidget(check);
+
+    auto *effects = new QGroupBox(QStringLiteral("Transition Effects"), this);
+    auto *effectsLayout = new QHBoxLayout(effects);
+    m_effect = new QComboBox(effects);
+    m_effect->setObjectName(QStringLiteral("Combo1267"));
+    m_effect->setAccessibleName(QStringLiteral("Transition effect"));
+    for (std::string_view name : kTransitionNames)
+        m_effect->addItem(Q(name));
+    effectsLayout->addWidget(m_effect);
+    const int speedIds[] = {1265, 1266, 1005};
+    const QString speedNames[] = {QStringLiteral("Slow"), QStringLiteral("Med"),
+                                  QStringLiteral("Fast")};
+    auto *speeds = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        m_speeds[i] = new QRadioButton(speedNames[i], effects);
+        m_speeds[i]->setObjectName(QStringLiteral("Radio%1").arg(speedIds[i]));
+        speeds->addButton(m_speeds[i]);
+        effectsLayout->addWidget(m_speeds[i]);
+    }
+    effectsLayout->addStretch(1);
+    layout->addWidget(effects);
+    layout->addStretch(1);
+}
+
+void SlideShowControlsDlg::initialise(bool)
+{
+    m_model = SlideShowControlsPage::Load(catalogue());
+    (m_model.automatic ? m_automatic : m_manual)->setChecked(true);
+    m_pause->setText(QString::number(m_model.pause));
+    (m_model.continuous ? m_continuous : m_counted)->setChecked(true);
+    m_count->setText(QString::number(m_model.count));
+    m_sound->setChecked(m_model.playSound);
+    m_sync->setChecked(m_model.syncSound);
+    m_random->setChecked(m_model.random);
+    m_cursor->setChecked(m_model.cursor);
+    m_effect->setCurrentIndex(m_model.effect);
+    m_speeds[std::clamp(m_model.speed, 0, 2)]->setChecked(true);
+    const bool editable = CatalogueOptionsEditable(catalogue());
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(editable);
+}
+
+bool SlideShowControlsDlg::exchange()
+{
+    m_model.automatic = m_automatic->isChecked();
+    m_model.pause = TypedNumber(m_pause);
+    m_model.continuous = m_continuous->isChecked();
+    m_model.count = TypedNumber(m_count);
+    m_model.playSound = m_sound->isChecked();
+    m_model.syncSound = m_sync->isChecked();
+    m_model.random = m_random->isChecked();
+    m_model.cursor = m_cursor->isChecked();
+    m_model.effect = TransitionIndex(m_effect->currentText().toStdString());
+    m_model.speed = m_speeds[2]->isChecked() ? 2 : m_speeds[0]->isChecked() ? 0 : 1;
+    if (const std::string message = m_model.checkPause(); !message.empty()) {
+        RefuseField(prompt(), message, m_pause);
+        return false;
+    }
+    if (const std::string message = m_model.checkCount(); !message.empty()) {
+        RefuseField(prompt(), message, m_count);
+        return false;
+    }
+    return true;
+}
+
+void SlideShowControlsDlg::ok()
+{
+    TellStoreFailure(m_model.store(catalogue()), catalogue(), prompt());
+}
+
+// --- Slide Show: Display ------------------------------------------------------------------------
+
+SlideShowDisplayDlg::SlideShowDisplayDlg(Catalogue &catalogue, UserPrompt &prompt)
+    : CSAPrefsSubDlg(241, catalogue, prompt)
+{ }
+
+void SlideShowDisplayDlg::buildControls()
+{
+    m_grid = new ColumnGrid(this);
+    m_columnNames = Check(QStringLiteral("Show column name with column information"), 1007, this);
+    m_separator = new QComboBox(this);
+    m_separator->setObjectName(QStringLiteral("Combo1258"));
+    for (std::string_view name : kSeparatorNames)
+        m_separator->addItem(Q(name));
+    m_onlyTwice = Check(QStringLiteral("Resize smaller photos to no more than double their size"),
+                        1002, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    layout->addWidget(m_columnNames);
+    auto *separatorRow = new QHBoxLayout;
+    auto *separatorLabel =
+        new QLabel(QStringLiteral("Column information separator character:"), this);
+    separatorLabel->setBuddy(m_separator);
+    separatorRow->addWidget(separatorLabel);
+    separatorRow->addWidget(m_separator);
+    separatorRow->addStretch(1);
+    layout->addLayout(separatorRow);
+    layout->addWidget(m_onlyTwice);
+    layout->addStretch(1);
+}
+
+void SlideShowDisplayDlg::initialise(bool)
+{
+    m_model = SlideShowDisplayPage::Load(catalogue());
+    m_grid->setColumns(m_model.boxes, m_model.columns);
+    m_columnNames->setChecked(m_model.columnNames);
+    m_separator->setCurrentIndex(m_model.separator);
+    m_onlyTwice->setChecked(m_model.onlyTwice);
+    const bool editable = CatalogueOptionsEditable(catalogue());
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(editable);
+}
+
+bool SlideShowDisplayDlg::exchange()
+{
+    m_model.columns = m_grid->choice();
+    m_model.columnNames = m_columnNames->isChecked();
+    m_model.separator = SeparatorIndex(m_separator->currentText().toStdString());
+    m_model.onlyTwice = m_onlyTwice->isChecked();
+    return true;
+}
+
+void SlideShowDisplayDlg::ok()
+{
+    TellStoreFailure(m_model.store(catalogue()), catalogue(), prompt());
+}
+
 // --- Fonts
 // ----------------------------------------------------------------------------------------
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// The pages of the program's options: "Start Up" (249), "Preview Pane" (243) and the font page
-// (234) in its three kinds. Each shows its model from shell/OptionsPages.h; the rules are the
-// model's. The catalogue's pages are disabled while no catalogue is open.
+// The pages of the program's options: "Start Up" (249), "Preview Pane" (243), the slide show's
+// "Controls" (239) and "Display" (241), and the font page (234) in its three kinds. Each shows its
+// model from shell/OptionsPages.h; the rules are the model's. The catalogue's pages are disabled
+// while no catalogue is open.
 
 #include "shell/OptionsPages.h"
+#include "shell/SlideShowPages.h"
 #include "shell/qt/CSAPrefsSubDlg.h"
 
 #include <functional>
@@ -77,6 +79,59 @@ private:
     ColumnGrid *m_grid = nullptr;
     QCheckBox *m_columnNames = nullptr;
     QComboBox *m_separator = nullptr;
+};
+
+class SlideShowControlsDlg : public CSAPrefsSubDlg
+{
+    Q_OBJECT
+
+public:
+    SlideShowControlsDlg(Catalogue &catalogue, UserPrompt &prompt);
+    bool exchange() override;
+    void ok() override;
+    const SlideShowControlsPage &model() const { return m_model; }
+
+protected:
+    void buildControls() override;
+    void initialise(bool reload) override;
+
+private:
+    SlideShowControlsPage m_model;
+    QRadioButton *m_manual = nullptr;
+    QRadioButton *m_automatic = nullptr;
+    QLineEdit *m_pause = nullptr;
+    QRadioButton *m_continuous = nullptr;
+    QRadioButton *m_counted = nullptr;
+    QLineEdit *m_count = nullptr;
+    QCheckBox *m_sound = nullptr;
+    QCheckBox *m_sync = nullptr;
+    QCheckBox *m_random = nullptr;
+    QCheckBox *m_cursor = nullptr;
+    QComboBox *m_effect = nullptr;
+    QRadioButton *m_speeds[3] = {};
+};
+
+class SlideShowDisplayDlg : public CSAPrefsSubDlg
+{
+    Q_OBJECT
+
+public:
+    SlideShowDisplayDlg(Catalogue &catalogue, UserPrompt &prompt);
+    bool exchange() override;
+    void ok() override;
+    ColumnGrid *grid() const { return m_grid; }
+    const SlideShowDisplayPage &model() const { return m_model; }
+
+protected:
+    void buildControls() override;
+    void initialise(bool reload) override;
+
+private:
+    SlideShowDisplayPage m_model;
+    ColumnGrid *m_grid = nullptr;
+    QCheckBox *m_columnNames = nullptr;
+    QComboBox *m_separator = nullptr;
+    QCheckBox *m_onlyTwice = nullptr;
 };
 
 class FontDlg : public CSAPrefsSubDlg
