@@ -5,6 +5,7 @@
 #include "renditions/ExternalEdit.h"
 
 #include "RenditionTestSupport.h"
+#include "VmkToolRun.h"
 #include "platform/ProgramRunner.h"
 
 #include <fstream>
@@ -271,6 +272,33 @@ TEST_F(ExternalEditFixture, AReadOnlyCatalogueGivesTheStoreMessage)
               ExternalEditOutcome::Failed);
     EXPECT_TRUE(LastMessage().starts_with(kExternalEditNotStored)) << LastMessage();
     EXPECT_EQ(AllSlots(*photo), stored);
+}
+
+TEST_F(ExternalEditFixture, TheCommandLineStoresAnEditAndSaysWhenNothingWasStored)
+{
+    const auto source = dir / "beach.jpg";
+    test::WritePicture(source, 320, 240, ImageFormat::Jpeg);
+    ASSERT_NE(Import(source), nullptr);
+    catalogue.close();
+    const auto grey = Script("grey.sh", "/usr/bin/convert \"$1\" -colorspace Gray \"$1\"");
+    const auto same = Script("same.sh", "exit 0");
+
+    const auto stored = test::RunVmkTool(
+        {"edit-external", path, "beach.jpg", "--program", grey.string(), "--original"});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_TRUE(stored.out.starts_with("stored: beach.jpg\nOriginal Type: jpg\n")) << stored.out;
+    EXPECT_NE(stored.out.find("2 HighResolution: "), std::string::npos);
+    const auto unchanged =
+        test::RunVmkTool({"edit-external", path, "beach.jpg", "--program", same.string()});
+    EXPECT_EQ(unchanged.exitCode, 1);
+    EXPECT_EQ(unchanged.out, "unchanged: beach.jpg\n");
+    const auto missing = test::RunVmkTool(
+        {"edit-external", path, "beach.jpg", "--program", (dir / "none").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("Unable to start-up external editor"), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(test::RunVmkTool({"edit-external", path, "beach.jpg"}).exitCode, 2);
+    EXPECT_FALSE(PrivateFoldersLeft());
 }
 
 TEST(ExternalEditorSettingTest, ACatalogueOptionNeverReachesTheSetting)
