@@ -9,6 +9,7 @@
 #include "mail/CataloguePhotos.h"
 #include "views/DragBlock.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -116,6 +117,10 @@ TEST_F(MessageWindowTest, DropsOnTheListAddEachPhotoOnceAtTheSettingsSize)
               (std::vector<std::string>{"harbour.jpg (640x400)", "market.png (640x400)",
                                         "harbour.jpg (320x200)"}));
     EXPECT_EQ(window->attachmentList()->count(), 3);
+    // The list is open on its first entry after a drop.
+    EXPECT_TRUE(window->attachmentList()->view()->isVisible());
+    EXPECT_EQ(window->attachmentList()->currentIndex(), 0);
+    window->attachmentList()->hidePopup();
 
     window->attachmentList()->setCurrentIndex(1);
     window->attachmentList()->setFocus();

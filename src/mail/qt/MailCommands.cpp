@@ -18,6 +18,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QSplitter>
 
 namespace vmk {
 namespace {
@@ -40,6 +41,9 @@ protected:
 private:
     void handOver();
     void openWindow();
+    QSplitter *splitter() const;
+    void narrowPhotoColumn();
+    void restorePhotoColumn();
 
     MailCommandContext m_context;
     KeychainVault m_vault;
@@ -48,7 +52,14 @@ private:
     XdgEmailLauncher m_launcher;
     std::unique_ptr<CataloguePhotoSource> m_photos;
     QPointer<MessageWindow> m_window;
+    // The columns before the message window narrowed the photo list, and what it left.
+    QList<int> m_savedColumns;
+    int m_openWidth = -1;
 };
+
+// The photo list's column while a message is written: the message gets the rest.
+constexpr int kPhotoColumnWithMessage = 172;
+constexpr int kNarrowedAbove = 400;
 
 void MailCommands::run()
 {
@@ -105,15 +116,50 @@ void MailCommands::openWindow()
         return;
     }
     m_window = window;
+    narrowPhotoColumn();
     window->setGeometry(m_context.previewPane->rect());
     m_context.previewPane->installEventFilter(this);
+    if (m_context.owner)
+        m_context.owner->installEventFilter(this);
     connect(window, &MessageWindow::closed, this, [this] {
         m_context.previewPane->removeEventFilter(this);
+        if (m_context.owner)
+            m_context.owner->removeEventFilter(this);
+        restorePhotoColumn();
         m_context.setEmbedded(false);
     });
     window->show();
     m_context.setEmbedded(true);
     host.showStatusText("E-Mail message with drag and drop photo support");
+}
+
+QSplitter *MailCommands::splitter() const
+{
+    return qobject_cast<QSplitter *>(m_context.previewPane->parentWidget());
+}
+
+void MailCommands::narrowPhotoColumn()
+{
+    QSplitter *columns = splitter();
+    m_openWidth = -1;
+    if (columns == nullptr || columns->count() != 2)
+        return;
+    m_savedColumns = columns->sizes();
+    const int total = m_savedColumns.value(0) + m_savedColumns.value(1);
+    if (columns->width() <= kNarrowedAbove || total <= kPhotoColumnWithMessage)
+        return;
+    columns->setSizes({total - kPhotoColumnWithMessage, kPhotoColumnWithMessage});
+    m_openWidth = columns->width();
+}
+
+void MailCommands::restorePhotoColumn()
+{
+    // Only when the user has not resized the window or moved the divider meanwhile.
+    QSplitter *columns = splitter();
+    if (columns != nullptr && m_openWidth == columns->width()
+        && columns->sizes().value(1) == kPhotoColumnWithMessage)
+        columns->setSizes(m_savedColumns);
+    m_openWidth = -1;
 }
 
 void MailCommands::closeWindow()
@@ -127,6 +173,10 @@ bool MailCommands::eventFilter(QObject *watched, QEvent *event)
     // The window covers the preview pane whatever its size.
     if (watched == m_context.previewPane && event->type() == QEvent::Resize && m_window != nullptr)
         m_window->setGeometry(m_context.previewPane->rect());
+    // The program ends: the message window goes first, so the columns are saved as the user
+    // left them.
+    if (watched == m_context.owner && event->type() == QEvent::Close)
+        closeWindow();
     return QObject::eventFilter(watched, event);
 }
 

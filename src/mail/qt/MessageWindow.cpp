@@ -277,6 +277,9 @@ void MessageWindow::dropOnAttachments(const std::vector<std::string> &names)
     for (const std::string &entry : m_entries)
         m_attachments->addItem(Q(entry));
     m_attachments->setCurrentIndex(0);
+    // The list opens, so the user sees what the drop added.
+    if (m_attachments->isVisible())
+        m_attachments->showPopup();
 }
 
 bool MessageWindow::insertPicture(const std::string &name, int boxWidth, int boxHeight)
