@@ -198,9 +198,7 @@ std::span<const Command> Commands()
          "A photo edited in another picture program: the program runs on the photo's file and is "
          "waited for; a changed file is stored by the storage policy. Exit 1 when nothing was "
          "stored.",
-         ExternalEditPositionals(),
-         ExternalEditOptions(),
-         EditExternally},
+         ExternalEditPositionals(), ExternalEditOptions(), EditExternally},
         {"sound",
          "A WAVE file's format, samples and length, its conversion, and a photo's sound clip: "
          "show, export, import, delete.",
