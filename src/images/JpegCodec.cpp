@@ -36,8 +36,8 @@ struct ErrorManager
 void OnMessage(j_common_ptr common, int level)
 {
     // Level -1 is a warning about damaged data. Data that ends early, at the end of the file or
-    // at a marker inside a scan, leaves the rest of the picture grey: a file of a few hundred
-    // bytes could otherwise make the decoder fill a picture of a hundred megapixels.
+    // at a marker inside a scan, is noted: in the headers it refuses the file, in the scans the
+    // rest of the picture is grey (Describable bounds how much grey a short file can ask for).
     const int code = common->err->msg_code;
     if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         reinterpret_cast<ErrorManager *>(common->err)->truncated = true;
@@ -183,14 +183,13 @@ CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
             return kBadJpeg;
         if (cmyk)
             CmykRowToRgb(state.cmykRow, row, info.output_width, info.saw_Adobe_marker);
-        if (state.errors.truncated)
-            return kBadJpeg;
     }
     // The saved markers live in memory that finishing the decode releases.
     ReadDensity(info, out);
     if (jpeg_saved_marker_ptr app1 = ChooseApp1(info))
         out.app1 = WholeSegment(app1);
-    // Every row is decoded; a file cut in its end marker still holds the whole picture.
+    // Every row is decoded: a file cut short (a card pulled too early) shows what it holds, as
+    // other readers show it, and the grey below.
     jpeg_finish_decompress(&info);
     return kOk;
 }

@@ -1,6 +1,7 @@
 // Truncated, damaged and oversized files give a code and an empty image, never a crash.
 
 #include "PeerTools.h"
+#include "TempDir.h"
 #include "images/CIDImage.h"
 
 #include <random>
@@ -36,23 +37,77 @@ void PutBe32(std::uint8_t *at, std::uint32_t value)
         at[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
+// Where a JPEG's first scan starts: the bytes after its start-of-scan segment.
+std::size_t FirstScanData(const std::vector<std::uint8_t> &jpeg)
+{
+    std::size_t at = 2;
+    while (at + 4 < jpeg.size() && !(jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA))
+        at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    return at + 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+}
+
 TEST(DamagedFileTest, EveryTruncationFailsCleanlyOrDecodesWhole)
 {
     for (ImageFormat format : {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Tiff}) {
         const std::vector<std::uint8_t> bytes = Encoded(format);
         ASSERT_FALSE(bytes.empty());
+        // A JPEG cut anywhere in its picture data shows what it holds at its full size (a card
+        // pulled too early); cut in its headers it is refused. The others decode only when the
+        // cut is in the trailer after the last picture data.
+        const std::size_t shown =
+            format == ImageFormat::Jpeg ? FirstScanData(bytes) : bytes.size() * 9 / 10 + 1;
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             CIDImage image;
             const CodecError code = image.LoadMemory(bytes.data(), length, format);
+            if (format == ImageFormat::Jpeg) {
+                EXPECT_EQ(code == 0, length >= shown) << length;
+            }
             if (code == 0) {
-                // Only a cut in the trailer after the last picture data may still decode.
-                EXPECT_GT(length, bytes.size() * 9 / 10) << FormatName(format) << " " << length;
+                EXPECT_GE(length, shown) << FormatName(format) << " " << length;
                 EXPECT_EQ(image.Width(), 24);
                 EXPECT_EQ(image.Height(), 16);
             } else {
                 EXPECT_TRUE(image.IsEmpty()) << FormatName(format) << " " << length;
             }
         }
+    }
+}
+
+// A JPEG without its end marker, or cut in the middle of its data, or with a damaged code inside
+// its data: shown as far as its data go, pixel for pixel as libjpeg-turbo's djpeg shows it.
+TEST(DamagedFileTest, DamagedJpegDataShowsWhatDjpegShows)
+{
+    CIDImage source;
+    test::FromRgb(test::TestPicture(160, 120), source);
+    std::vector<std::uint8_t> whole;
+    ASSERT_EQ(source.SaveMemory(whole, ImageFormat::Jpeg, 90), 0u);
+    const std::size_t scan = FirstScanData(whole);
+    struct Case
+    {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> damaged = whole;
+    damaged[scan + (whole.size() - scan) / 3] ^= 0xA5;
+    const Case cases[] = {
+        {"no end marker", {whole.begin(), whole.end() - 2}},
+        {"cut in the middle",
+         {whole.begin(),
+          whole.begin() + static_cast<std::ptrdiff_t>(scan + (whole.size() - scan) / 2)}},
+        {"a damaged code", damaged},
+    };
+    const test::TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir / "damaged.jpg";
+        test::WriteBytes(file, c.bytes);
+        CIDImage image;
+        ASSERT_EQ(image.LoadMemory(c.bytes.data(), c.bytes.size(), ImageFormat::Jpeg), 0u);
+        // djpeg exits 2 when it warned about the damage.
+        const int status = test::Shell("djpeg -ppm -outfile " + test::Quote(dir / "peer.ppm") + " "
+                                       + test::Quote(file));
+        ASSERT_TRUE(status == 0 || status == 2) << status;
+        EXPECT_EQ(test::MaxDifference(test::ToRgb(image), test::ReadPpm(dir / "peer.ppm")), 0);
     }
 }
 
