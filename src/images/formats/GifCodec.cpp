@@ -98,12 +98,15 @@ CodecError DecodeGif(std::span<const std::uint8_t> data, const DecodeOptions &op
     const int starts[] = {0, 4, 2, 1};
     const int steps[] = {8, 8, 4, 2};
     const int passes = frame.Interlace ? 4 : 1;
+    int rowsDone = 0;
     for (int pass = 0; pass < passes; ++pass) {
         const int start = frame.Interlace ? starts[pass] : 0;
         const int step = frame.Interlace ? steps[pass] : 1;
-        for (int row = start; row < frame.Height; row += step) {
+        for (int row = start; row < frame.Height; row += step, ++rowsDone) {
+            // Data that ends early or goes bad shows the rows decoded before it, white below,
+            // as other readers show a file cut short.
             if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR)
-                return kBadData;
+                return rowsDone > 0 ? kOk : kBadData;
             const std::int64_t y = std::int64_t{frame.Top} + row;
             if (y >= height)
                 continue;
