@@ -195,8 +195,11 @@ int SniffCodeOfSize(std::span<const std::uint8_t> head, std::uint64_t totalSize)
         return 4;
     if (StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a"))
         return 2;
+    // Classic TIFF (version 42) and BigTIFF (version 43), which libtiff reads alike.
     if (StartsWith(head, std::string_view("II*\0", 4))
-        || StartsWith(head, std::string_view("MM\0*", 4)))
+        || StartsWith(head, std::string_view("MM\0*", 4))
+        || StartsWith(head, std::string_view("II+\0", 4))
+        || StartsWith(head, std::string_view("MM\0+", 4)))
         return 6;
     if (StartsWith(head, "8BPS"))
         return 10;

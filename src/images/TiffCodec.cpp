@@ -2,6 +2,7 @@
 // of the call; the library's own handlers (which print) are switched off once.
 
 #include "images/Codec.h"
+#include "images/TiffSamples.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -83,9 +84,16 @@ toff_t SizeProc(thandle_t handle)
     return static_cast<MemoryFile *>(handle)->size;
 }
 
-int MapProc(thandle_t, void **, toff_t *)
+// A file read from memory is "mapped": libtiff then sees the whole buffer at once, as it does
+// for a file on disk, and checks every strip and tile against its real size.
+int MapProc(thandle_t handle, void **base, toff_t *size)
 {
-    return 0;
+    auto *file = static_cast<MemoryFile *>(handle);
+    if (!file->data)
+        return 0;
+    *base = const_cast<std::uint8_t *>(file->data);
+    *size = file->size;
+    return 1;
 }
 
 void UnmapProc(thandle_t, void *, toff_t)
@@ -166,7 +174,7 @@ CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &o
     MemoryFile file;
     file.data = data.data();
     file.size = data.size();
-    TiffPtr tiff = Open(file, "rm");
+    TiffPtr tiff = Open(file, "r");
     if (!tiff)
         return kBadTiff;
     std::uint32_t width = 0;
@@ -179,11 +187,24 @@ CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &o
         return sized == kBadParam ? kBadTiff : sized;
     FreeBlock(check);
 
+    // Depths and sample formats the RGBA interface does not take are read sample by sample.
+    const auto readSamples = [&]() -> CodecError {
+        if (const CodecError result = ReadTiffSamples(tiff.get(), width, height, out)) {
+            FreeBlock(out.pixels);
+            out.pixels = nullptr;
+            return result;
+        }
+        out.width = static_cast<int>(width);
+        out.height = static_cast<int>(height);
+        ReadResolution(tiff.get(), out);
+        return kOk;
+    };
     char message[1024] = {};
+    if (!TIFFRGBAImageOK(tiff.get(), message))
+        return readSamples();
     TIFFRGBAImage image{};
-    if (!TIFFRGBAImageOK(tiff.get(), message)
-        || !TIFFRGBAImageBegin(&image, tiff.get(), 1, message))
-        return kBadTiff;
+    if (!TIFFRGBAImageBegin(&image, tiff.get(), 1, message))
+        return readSamples();
     std::unique_ptr<TIFFRGBAImage, RgbaImageEnd> end(&image);
     image.req_orientation = ORIENTATION_TOPLEFT;
 

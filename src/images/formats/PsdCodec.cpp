@@ -1,7 +1,8 @@
 // Layered-document pictures: the merged (composite) image only, 8 or 16 bits a channel (1 bit in
-// bitmap mode), raw or PackBits. RGB, grey, duotone, indexed and CMYK are converted to RGB; an
-// extra channel of an RGB or grey picture is taken as alpha and composited onto white. Written as
-// 8-bit RGB, raw, with the resolution in its resource block.
+// bitmap mode), raw or PackBits. RGB, grey, duotone, indexed and CMYK are converted to RGB. An
+// extra channel of an RGB or grey picture is the merged picture's transparency only when the file
+// says so (a negative layer count); otherwise it is a saved selection ("Alpha 1") and not drawn.
+// Written as 8-bit RGB, raw, with the resolution in its resource block.
 
 #include "images/Codec.h"
 #include "images/formats/Bytes.h"
@@ -121,7 +122,9 @@ CodecError DecodePsd(std::span<const std::uint8_t> data, const DecodeOptions &op
 
     const std::span<const std::uint8_t> colourData = in.Bytes(in.Be32());
     const std::span<const std::uint8_t> resources = in.Bytes(in.Be32());
-    in.Skip(in.Be32()); // layers and masks
+    // The layer count is negative when the first extra channel is the merged picture's alpha.
+    ByteReader layers(in.Bytes(in.Be32()));
+    const bool transparencyChannel = layers.Be32() >= 2 && (layers.Be16() & 0x8000) != 0;
     const unsigned compression = in.Be16();
     if (!in.Ok() || width < 1 || height < 1)
         return kBadData;
@@ -130,9 +133,10 @@ CodecError DecodePsd(std::span<const std::uint8_t> data, const DecodeOptions &op
     if (compression > 1)
         return kBadRle; // zip-coded image data is not read
 
-    // Only the channels the conversion uses are decoded; a channel of the first needed + 1 past
-    // them serves as alpha for RGB and grey.
-    const bool hasAlpha = (mode == kRgbMode || mode == kGrey) && channels > needed;
+    // Only the channels the conversion uses are decoded, and the first channel past them when it
+    // is the transparency of an RGB or grey picture.
+    const bool hasAlpha =
+        (mode == kRgbMode || mode == kGrey) && channels > needed && transparencyChannel;
     const unsigned used = needed + (hasAlpha ? 1 : 0);
     const std::uint64_t rowBytes = bitmap ? (static_cast<std::uint64_t>(width) + 7) / 8
                                           : static_cast<std::uint64_t>(width) * (depth / 8);
