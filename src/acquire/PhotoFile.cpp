@@ -86,7 +86,13 @@ PreparedPhoto PreparePhotoFile(const std::filesystem::path &path,
         if (format == ImageFormat::None
             || image.LoadMemory(bytes.data(), bytes.size(), format, load) != codec::kOk
             || image.IsEmpty()) {
-            photo.error = NotAPhotoText(path);
+            const std::string_view foreign = ForeignFormatName(bytes);
+            const std::string reason = format == ImageFormat::None
+                ? (foreign.empty()
+                       ? std::string()
+                       : "not a picture format this program reads: " + std::string(foreign))
+                : image.ErrorReason();
+            photo.error = NotAPhotoText(path) + (reason.empty() ? "" : "\n" + reason);
             return photo;
         }
         std::optional<PictureSize> whole;

@@ -85,6 +85,12 @@ void CIDImage::Clear()
     m_width = m_height = 0;
     m_format = ImageFormat::None;
     m_name.clear();
+    m_errorReason.clear();
+}
+
+std::string CIDImage::ErrorMessage(CodecError code) const
+{
+    return m_errorReason.empty() ? ErrorText(code) : ErrorText(code) + "\n" + m_errorReason;
 }
 
 CodecError CIDImage::Allocate(int width, int height)
@@ -226,11 +232,21 @@ CodecError CIDImage::LoadFile(const std::filesystem::path &path, ImageFormat for
                               const LoadOptions &options)
 {
     Clear();
-    if (format == ImageFormat::None)
-        return codec::kFileOpen;
     std::vector<std::uint8_t> bytes;
-    if (const CodecError result = ReadPictureFile(path, bytes))
+    if (const CodecError result = ReadPictureFile(path, bytes)) {
+        m_errorReason = result == codec::kFileOpen ? "the file cannot be opened"
+            : result == codec::kOutOfMemory        ? "the file is larger than this program reads ("
+                + std::to_string(kMaxFileBytes >> 20) + " MB)"
+                                            : "the file could not be read to its end";
         return result;
+    }
+    if (format == ImageFormat::None && FormatFromContent(bytes) == ImageFormat::None) {
+        const std::string_view foreign = ForeignFormatName(bytes);
+        m_errorReason = foreign.empty()
+            ? "not a picture format this program recognises"
+            : "not a picture format this program reads: " + std::string(foreign);
+        return codec::kFileOpen;
+    }
     // A file whose extension names one known format but which holds another is read as what
     // it holds.
     const ImageFormat sniffed = FormatFromContent(bytes);
@@ -279,8 +295,14 @@ CodecError CIDImage::DecodeBytes(std::span<const std::uint8_t> data, ImageFormat
     // Every decoder reads from memory: a metafile is played without a temporary file.
     codec::Decoded decoded;
     const CodecError result = decode(data, decodeOptions, decoded);
-    if (result != codec::kOk)
+    if (result != codec::kOk) {
+        // A file named as one format that holds one this program does not read says so.
+        const std::string_view foreign = ForeignFormatName(data);
+        m_errorReason = !foreign.empty()
+            ? "not a picture format this program reads: " + std::string(foreign)
+            : decoded.reason;
         return result;
+    }
     ReplacePixels(decoded.pixels, decoded.width, decoded.height);
     decoded.pixels = nullptr;
     m_resolutionX = decoded.resolutionX;

@@ -78,6 +78,11 @@ public:
     // the content decides when the extension names another known format. 1 when the image
     // holds pixels afterwards, else 0.
     int LoadMemoryByExtension(std::span<const std::uint8_t> storedFile, std::string_view extension);
+    // Why the last load failed, in words ("not a picture format this program reads: WebP"), when
+    // more can be said than the result number's text; empty otherwise.
+    const std::string &ErrorReason() const { return m_errorReason; }
+    // The result number's text, and the reason as a second line when there is one.
+    std::string ErrorMessage(CodecError code) const;
     // Reads a file already fitted within maxWidth x maxHeight. A JPEG much larger than the box is
     // decoded at the smallest scale that still covers it before the final resampling.
     CodecError LoadFitted(const std::filesystem::path &path, int maxWidth, int maxHeight,
@@ -147,6 +152,7 @@ private:
     CodecError RotateFree(double radians);
 
     std::string m_name;
+    std::string m_errorReason;
     ImageFormat m_format = ImageFormat::None;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vmk::codec {
@@ -28,6 +29,8 @@ struct Decoded
     unsigned resolutionX = 96;
     unsigned resolutionY = 96;
     std::vector<std::uint8_t> app1; // a whole APP1 segment: FF E1, length, data
+    // Why a decode failed, in words, when the decoder can tell more than its result number.
+    std::string reason;
 };
 
 struct DecodeOptions

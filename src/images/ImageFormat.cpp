@@ -238,6 +238,34 @@ ImageFormat FormatFromSniffCode(int code)
     return ImageFormat::None;
 }
 
+std::string_view ForeignFormatName(std::span<const std::uint8_t> head)
+{
+    const auto at = [&head](std::size_t offset, std::string_view text) {
+        return head.size() >= offset + text.size()
+            && std::equal(text.begin(), text.end(),
+                          head.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    if (at(0, "RIFF") && at(8, "WEBP"))
+        return "WebP";
+    if (at(4, "ftypavif") || at(4, "ftypavis"))
+        return "AVIF";
+    if (at(4, "ftyphei") || at(4, "ftypmif1") || at(4, "ftypmsf1") || at(4, "ftyphev"))
+        return "HEIF";
+    if (at(0, std::string_view("\x00\x00\x00\x0CjP  ", 10)) || at(0, "\xFF\x4F\xFF\x51"))
+        return "JPEG 2000";
+    if (at(0, "\xFF\x0A") || at(0, std::string_view("\x00\x00\x00\x0CJXL ", 8)))
+        return "JPEG XL";
+    if (at(0, "%PDF"))
+        return "PDF";
+    if (at(0, "<svg") || at(0, "<?xml"))
+        return "SVG or another XML document";
+    if (at(0, std::string_view("\x00\x00\x01\x00", 4)))
+        return "Windows icon";
+    if (at(0, "qoif"))
+        return "QOI";
+    return {};
+}
+
 ImageFormat FormatFromContent(std::span<const std::uint8_t> data)
 {
     return FormatFromSniffCode(

@@ -47,6 +47,9 @@ VMK_IMAGES_EXPORT int SniffCode(std::span<const std::uint8_t> head);
 VMK_IMAGES_EXPORT ImageFormat FormatFromSniffCode(int code);
 // The format of the file's content; None when it cannot be opened or is not recognised.
 VMK_IMAGES_EXPORT ImageFormat FormatFromContent(const std::filesystem::path &path);
+// The name of a picture or document format this program does not read ("WebP", "HEIF"), known by
+// the start of a file; empty when the bytes start none of them.
+VMK_IMAGES_EXPORT std::string_view ForeignFormatName(std::span<const std::uint8_t> head);
 VMK_IMAGES_EXPORT ImageFormat FormatFromContent(std::span<const std::uint8_t> data);
 
 // Every format of the table, in its order.

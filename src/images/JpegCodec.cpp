@@ -25,11 +25,13 @@ struct ErrorManager
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     bool truncated;
+    char message[JMSG_LENGTH_MAX];
 };
 
 [[noreturn]] void OnError(j_common_ptr common)
 {
     auto *manager = reinterpret_cast<ErrorManager *>(common->err);
+    common->err->format_message(common, manager->message);
     std::longjmp(manager->jump, 1);
 }
 
@@ -49,6 +51,7 @@ void InstallErrorManager(ErrorManager &manager)
     manager.pub.error_exit = OnError;
     manager.pub.emit_message = OnMessage;
     manager.truncated = false;
+    manager.message[0] = '\0';
 }
 
 void OnProgress(j_common_ptr common)
@@ -147,16 +150,22 @@ CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_save_markers(&info, kApp1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
-    if (state.errors.truncated)
+    if (state.errors.truncated) {
+        out.reason = "the file ends inside its headers";
         return kBadJpeg;
+    }
     MemoryHandle check = nullptr;
     failure = AllocatePixels(info.image_width, info.image_height, options.maxPixels, check);
     FreeBlock(check);
     if (failure != kOk)
         return failure;
     failure = kBadJpeg;
-    if (!Describable(info, data.size()))
+    if (!Describable(info, data.size())) {
+        out.reason = "it claims " + std::to_string(info.image_width) + " x "
+            + std::to_string(info.image_height) + " pixels, more than its "
+            + std::to_string(data.size()) + " bytes can hold";
         return kBadJpeg;
+    }
 
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(options.jpegScaleDenominator);
@@ -228,6 +237,8 @@ CodecError DecodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions &o
         out.pixels = nullptr;
         out.width = out.height = 0;
         out.app1.clear();
+        if (out.reason.empty() && state.errors.message[0] != '\0')
+            out.reason = state.errors.message;
     }
     return result;
 }

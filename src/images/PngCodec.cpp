@@ -18,8 +18,13 @@ struct Reader
     std::size_t position;
 };
 
-void OnError(png_structp png, png_const_charp)
+void OnError(png_structp png, png_const_charp text)
 {
+    // A reader keeps the first reason (its error pointer); a writer has none.
+    if (auto *reason = static_cast<std::string *>(png_get_error_ptr(png));
+        reason && reason->empty())
+        *reason = std::string_view(text) == "truncated" ? "the file ends inside its picture data"
+                                                        : std::string(text);
     png_longjmp(png, 1);
 }
 
@@ -135,7 +140,7 @@ CodecError DecodePng(std::span<const std::uint8_t> data, const DecodeOptions &op
         return kBadPng;
     ReadState state;
     state.reader = {data.data(), data.size(), 0};
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &out.reason, OnError, OnWarning);
     if (!state.png)
         return kOutOfMemory;
     state.info = png_create_info_struct(state.png);

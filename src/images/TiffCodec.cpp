@@ -5,6 +5,7 @@
 #include "images/TiffSamples.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@ struct MemoryFile
     std::uint64_t size = 0;
     std::uint64_t position = 0;
     bool failed = false;
+    std::string error; // libtiff's first error, in its words
 };
 
 tmsize_t ReadProc(thandle_t handle, void *target, tmsize_t length)
@@ -104,6 +106,17 @@ int Swallow(TIFF *, void *, const char *, const char *, va_list)
     return 1; // handled: nothing is printed
 }
 
+int KeepFirstError(TIFF *, void *userData, const char *, const char *format, va_list arguments)
+{
+    auto *file = static_cast<MemoryFile *>(userData);
+    if (file && file->error.empty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, arguments);
+        file->error = text;
+    }
+    return 1;
+}
+
 void SilenceLibrary()
 {
     static std::once_flag once;
@@ -130,7 +143,7 @@ TiffPtr Open(MemoryFile &file, const char *mode)
     std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     if (!options)
         return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Swallow, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepFirstError, &file);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Swallow, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
     return TiffPtr(TIFFClientOpenExt("memory", mode, &file, ReadProc, WriteProc, SeekProc,
@@ -166,14 +179,8 @@ struct RgbaImageEnd
     void operator()(TIFFRGBAImage *image) const { TIFFRGBAImageEnd(image); }
 };
 
-} // namespace
-
-CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &options,
-                      Decoded &out)
+CodecError DecodeFrom(MemoryFile &file, const DecodeOptions &options, Decoded &out)
 {
-    MemoryFile file;
-    file.data = data.data();
-    file.size = data.size();
     TiffPtr tiff = Open(file, "r");
     if (!tiff)
         return kBadTiff;
@@ -230,6 +237,20 @@ CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &o
     out.height = static_cast<int>(height);
     ReadResolution(tiff.get(), out);
     return kOk;
+}
+
+} // namespace
+
+CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                      Decoded &out)
+{
+    MemoryFile file;
+    file.data = data.data();
+    file.size = data.size();
+    const CodecError result = DecodeFrom(file, options, out);
+    if (result != kOk && out.reason.empty())
+        out.reason = file.error;
+    return result;
 }
 
 CodecError EncodeTiff(const EncodeInput &input, std::vector<std::uint8_t> &out)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace vmk::codec {
@@ -104,11 +105,18 @@ CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height
     layout.format = format;
     const bool grey =
         photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-    if (!(grey || photometric == PHOTOMETRIC_RGB) || samples < (grey ? 1 : 3))
+    if (!(grey || photometric == PHOTOMETRIC_RGB) || samples < (grey ? 1 : 3)) {
+        out.reason = "TIFF with photometric interpretation " + std::to_string(photometric) + " and "
+            + std::to_string(samples) + " samples of " + std::to_string(bits)
+            + " bits is not supported";
         return kBadTiff;
+    }
     if (format == SAMPLEFORMAT_IEEEFP) {
-        if (bits != 16 && bits != 32 && bits != 64)
+        if (bits != 16 && bits != 32 && bits != 64) {
+            out.reason = "TIFF with " + std::to_string(bits)
+                + "-bit floating-point samples is not supported";
             return kBadTiff;
+        }
         double low = 0;
         double high = 0;
         if (TIFFGetField(tiff, TIFFTAG_SMINSAMPLEVALUE, &low)
@@ -119,6 +127,8 @@ CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height
         }
     } else if ((format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_INT) || bits < 1
                || bits > 32) {
+        out.reason = "TIFF with sample format " + std::to_string(format) + " of "
+            + std::to_string(bits) + " bits is not supported";
         return kBadTiff;
     }
 

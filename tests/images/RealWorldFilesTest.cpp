@@ -186,5 +186,57 @@ TEST_F(RealWorldFilesTest, OnlyAChannelTheFileCallsTransparencyIsUsedAsIt)
     }
 }
 
+TEST_F(RealWorldFilesTest, EachRefusalSaysWhyOnASecondLine)
+{
+    const auto bytesOf = [](std::string_view text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    std::vector<std::uint8_t> tiff = test::ReadFileBytes(dir / "source8.tif");
+    tiff.resize(300);
+    CIDImage png;
+    test::FromRgb(test::TestPicture(40, 30), png);
+    std::vector<std::uint8_t> pngBytes;
+    ASSERT_EQ(png.SaveMemory(pngBytes, ImageFormat::Png, 0), 0u);
+    pngBytes.resize(pngBytes.size() / 2);
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        std::vector<std::uint8_t> bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"WebP", "a.webp", bytesOf(std::string_view("RIFF\x20\0\0\0WEBPVP8 \0\0\0\0", 20)),
+         "error on file open\nnot a picture format this program reads: WebP"},
+        {"WebP named .jpg", "a.jpg",
+         bytesOf(std::string_view("RIFF\x20\0\0\0WEBPVP8 \0\0\0\0", 20)),
+         "bad JPG file\nnot a picture format this program reads: WebP"},
+        {"HEIF", "a.heic",
+         bytesOf(std::string_view("\0\0\0\x18"
+                                  "ftypheic\0\0\0\0",
+                                  16)),
+         "error on file open\nnot a picture format this program reads: HEIF"},
+        {"text", "a.txt", bytesOf("hello"),
+         "error on file open\nnot a picture format this program recognises"},
+        {"PNG cut short", "a.png", pngBytes, "bad PNG file\nthe file ends inside its picture data"},
+        {"TIFF cut in its directory", "a.tif", tiff, "invalid TIFF file\n"},
+        {"JPEG cut in its headers", "a.jpg",
+         bytesOf(std::string_view("\xFF\xD8\xFF\xE0\x00\x10JFIF\0\x01\x01", 13)), "bad JPG file\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(dir / c.file, c.bytes);
+        CIDImage image;
+        const CodecError code = image.LoadFile(dir / c.file);
+        ASSERT_NE(code, 0u);
+        const std::string message = image.ErrorMessage(code);
+        // The first line is the result number's text; a second line always says why.
+        EXPECT_TRUE(message.starts_with(c.message)) << message;
+        const std::size_t lineEnd = message.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << message;
+        EXPECT_GT(message.size(), lineEnd + 1) << message;
+    }
+}
+
 } // namespace
 } // namespace vmk

@@ -102,7 +102,8 @@ int RunConvert(const Invocation &invocation)
         : image.LoadFile(files[0]);
     if (loaded != 0 || image.IsEmpty()) {
         invocation.err << "vmktool convert: cannot read \"" << files[0]
-                       << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2) << '\n';
+                       << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2)
+                       << (image.ErrorReason().empty() ? "" : ": " + image.ErrorReason()) << '\n';
         return kExitFailed;
     }
     if (const vmk::CodecError saved = image.SaveFile(files[1], format, quality)) {
@@ -122,7 +123,8 @@ int RunIdentify(const Invocation &invocation)
     const vmk::CodecError loaded = image.LoadFile(path);
     if (loaded != 0 || image.IsEmpty()) {
         invocation.err << "vmktool identify: cannot read \"" << path
-                       << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2) << '\n';
+                       << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2)
+                       << (image.ErrorReason().empty() ? "" : ": " + image.ErrorReason()) << '\n';
         return kExitFailed;
     }
     invocation.out << "format: " << vmk::FormatName(image.Format()) << '\n'

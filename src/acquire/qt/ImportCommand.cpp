@@ -29,11 +29,13 @@ bool RunInProgressWindow(QWidget *owner, const std::string &title,
         == 1;
 }
 
-// Whether the file decodes to a picture.
-bool IsPhotoFile(const std::filesystem::path &file)
+// Whether the file decodes to a picture; when not, why.
+bool IsPhotoFile(const std::filesystem::path &file, std::string &reason)
 {
     CIDImage image;
-    return image.LoadFile(file) == codec::kOk && !image.IsEmpty();
+    const bool photo = image.LoadFile(file) == codec::kOk && !image.IsEmpty();
+    reason = image.ErrorReason();
+    return photo;
 }
 
 } // namespace
@@ -87,10 +89,12 @@ void ImportCommand::importFiles(const std::vector<std::filesystem::path> &files)
 void ImportCommand::importOne(const std::filesystem::path &file)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool isPhoto = IsPhotoFile(file);
+    std::string reason;
+    const bool isPhoto = IsPhotoFile(file, reason);
     QApplication::restoreOverrideCursor();
     if (!isPhoto) {
-        m_prompt.tell(std::string(kNotAPhotoFile), PromptIcon::Error);
+        m_prompt.tell(std::string(kNotAPhotoFile) + (reason.empty() ? "" : "\n" + reason),
+                      PromptIcon::Error);
         return;
     }
     ImportDefaults defaults;

@@ -48,8 +48,11 @@ CodecError DecodeGif(std::span<const std::uint8_t> data, const DecodeOptions &op
     MemoryInput input{data};
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadFromMemory, &error));
-    if (!gif)
+    if (!gif) {
+        if (const char *text = GifErrorString(error))
+            out.reason = text;
         return error == D_GIF_ERR_NOT_ENOUGH_MEM ? kOutOfMemory : kBadData;
+    }
     int transparent = -1;
     for (int record = 0;; ++record) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
