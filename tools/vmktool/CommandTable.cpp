@@ -204,6 +204,7 @@ std::span<const Command> Commands()
         {"slideshow", SlideShowSummary(), SlideShowPositionals(), SlideShowOptions(),
          RenderSlideShowTransition},
         {"xml", XmlSummary(), XmlPositionals(), XmlOptions(), WriteCatalogueXml},
+        {"web", WebSummary(), WebPositionals(), WebOptions(), PublishWebPages},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",
