@@ -70,19 +70,20 @@ bool WritePhotoSizes(const std::vector<ImageSizeSpec> &specs, bool highQuality,
 {
     CIDImage working;
     bool loaded = false;
-    bool reduced = false; // the working image is smaller than the rendition
+    bool resized = false; // the working image is no longer the rendition's size
     for (const ImageSizeSpec &spec : specs) {
         const bool unlimited = spec.width == 0 || spec.height == 0;
         if (!loaded || spec.useOriginal || spec.width > working.Width()
-            || spec.height > working.Height() || (unlimited && reduced)) {
+            || spec.height > working.Height() || (unlimited && resized)) {
             if (!load(working)) {
                 error = "The photo's picture cannot be read.";
                 return false;
             }
             loaded = true;
-            reduced = false;
+            resized = false;
         }
         if (spec.enlarge || (working.Width() >= spec.width && working.Height() >= spec.height)) {
+            const int widthBefore = working.Width();
             const int heightBefore = working.Height();
             if (!(spec.width == 0 && spec.height == 0)
                 && working.FitWithin(Limit(spec.width), Limit(spec.height), highQuality)
@@ -90,7 +91,7 @@ bool WritePhotoSizes(const std::vector<ImageSizeSpec> &specs, bool highQuality,
                 error = std::string(kSaveFailed);
                 return false;
             }
-            reduced = reduced || working.Height() < heightBefore;
+            resized = resized || working.Width() != widthBefore || working.Height() != heightBefore;
         }
         if (!save(working, spec)) {
             error = std::string(kSaveFailed);

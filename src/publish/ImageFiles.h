@@ -37,9 +37,9 @@ std::vector<ImageSizeSpec> ImageSizeSpecs(const std::vector<std::string> &statem
 
 // One photo's sizes in spec order. load fills the image with the photo's viewing rendition
 // (false when it has none that decodes); save writes it for a spec. Smaller sizes are made from
-// the larger result before them; a spec larger than that result, with a side of 0 (no limit) or
-// with UseOriginal starts again from the rendition. False when load or save fails; error says
-// which.
+// the larger result before them; a spec larger than that result, one with a side of 0 (no
+// limit) after a resized one, or one with UseOriginal starts again from the rendition. False
+// when load or save fails; error says which.
 bool WritePhotoSizes(const std::vector<ImageSizeSpec> &specs, bool highQuality,
                      const std::function<bool(CIDImage &)> &load,
                      const std::function<bool(CIDImage &, const ImageSizeSpec &)> &save,

@@ -36,7 +36,14 @@ bool SpawnedProgramStarter::runAndWait(const std::filesystem::path &program,
         if (ended == child || (ended < 0 && errno != EINTR))
             return true;
         if (progress.cancelled()) {
+            // Asked to end first; one that does not within a second is ended.
             kill(child, SIGTERM);
+            for (int waited = 0; waited < 20; ++waited) {
+                if (waitpid(child, &status, WNOHANG) != 0)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            kill(child, SIGKILL);
             waitpid(child, &status, 0);
             return true;
         }

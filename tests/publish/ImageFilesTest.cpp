@@ -85,6 +85,13 @@ TEST(ImageFiles, SizesFollowTheSpecsOnAFakeLoader)
          "m:320x240 o:1000x750 ",
          2},
         {"height only", {spec(0, 200, "h")}, 1000, 500, "h:400x200 ", 1},
+        // After an enlarged size the rendition is loaded again for its own size.
+        {"area 0 after enlarging",
+         {spec(800, 600, "e", "Enlarge=\"Yes\""), "ImageFiles Prefix=\"o\"/"},
+         640,
+         480,
+         "e:800x600 o:640x480 ",
+         2},
         {"UseOriginal",
          {spec(800, 600, "f"), spec(400, 300, "u", "UseOriginal=\"Yes\""), spec(200, 150, "t")},
          1600,
