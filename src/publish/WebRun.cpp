@@ -40,7 +40,7 @@ public:
 
     bool run()
     {
-        if (!step("Parsing XML Template") || !readTemplate())
+        if (!step("Parsing XML Template") || !plainPrefix() || !readTemplate())
             return false;
         if (!step("Creating Photo XML") || !writeDocument())
             return false;
@@ -85,6 +85,16 @@ private:
     }
 
     std::filesystem::path documentPath() const { return m_job.outputFolder / kDocumentName; }
+
+    // The prefix begins file names in the output folder, so it must not name a folder.
+    bool plainPrefix()
+    {
+        const std::string &prefix = m_job.fileNamePrefix;
+        const std::string problem = prefix.empty() ? std::string() : CheckDataName(prefix);
+        if (!problem.empty())
+            tell("The file name prefix \"" + prefix + "\" " + problem + ".");
+        return problem.empty();
+    }
 
     bool readTemplate()
     {

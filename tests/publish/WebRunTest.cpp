@@ -237,6 +237,18 @@ TEST_F(WebRun, ABadTemplateOrCancelEndsTheRun)
     }
 }
 
+TEST_F(WebRun, APrefixThatNamesAFolderIsRefused)
+{
+    writeTemplate(kFullTemplate);
+    WebGenerationJob web = job();
+    web.fileNamePrefix = "../";
+    StepProgress progress;
+    EXPECT_FALSE(run(web, progress));
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"The file name prefix \"../\" contains a path separator."});
+    EXPECT_TRUE(std::filesystem::is_empty(m_output));
+}
+
 TEST_F(WebRun, ASupportFileRunsAsAProgramInTheOutputFolder)
 {
     writeTemplate(R"(<VMKWebTemplate Name="Test">
