@@ -69,11 +69,26 @@ void CollectGeneric(void *, const char *format, ...)
     *t_messages += buffer;
 }
 
-std::string TrimmedMessages(std::string text)
+// The collected text without libxslt's bare "error" context lines and trailing blanks.
+std::string TrimmedMessages(const std::string &text)
 {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        if (!line.empty() && line != "error" && line != "warning") {
+            if (!out.empty())
+                out += '\n';
+            out += line;
+        }
+        start = end + 1;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
 }
 
 // The path of a file URI (or of an absolute path); empty for anything else.
@@ -307,17 +322,15 @@ bool XsltTransformer::mayRead(const std::filesystem::path &path) const
 
 bool XsltTransformer::pollCancel()
 {
-    using Clock = std::chrono::steady_clock;
-    static thread_local Clock::time_point lastAsked;
     // Instructions are many and fast: the clock is read every 256th, Cancel asked every 50 ms.
     if (m_cancelledNow)
         return true;
     if (++m_polls % 256 != 0)
         return false;
-    const Clock::time_point now = Clock::now();
-    if (now - lastAsked < std::chrono::milliseconds(50))
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (now - m_lastAsked < std::chrono::milliseconds(50))
         return false;
-    lastAsked = now;
+    m_lastAsked = now;
     m_cancelledNow = m_cancelled && m_cancelled();
     return m_cancelledNow;
 }

@@ -6,6 +6,7 @@
 // the transformer is given; a style sheet may not write files, make folders or use the network.
 // A transform that runs too long ends when the cancel check says so.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,6 +44,7 @@ private:
     std::function<bool()> m_cancelled;
     std::string m_error;
     unsigned m_polls = 0;
+    std::chrono::steady_clock::time_point m_lastAsked;
     bool m_cancelledNow = false;
 };
 

@@ -218,7 +218,8 @@ TEST_F(WebRun, ABadTemplateOrCancelEndsTheRun)
         {"cancel first", kFullTemplate, "Parsing XML Template", 0, {}},
         {"cancel at the style sheets", kFullTemplate, "Processing Style Sheets", 0, {}},
         // After the three messages of the earlier phases.
-        {"cancel at the images", kFullTemplate, "Generating image files for tower", 3, "error"},
+        {"cancel at the images", kFullTemplate, "Generating image files for tower", 3,
+         "xsltCompile"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
