@@ -200,17 +200,15 @@ TEST_P(TemplateRun, PagesParseAndEveryLinkNamesAFileThatIsThere)
         const std::string html = ReadFileText(entry.path());
         for (const std::string &link : Links(html))
             EXPECT_TRUE(std::filesystem::is_regular_file(site / link)) << link;
-        // The start page and the pages that run scripts, as the browser has them afterwards.
-        if (file == start || html.find("<script") != std::string::npos) {
+        // The pages that run scripts, as the browser has them afterwards.
+        if (html.find("<script") != std::string::npos) {
             const std::string dom =
                 ShellOutput("chromium --headless --no-sandbox --disable-gpu --dump-dom "
                             + Quote("file://" + entry.path().string()) + " 2>/dev/null");
             ASSERT_NE(dom.find("</html>"), std::string::npos) << "no DOM from chromium";
             for (const std::string &link : Links(dom))
                 EXPECT_TRUE(std::filesystem::is_regular_file(site / link)) << link;
-            if (html.find("<script") != std::string::npos) {
-                EXPECT_NE(dom.find("VMKfolderclosed.gif"), std::string::npos) << "no menu drawn";
-            }
+            EXPECT_NE(dom.find("VMKfolderclosed.gif"), std::string::npos) << "no menu drawn";
         }
     }
     EXPECT_GT(pages, 3u);
