@@ -395,16 +395,21 @@ bool LoadOriginal(BlockFile &file, DirectoryInfo &record, CIDImage &image)
     return LoadRendition(file, record, image, ImageRole::Original, OriginalType(record));
 }
 
-bool LoadForView(BlockFile &file, DirectoryInfo &record, CIDImage &image)
+StoredRendition ReadForView(BlockFile &file, DirectoryInfo &record)
 {
     if (record.slot(Slot(ImageRole::FullScreen)) != 0)
-        return LoadFullScreen(file, record, image);
+        return {ReadRendition(file, record, ImageRole::FullScreen), std::string(kJpg)};
     if (record.slot(Slot(ImageRole::HighResolution)) != 0)
-        return LoadHighRes(file, record, image);
+        return {ReadRendition(file, record, ImageRole::HighResolution), std::string(kJpg)};
     if (record.slot(Slot(ImageRole::Original)) != 0)
-        return LoadOriginal(file, record, image);
-    image.Clear();
-    return false;
+        return {ReadRendition(file, record, ImageRole::Original), OriginalType(record)};
+    return {};
+}
+
+bool LoadForView(BlockFile &file, DirectoryInfo &record, CIDImage &image)
+{
+    const StoredRendition stored = ReadForView(file, record);
+    return DecodeRendition(stored.bytes, stored.extension, image);
 }
 
 int ChooseEditSource(int present, bool hasOriginal, bool retainOnEdit, bool replaceOnEdit,

@@ -112,6 +112,14 @@ bool LoadOriginal(BlockFile &file, DirectoryInfo &record, CIDImage &image);
 
 // The full-screen copy when the photo has one, else the high-resolution copy, else the original.
 bool LoadForView(BlockFile &file, DirectoryInfo &record, CIDImage &image);
+// The stored bytes LoadForView decodes and the extension to decode them by, for callers that
+// read on one thread and decode (DecodeRendition) on another; no bytes when there are none.
+struct StoredRendition
+{
+    std::vector<std::uint8_t> bytes;
+    std::string extension;
+};
+StoredRendition ReadForView(BlockFile &file, DirectoryInfo &record);
 
 // The rendition to edit for the photo's present renditions (4 original + 2 high resolution + 1
 // full screen, after the near-copy rule) and the policy: 0 original, 1 high resolution, 2 full

@@ -10,6 +10,7 @@
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
 #include "PropertyCommands.h"
+#include "PublishCommands.h"
 #include "RenditionCommands.h"
 #include "RetouchCommands.h"
 #include "SlideShowCommands.h"
@@ -208,6 +209,8 @@ std::span<const Command> Commands()
          SoundActions()},
         {"slideshow", SlideShowSummary(), SlideShowPositionals(), SlideShowOptions(),
          RenderSlideShowTransition},
+        {"xml", XmlSummary(), XmlPositionals(), XmlOptions(), WriteCatalogueXml},
+        {"web", WebSummary(), WebPositionals(), WebOptions(), PublishWebPages},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",
