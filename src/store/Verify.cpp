@@ -209,6 +209,7 @@ bool CheckDirectoryChain(BlockSource &source, Progress &progress, Scan &scan,
 {
     Block block;
     headEntries = 0;
+    std::uint32_t previous = 0;
     for (std::uint32_t n = firstDirectory; n != 0;) {
         if (progress.cancelled())
             return false;
@@ -227,6 +228,11 @@ bool CheckDirectoryChain(BlockSource &source, Progress &progress, Scan &scan,
             return false;
         }
         scan.directories.clear(n);
+        // The back link too: compaction and recovery follow it.
+        if (GetU32(block.data() + kDirPreviousOffset) != previous) {
+            error = FormatText("Invalid back link in directory block %d\n", int(n));
+            return false;
+        }
         for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
             const std::uint8_t status = block[EntryOffset(i)];
             if (status != kStatusPhoto && status != kStatusLayout)
@@ -239,6 +245,7 @@ bool CheckDirectoryChain(BlockSource &source, Progress &progress, Scan &scan,
             error = kLoopText;
             return false;
         }
+        previous = n;
         n = GetU32(block.data() + kNextOffset);
     }
     return true;

@@ -175,6 +175,13 @@ const DamageCase kDamages[] = {
          test::PatchU32(path, f.emptyDirectory, kNextOffset, f.emptyDirectory);
          return std::string("Count of directories in chain higher than expected, possible loop\n");
      }},
+    {"DirectoryBackLinkFlipped",
+     [](const fs::path &path, const Facts &f) {
+         // One flipped bit in the second directory block's link to the first.
+         const std::uint32_t second = SecondBlock(path, f.firstDirectory);
+         test::PatchU32(path, second, kDirPreviousOffset, f.firstDirectory ^ 0x40000);
+         return Text("Invalid back link in directory block %d\n", second);
+     }},
     {"OrphanDirectoryBlock",
      [](const fs::path &path, const Facts &f) {
          test::PatchU32(path, f.freeBlock, 0, 0x00726944); // "Dir" + NUL
