@@ -23,6 +23,7 @@ enum class Arity {
     One,
     Optional, // zero or one
     Many, // one or more; only the last positional may have it
+    Any, // zero or more; likewise
 };
 
 struct Positional
