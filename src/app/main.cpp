@@ -7,6 +7,7 @@
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
+#include "print/qt/PrintCommands.h"
 #include "renditions/qt/PhotoPropertiesDialog.h"
 #include "shell/CommandLine.h"
 #include "shell/qt/MainFrame.h"
@@ -85,6 +86,9 @@ int main(int argc, char *argv[])
         vmk::InstallPhotoPropertiesCommand(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
         vmk::InstallClipCommands(frame, &frame, *frame.photoBrowser(), prompt);
+        vmk::InstallPrintCommands(
+            frame, &frame, *frame.photoBrowser(),
+            [&frame]() -> QPrinter & { return frame.printer(); }, prompt);
         vmk::SlideShowHooks showHooks;
         // A "/s" start keeps the window hidden until its show ends; then it closes or shows.
         showHooks.ended = [&run, &frame] {
