@@ -324,6 +324,18 @@ TEST_F(BandedPdfTest, SixTilesWithoutSeams)
     }
 }
 
+TEST_F(BandedPdfTest, NothingToPaintOnFails)
+{
+    CIDImage picture;
+    test::QuarterPicture(picture, 60, 40);
+    QPainter inactive;
+    EXPECT_FALSE(PrintPhotoBanded(kDestination, picture, 600, 600, inactive));
+    QImage sheet(100, 100, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    EXPECT_FALSE(PrintPhotoBanded(kDestination, CIDImage(), 600, 600, painter));
+    EXPECT_TRUE(PrintPhotoBanded({10, 10, 50, 30}, picture, 96, 96, painter));
+}
+
 TEST_F(BandedPdfTest, SourceRowsCountFromTheBottom)
 {
     CIDImage quarters;
