@@ -7,6 +7,7 @@
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
+#include "print/qt/PrintCommands.h"
 #include "renditions/qt/ExternalEditCommands.h"
 #include "renditions/qt/ExternalEditorPage.h"
 #include "renditions/qt/PhotoPropertiesDialog.h"
@@ -89,6 +90,9 @@ int main(int argc, char *argv[])
         vmk::InstallFilterCommands(frame, *frame.photoBrowser(), *frame.photoList(), &frame);
         vmk::InstallClipCommands(frame, &frame, *frame.photoBrowser(), prompt, vmk::ChooseClipFile,
                                  nullptr, nullptr, &settings);
+        vmk::InstallPrintCommands(
+            frame, &frame, *frame.photoBrowser(),
+            [&frame]() -> QPrinter & { return frame.printer(); }, prompt);
         vmk::SlideShowHooks showHooks;
         // A "/s" start keeps the window hidden until its show ends; then it closes or shows.
         showHooks.ended = [&run, &frame] {

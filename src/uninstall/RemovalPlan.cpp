@@ -126,6 +126,7 @@ constexpr std::array kLinuxProgramFiles = {
     "lib/libRetouch.so"sv,
     "lib/libvmk_images.so"sv,
     "lib/libvmktool_mail.so"sv,
+    "lib/libvmktool_print.so"sv,
     "share/vellumark/Sample.vmk"sv,
     "share/vellumark/ReadMe.txt"sv,
     "bin/uninstall"sv,

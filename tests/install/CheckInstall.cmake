@@ -18,6 +18,7 @@ foreach(expected
         share/vellumark/Sample.vmk
         lib/libvmk_images.so
         lib/libvmktool_mail.so
+        lib/libvmktool_print.so
         lib/libRetouch.so
         share/applications/vellumark-albumeer.desktop
         share/mime/packages/vellumark-catalogue.xml

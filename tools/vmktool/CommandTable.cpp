@@ -9,6 +9,7 @@
 #include "MailClientCommands.h"
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
+#include "PrintCommands.h"
 #include "PropertyCommands.h"
 #include "PublishCommands.h"
 #include "RenditionCommands.h"
@@ -225,6 +226,12 @@ std::span<const Command> Commands()
          "Hand photos to the desktop's mail program as attachments of a new message "
          "(xdg-email).",
          kMailClient, kMailClientOptions, HandToMailClient},
+        {"print",
+         "A report or photo prints of a catalogue as a PDF.",
+         {},
+         {},
+         nullptr,
+         PrintActions()},
     };
     return kCommands;
 }

@@ -30,8 +30,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
 #include <QSplitter>
@@ -724,11 +724,17 @@ void MainFrame::openExistingDatabase()
     openChosen(dialog.selectedFiles().first().toStdString());
 }
 
-void MainFrame::printSetup()
+QPrinter &MainFrame::printer()
 {
     if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
-    QPageSetupDialog dialog(m_printer.get(), this);
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void MainFrame::printSetup()
+{
+    // A page setup cannot choose the printer; the print dialog can.
+    QPrintDialog dialog(&printer(), this);
     dialog.exec();
 }
 

@@ -105,6 +105,9 @@ public:
     // The preview pane: the browser hands it the current photo (showPhoto), the view modes their
     // mode.
     PictureView *pictureView() const { return m_preview; }
+    // The printer every print command uses, at the printer's own resolution; "Print Setup..."
+    // chooses it.
+    QPrinter &printer();
 
     // Shows the window as the start-up settings say (normal or maximised).
     void showByStartupRule();
