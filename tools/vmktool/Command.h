@@ -22,7 +22,8 @@ inline constexpr int kExitUsage = 2; // the command line was wrong
 enum class Arity {
     One,
     Optional, // zero or one
-    Many, // one or more; only the last positional may have it
+    Many, // one or more; only the last positional may have it (or Any)
+    Any, // zero or more, likewise last
 };
 
 struct Positional

@@ -1,5 +1,6 @@
 #include "CatalogueCommands.h"
 #include "Command.h"
+#include "ExchangeCommands.h"
 #include "ExifCommands.h"
 #include "FilterCommands.h"
 #include "ImageCommands.h"
@@ -181,6 +182,14 @@ std::span<const Command> Commands()
          {},
          RunIdentify},
         {"import", ImportSummary(), kImport, kImportOptions, ImportFiles},
+        {"export-db",
+         "Copy photos (and with --layouts the print layouts) into another catalogue: a line per "
+         "record and a summary; exit 1 on failure.",
+         ExportDbPositionals(), ExportDbOptions(), ExportDb},
+        {"import-db",
+         "Copy every photo and print layout of another catalogue into this one: a line per "
+         "record and a summary; exit 1 on failure.",
+         ImportDbPositionals(), ImportDbOptions(), ImportDb},
         {"retouch", RetouchSummary(), RetouchPositionals(), RetouchOptions(), RunRetouch},
         {"renditions",
          "Per picture slot of a photo: stored bytes, picture size and format (upright).",

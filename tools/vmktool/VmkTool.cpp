@@ -90,9 +90,11 @@ public:
         for (const Positional &positional : command.positionals) {
             Slot &slot = m_positionals.emplace_back();
             const std::string name(positional.name);
-            if (positional.arity == Arity::Many) {
+            if (positional.arity == Arity::Many || positional.arity == Arity::Any) {
                 slot.option = m_app.add_option(name, slot.values);
-                slot.option->required()->expected(1, CLI::detail::expected_max_vector_size);
+                slot.option->required(positional.arity == Arity::Many)
+                    ->expected(positional.arity == Arity::Many ? 1 : 0,
+                               CLI::detail::expected_max_vector_size);
             } else {
                 slot.option = m_app.add_option(name, slot.value);
                 slot.option->required(positional.arity == Arity::One);
@@ -264,6 +266,9 @@ std::string UsageLine(const Command &command)
             break;
         case Arity::Many:
             line.append(positional.name).append("...");
+            break;
+        case Arity::Any:
+            line.append("[").append(positional.name).append("...]");
             break;
         }
     }
