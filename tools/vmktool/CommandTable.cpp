@@ -190,6 +190,12 @@ std::span<const Command> Commands()
          "Copy every photo and print layout of another catalogue into this one: a line per "
          "record and a summary; exit 1 on failure.",
          ImportDbPositionals(), ImportDbOptions(), ImportDb},
+        {"convert-v3",
+         "Convert a catalogue of the previous version into a new catalogue: a line per photo and "
+         "a summary; exit 1 on failure (the new file is then removed).",
+         ConvertV3Positionals(),
+         {},
+         ConvertV3},
         {"retouch", RetouchSummary(), RetouchPositionals(), RetouchOptions(), RunRetouch},
         {"renditions",
          "Per picture slot of a photo: stored bytes, picture size and format (upright).",

@@ -1,11 +1,13 @@
 // vmktool export-db and import-db: photos (and layouts) copied between catalogue files through
-// the program's own export and import runs.
+// the program's own export and import runs; convert-v3, a catalogue of the previous version
+// turned into a new one.
 
 #include "ExchangeCommands.h"
 
 #include "ToolSupport.h"
 #include "acquire/DuplicateName.h"
 #include "catalogue/exchange/DatabaseExchange.h"
+#include "catalogue/exchange/VersionThreeConversion.h"
 #include "platform/Progress.h"
 
 #include <chrono>
@@ -23,6 +25,9 @@ constexpr Positional kExportDb[] = {
     {"FILE", "the catalogue to export from (.vmk)"},
     {"TARGET", "the catalogue to export into; a new file gets FILE's columns and options"},
     {"NAME", "the photos to export, in this order (default: every photo)", Arity::Any}};
+constexpr Positional kConvertV3[] = {
+    {"OLD", "the catalogue of the previous version (.pdb, or the folder form's list file)"},
+    {"NEW", "the new catalogue to write"}};
 constexpr Positional kImportDb[] = {
     {"FILE", "the catalogue to import into (.vmk)"},
     {"SOURCE", "the catalogue whose photos and layouts are copied"}};
@@ -158,6 +163,11 @@ std::span<const Option> ImportDbOptions()
     return kImportDbOptions;
 }
 
+std::span<const Positional> ConvertV3Positionals()
+{
+    return kConvertV3;
+}
+
 int ExportDb(const Invocation &invocation)
 {
     const std::string &target = invocation.args[1];
@@ -221,6 +231,27 @@ int ImportDb(const Invocation &invocation)
                             run.progress, run.prompt, run.neverAsked, hooks);
     run.catalogue.close();
     return report.finish(result);
+}
+
+int ConvertV3(const Invocation &invocation)
+{
+    vmk::ConversionRequest request;
+    request.oldPath = invocation.args[0];
+    request.newPath = invocation.args[1];
+    request.photoDone = [&](const std::string &name, bool added) {
+        invocation.out << (added ? "converted\t" : "skipped\t") << name << '\n';
+    };
+    vmk::ConsoleUserPrompt prompt(invocation.err, vmk::PromptAnswer::No);
+    vmk::MemorySettingsStore settings;
+    vmk::SilentProgress progress;
+    const auto start = std::chrono::steady_clock::now();
+    const vmk::ConversionResult result = vmk::ConvertVersion3(request, settings, prompt, progress);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, "%.2f", seconds.count());
+    invocation.out << "converted " << result.photos << ", skipped " << result.skipped << ", "
+                   << elapsed << " seconds\n";
+    return result.converted ? kExitOk : kExitFailed;
 }
 
 } // namespace vmktool
