@@ -1,6 +1,7 @@
 // Albumeer: the photo catalogue program.
 
 #include "acquire/qt/ImportCommand.h"
+#include "catalogue/qt/ConversionCommand.h"
 #include "catalogue/qt/ExchangeCommands.h"
 #include "infoedit/qt/ImportDefaultsStep.h"
 #include "infoedit/qt/InfoCommands.h"
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
         };
         vmk::InstallExchangeCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
                                      exchangeHooks);
+        vmk::InstallConversionCommand(frame, &frame, frame.session(), settings, prompt);
         vmk::InstallInfoEditCommands(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);
