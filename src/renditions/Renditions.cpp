@@ -182,6 +182,15 @@ bool StoreFullScreen(RenditionStore &store, DirectoryInfo &record, CIDImage &ima
     return ok && StoreRendition(store, record, image, ImageRole::FullScreen);
 }
 
+std::optional<std::vector<std::uint8_t>> EncodeRenditionFile(const StoragePolicy &policy,
+                                                             CIDImage &image, ImageRole role)
+{
+    bool ok = !image.IsEmpty();
+    if (ok && role == ImageRole::FullScreen)
+        ReduceToFullScreen(policy, image, true, ok);
+    return ok ? EncodeRendition(policy, image, role) : std::nullopt;
+}
+
 bool StoreThumbnail(RenditionStore &store, DirectoryInfo &record, CIDImage &image, bool highQuality)
 {
     if (image.IsEmpty()

@@ -87,18 +87,21 @@ bool StoredRenditionService::carryOut(const RenditionStep &step, DirectoryInfo &
             }
             return true;
         }
-        CIDImage image;
-        const std::string extension = step.from == 1 ? OriginalType(source) : std::string("jpg");
-        if (!DecodeRendition(memory, extension, image)) {
+        std::optional<std::vector<std::uint8_t>> made;
+        if (auto found = m_prepared.find({&source, step.to}); found != m_prepared.end()) {
+            made = std::move(found->second);
+            m_prepared.erase(found);
+        } else {
+            made = MakeRenditionFile(m_target.policy, step, memory,
+                                     step.from == 1 ? OriginalType(source) : std::string("jpg"));
+        }
+        if (!made) {
             error = "The picture of " + source.name + " cannot be read";
             return false;
         }
         memory = {};
-        const bool stored = step.to == 3 ? StoreFullScreen(m_target, target, image, true)
-                                         : StoreHighRes(m_target, target, image);
-        if (!stored || !file.VMK_SetFileTime(step.to, target, time)) {
-            error = file.lastError().empty() ? "The picture of " + source.name + " cannot be stored"
-                                             : file.lastError();
+        if (!file.VMK_PutFile(step.to, *made, target, time)) {
+            error = file.lastError();
             return false;
         }
         return true;
@@ -108,9 +111,53 @@ bool StoredRenditionService::carryOut(const RenditionStep &step, DirectoryInfo &
     }
 }
 
+void StoredRenditionService::prepare(const DirectoryInfo &source, int slot,
+                                     std::vector<std::uint8_t> file)
+{
+    m_prepared[{&source, slot}] = std::move(file);
+}
+
+std::optional<std::vector<std::uint8_t>> MakeRenditionFile(const StoragePolicy &policy,
+                                                           const RenditionStep &step,
+                                                           std::span<const std::uint8_t> stored,
+                                                           std::string_view extension)
+{
+    try {
+        CIDImage image;
+        if (!DecodeRendition(stored, extension, image))
+            return std::nullopt;
+        return EncodeRenditionFile(
+            policy, image, step.to == 3 ? ImageRole::FullScreen : ImageRole::HighResolution);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
+
 std::string NoPhotoFilesText(std::string_view name)
 {
     return "No photo files for " + std::string(name) + "\nThis database entry is being skipped";
+}
+
+std::vector<RenditionStep> RenditionStepsFor(const Exchange &exchange, const DirectoryInfo &source,
+                                             bool isLayout, bool &noPictures)
+{
+    noPictures = false;
+    std::vector<RenditionStep> steps;
+    if (!isLayout) {
+        const int row = RenditionRow(PresentRenditions(source), EditKeepsOriginal(exchange.source));
+        if (row == 0) {
+            noPictures = true;
+            return steps;
+        }
+        steps = PlanRenditionSteps(RenditionActions(row, exchange.choices.wanted()));
+        if (steps.empty())
+            return steps; // nothing wanted: the record is skipped
+    }
+    if (source.slot(kThumbnailSlot) != 0)
+        steps.push_back({RenditionStep::Copy, kThumbnailSlot, kThumbnailSlot});
+    if (!isLayout && exchange.choices.sound && source.slot(kSoundSlot) != 0)
+        steps.push_back({RenditionStep::Copy, kSoundSlot, kSoundSlot});
+    return steps;
 }
 
 CopyResult CopyRecord(Exchange &exchange, DirectoryInfo &source, bool isLayout)
@@ -131,24 +178,15 @@ CopyResult CopyRecord(Exchange &exchange, DirectoryInfo &source, bool isLayout)
         return result;
     }
 
-    std::vector<RenditionStep> steps;
-    if (!isLayout) {
-        const int row = RenditionRow(PresentRenditions(source), EditKeepsOriginal(exchange.source));
-        if (row == 0) {
-            exchange.prompt.tell(NoPhotoFilesText(source.name), PromptIcon::Warning);
-            result.outcome = CopyOutcome::Skipped;
-            return result;
-        }
-        steps = PlanRenditionSteps(RenditionActions(row, exchange.choices.wanted()));
-        if (steps.empty()) {
-            result.outcome = CopyOutcome::Skipped;
-            return result;
-        }
+    bool noPictures = false;
+    const std::vector<RenditionStep> steps =
+        RenditionStepsFor(exchange, source, isLayout, noPictures);
+    if (noPictures)
+        exchange.prompt.tell(NoPhotoFilesText(source.name), PromptIcon::Warning);
+    if (noPictures || (!isLayout && steps.empty())) {
+        result.outcome = CopyOutcome::Skipped;
+        return result;
     }
-    if (source.slot(kThumbnailSlot) != 0)
-        steps.push_back({RenditionStep::Copy, kThumbnailSlot, kThumbnailSlot});
-    if (!isLayout && exchange.choices.sound && source.slot(kSoundSlot) != 0)
-        steps.push_back({RenditionStep::Copy, kSoundSlot, kSoundSlot});
 
     const std::string newName = clash.replaced ? ReplacementName(file, name, isLayout) : name;
     DirectoryInfo *added = file.VMK_AddRecord(newName, isLayout);

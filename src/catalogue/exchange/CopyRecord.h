@@ -11,6 +11,9 @@
 #include "renditions/Renditions.h"
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace vmk {
@@ -59,10 +62,25 @@ public:
     bool carryOut(const RenditionStep &step, DirectoryInfo &source, DirectoryInfo &target,
                   std::string &error) override;
 
+    // A made rendition prepared ahead on another thread (see MakeRenditionFile): the make step
+    // of source into slot then only stores it. Cleared with clearPrepared().
+    void prepare(const DirectoryInfo &source, int slot, std::vector<std::uint8_t> file);
+    void clearPrepared() { m_prepared.clear(); }
+    const StoragePolicy &targetPolicy() const { return m_target.policy; }
+
 private:
     BlockFile &m_source;
     RenditionStore &m_target;
+    std::map<std::pair<const DirectoryInfo *, int>, std::vector<std::uint8_t>> m_prepared;
 };
+
+// The stored file a make step gives for the source's stored picture (count and bytes, read from
+// slot step.from; its extension names its format), under the target's policy; nothing when it
+// does not decode or encode. Touches no database, so it runs on worker threads.
+std::optional<std::vector<std::uint8_t>> MakeRenditionFile(const StoragePolicy &policy,
+                                                           const RenditionStep &step,
+                                                           std::span<const std::uint8_t> stored,
+                                                           std::string_view extension);
 
 // One exchange between two open catalogues: what is copied, how the columns map and the answers
 // that hold for every record of it.
@@ -99,6 +117,11 @@ struct CopyResult
 };
 
 std::string NoPhotoFilesText(std::string_view name);
+
+// The rendition steps a copy of source carries out in the exchange, thumbnail and sound
+// included; noPictures is set for a photo without any picture (it is skipped).
+std::vector<RenditionStep> RenditionStepsFor(const Exchange &exchange, const DirectoryInfo &source,
+                                             bool isLayout, bool &noPictures);
 
 CopyResult CopyRecord(Exchange &exchange, DirectoryInfo &source, bool isLayout);
 

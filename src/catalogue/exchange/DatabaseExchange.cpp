@@ -1,13 +1,16 @@
 #include "catalogue/exchange/DatabaseExchange.h"
 
+#include "acquire/OrderedWorkPool.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 
 namespace vmk {
@@ -31,12 +34,15 @@ bool SameFile(const std::string &a, const std::string &b)
 }
 
 // Copies records one by one until the list ends, the user cancels or a copy fails.
+// The photos are taken in batches: the pictures their make steps read are read first, then
+// made on the import's worker pool while the store waits, and stored as each photo is copied.
 class RecordCopies
 {
 public:
-    RecordCopies(Exchange &exchange, Progress &progress, const ExchangeHooks &hooks,
-                 ExchangeResult &result)
+    RecordCopies(Exchange &exchange, StoredRenditionService &renditions, Progress &progress,
+                 const ExchangeHooks &hooks, ExchangeResult &result)
         : m_exchange(exchange)
+        , m_renditions(renditions)
         , m_progress(progress)
         , m_hooks(hooks)
         , m_result(result)
@@ -46,6 +52,74 @@ public:
     bool copy(const std::vector<DirectoryInfo *> &records, bool isLayout,
               const std::function<std::string(const std::string &)> &progressText,
               std::string &failure)
+    {
+        const std::size_t batch = std::size_t{DefaultWorkerCount()} * 4;
+        for (std::size_t first = 0; first < records.size(); first += batch) {
+            const std::span<DirectoryInfo *const> part(records.data() + first,
+                                                       std::min(batch, records.size() - first));
+            if (!isLayout && !prepareMakes(part)) {
+                m_result.cancelled = true;
+                return false;
+            }
+            const bool goOn = copyEach(part, isLayout, progressText, failure);
+            m_renditions.clearPrepared();
+            if (!goOn)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct MakeJob
+    {
+        const DirectoryInfo *source;
+        RenditionStep step;
+        std::vector<std::uint8_t> stored;
+        std::string extension;
+    };
+
+    // Makes the renditions of the part's make steps on worker threads; false on Cancel.
+    bool prepareMakes(std::span<DirectoryInfo *const> part)
+    {
+        std::vector<MakeJob> jobs;
+        BlockFile &source = m_exchange.source.file();
+        for (DirectoryInfo *record : part) {
+            bool noPictures = false;
+            for (const RenditionStep &step :
+                 RenditionStepsFor(m_exchange, *record, false, noPictures)) {
+                if (step.kind != RenditionStep::Make)
+                    continue;
+                MakeJob job{record, step, {}, step.from == 1 ? OriginalType(*record) : "jpg"};
+                // A picture that cannot be read is left to the copy, which reports it.
+                if (source.VMK_GetFile(step.from, job.stored, *record))
+                    jobs.push_back(std::move(job));
+            }
+        }
+        if (jobs.size() < 2)
+            return true; // one picture is made as fast in the copy itself
+        const StoragePolicy policy = m_renditions.targetPolicy();
+        using Made = std::optional<std::vector<std::uint8_t>>;
+        OrderedWorkPool<Made> pool(
+            jobs.size(), DefaultWorkerCount(), jobs.size(), [&](std::size_t item) {
+                MakeJob &job = jobs[item];
+                Made made = MakeRenditionFile(policy, job.step, job.stored, job.extension);
+                job.stored = {};
+                return made;
+            });
+        for (const MakeJob &job : jobs) {
+            Made made;
+            if (!pool.take(made, std::chrono::milliseconds(100),
+                           [this] { return m_progress.cancelled(); }))
+                return false;
+            if (made)
+                m_renditions.prepare(*job.source, job.step.to, std::move(*made));
+        }
+        return true;
+    }
+
+    bool copyEach(std::span<DirectoryInfo *const> records, bool isLayout,
+                  const std::function<std::string(const std::string &)> &progressText,
+                  std::string &failure)
     {
         for (DirectoryInfo *record : records) {
             m_progress.report(progressText(record->name));
@@ -79,8 +153,8 @@ public:
         return true;
     }
 
-private:
     Exchange &m_exchange;
+    StoredRenditionService &m_renditions;
     Progress &m_progress;
     const ExchangeHooks &m_hooks;
     ExchangeResult &m_result;
@@ -145,7 +219,7 @@ public:
             return fail("Unable to save system information.\n Error Message = "
                         + m_target.lastError());
 
-        RecordCopies copies(exchange, m_progress, m_hooks, m_result);
+        RecordCopies copies(exchange, m_renditions.value(), m_progress, m_hooks, m_result);
         const auto photoText = [](const std::string &name) {
             return "Files for " + name + "\nbeing copied";
         };
@@ -329,7 +403,7 @@ ExchangeResult ImportDatabase(Catalogue &target, const std::string &sourcePath, 
     if (!target.VMK_WriteHeader())
         return refuse(target.lastError());
 
-    RecordCopies copies(exchange, progress, hooks, result);
+    RecordCopies copies(exchange, renditions, progress, hooks, result);
     const auto photoText = [](const std::string &name) {
         return "Files for " + name + " being copied";
     };

@@ -260,6 +260,39 @@ TEST_F(DatabaseExchangeTest, AnOriginalOnlyPhotoExportedForFullScreenGetsAJpegOf
               "JPEG " + std::to_string(box.width) + "x" + std::to_string(height));
 }
 
+TEST_F(DatabaseExchangeTest, RenditionsMadeOnTheWorkerPoolEqualThoseMadeOneByOne)
+{
+    ImportRequest imported;
+    imported.files = {Picture("one.png", "1000x700"), Picture("two.png", "700x1000")};
+    SilentProgress progress;
+    ASSERT_TRUE(
+        ImportPhotoFiles(source.catalogue, imported, progress, source.prompt, question).completed);
+    for (const auto &photo : source.file.photos())
+        ASSERT_TRUE(source.file.VMK_DeleteFile(3, *photo));
+
+    // Both in one export: made ahead on the pool. Each alone: made in the copy itself.
+    ExportRequest together = Export(SourcePhotos());
+    together.choices = {true, false, false, false, false};
+    ASSERT_TRUE(ExportDatabase(source.catalogue, together, silent, prompt, question).completed);
+    TestCatalogue pooled;
+    ASSERT_TRUE(pooled.catalogue.open(together.targetPath, ValueLists::Skip));
+    for (DirectoryInfo *photo : SourcePhotos()) {
+        SCOPED_TRACE(photo->name);
+        ExportRequest alone = Export({photo});
+        alone.targetPath = (dir / ("alone-" + photo->name + ".vmk")).string();
+        alone.choices = together.choices;
+        ASSERT_TRUE(ExportDatabase(source.catalogue, alone, silent, prompt, question).completed);
+        TestCatalogue single;
+        ASSERT_TRUE(single.catalogue.open(alone.targetPath, ValueLists::Skip));
+        DirectoryInfo *a = pooled.file.VMK_FindRecord(photo->name, false);
+        DirectoryInfo *b = single.file.VMK_FindRecord(photo->name, false);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(a->slot(3), 0u);
+        EXPECT_EQ(Slot(pooled.file, *a, 3), Slot(single.file, *b, 3));
+    }
+}
+
 TEST_F(DatabaseExchangeTest, ImportingTwiceWithAddAllCountsTheNames)
 {
     FillSource({"beach"});
@@ -428,6 +461,27 @@ TEST_F(DatabaseExchangeTest, ImportAddsAMissingColumnAndCarriesItsValues)
     TestCatalogue reopened;
     ASSERT_TRUE(reopened.catalogue.open(targetPath, ValueLists::Skip));
     EXPECT_NE(reopened.catalogue.findColumn("Notes(1)"), nullptr);
+}
+
+TEST_F(DatabaseExchangeTest, TheCatalogueFuzzCorpusImportsOrFailsAndTheTargetVerifies)
+{
+    const fs::path corpus = fs::path(VMK_TEST_DATA_DIR) / "store" / "fuzz";
+    std::size_t files = 0;
+    for (const fs::directory_entry &entry : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const fs::path copy = dir / entry.path().filename();
+        fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+        ScriptedUserPrompt answers;
+        for (int i = 0; i < 20; ++i)
+            answers.queue(PromptAnswer::Yes);
+        ImportDatabase(target.catalogue, copy.string(), kDuplicateAddAll, silent, answers,
+                       question);
+        ++files;
+    }
+    EXPECT_GT(files, 5u);
+    target.catalogue.close();
+    ExpectVerifies(targetPath);
 }
 
 } // namespace
