@@ -1,11 +1,14 @@
 #include "catalogue/exchange/CopyRecord.h"
 
 #include "acquire/DuplicateName.h"
+#include "acquire/PhotoFile.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/OptionKeys.h"
 #include "images/CIDImage.h"
+#include "images/Codec.h"
 #include "images/ImageFormat.h"
 #include "platform/UserPrompt.h"
+#include "renditions/ExifOrientation.h"
 #include "store/BlockFile.h"
 
 #include <new>
@@ -123,11 +126,33 @@ std::optional<std::vector<std::uint8_t>> MakeRenditionFile(const StoragePolicy &
                                                            std::string_view extension)
 {
     try {
+        const ImageRole role = step.to == 3 ? ImageRole::FullScreen : ImageRole::HighResolution;
+        // A JPEG much larger than the full-screen box is decoded reduced, as the import does.
+        const std::span<const std::uint8_t> bytes =
+            stored.size() > 4 ? stored.subspan(4) : std::span<const std::uint8_t>();
+        int width = 0;
+        int height = 0;
+        if (role == ImageRole::FullScreen && FormatFromContent(bytes) == ImageFormat::Jpeg
+            && codec::ReadJpegSize(bytes, width, height) == codec::kOk) {
+            LoadOptions load;
+            load.jpegScaleDenominator = JpegReduction(width, height, policy.fullScreenBox());
+            CIDImage image;
+            if (load.jpegScaleDenominator > 1
+                && image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Jpeg, load)
+                    == codec::kOk
+                && !image.IsEmpty()) {
+                const bool sideways = ExifOrientation(image.App1()) >= 5;
+                if (!TurnUpright(image))
+                    return std::nullopt;
+                return EncodeRenditionFile(policy, image, role,
+                                           sideways ? PictureSize{height, width}
+                                                    : PictureSize{width, height});
+            }
+        }
         CIDImage image;
         if (!DecodeRendition(stored, extension, image))
             return std::nullopt;
-        return EncodeRenditionFile(
-            policy, image, step.to == 3 ? ImageRole::FullScreen : ImageRole::HighResolution);
+        return EncodeRenditionFile(policy, image, role);
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }

@@ -225,15 +225,18 @@ TEST_F(DatabaseExchangeTest, ChoicesLeaveOutSoundAndLayouts)
 
 TEST_F(DatabaseExchangeTest, AnOriginalOnlyPhotoExportedForFullScreenGetsAJpegOfThePolicySize)
 {
+    // A PNG original is decoded whole, a JPEG one reduced while it still covers the box.
     ImportRequest imported;
-    imported.files = {Picture("wide.png", "1600x1000")};
+    imported.files = {Picture("wide.png", "1600x1000"), Picture("tall.jpg", "1000x2000")};
     SilentProgress progress;
     ASSERT_TRUE(
         ImportPhotoFiles(source.catalogue, imported, progress, source.prompt, question).completed);
-    DirectoryInfo &photo = *source.file.photos().front();
-    ASSERT_TRUE(source.file.VMK_DeleteFile(3, photo));
-    ASSERT_TRUE(source.file.VMK_SetFileTime(1, photo, 4242));
-    ASSERT_EQ(OriginalType(photo), "png");
+    for (const auto &photo : source.file.photos()) {
+        ASSERT_TRUE(source.file.VMK_DeleteFile(3, *photo));
+        ASSERT_TRUE(source.file.VMK_SetFileTime(1, *photo, 4242));
+    }
+    ASSERT_EQ(OriginalType(*source.file.VMK_FindRecord("wide", false)), "png");
+    ASSERT_EQ(OriginalType(*source.file.VMK_FindRecord("tall", false)), "jpg");
 
     ExportRequest request = Export(SourcePhotos());
     request.choices = {true, false, false, true, true};
@@ -241,23 +244,32 @@ TEST_F(DatabaseExchangeTest, AnOriginalOnlyPhotoExportedForFullScreenGetsAJpegOf
     ExpectVerifies(request.targetPath);
     TestCatalogue exported;
     ASSERT_TRUE(exported.catalogue.open(request.targetPath, ValueLists::Skip));
-    DirectoryInfo &copy = *exported.file.photos().front();
-    EXPECT_EQ(copy.slot(1), 0u);
-    EXPECT_EQ(copy.slot(2), 0u);
-    std::vector<std::uint8_t> memory;
-    ASSERT_TRUE(exported.file.VMK_GetFile(3, memory, copy));
-    EXPECT_EQ(exported.file.VMK_GetFileTime(3, copy), 4242u);
-    const fs::path out = dir / "fullscreen.bin";
-    {
-        std::ofstream stream(out, std::ios::binary);
-        stream.write(reinterpret_cast<const char *>(memory.data()) + 4,
-                     static_cast<std::streamsize>(memory.size() - 4));
-    }
     const Box box = ReadStoragePolicy(exported.catalogue.options()).fullScreenBox();
-    const int height = 1000 * box.width / 1600;
-    ASSERT_LE(height, box.height);
-    EXPECT_EQ(ShellOutput("/usr/bin/identify -format '%m %wx%h' '" + out.string() + "'"),
-              "JPEG " + std::to_string(box.width) + "x" + std::to_string(height));
+    const struct
+    {
+        const char *name;
+        PictureSize size;
+    } expected[] = {{"wide", FitWithinSize(1600, 1000, box.width, box.height)},
+                    {"tall", FitWithinSize(1000, 2000, box.width, box.height)}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.name);
+        DirectoryInfo *copy = exported.file.VMK_FindRecord(e.name, false);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->slot(1), 0u);
+        EXPECT_EQ(copy->slot(2), 0u);
+        std::vector<std::uint8_t> memory;
+        ASSERT_TRUE(exported.file.VMK_GetFile(3, memory, *copy));
+        ASSERT_GT(memory.size(), 4u);
+        EXPECT_EQ(exported.file.VMK_GetFileTime(3, *copy), 4242u);
+        const fs::path out = dir / (std::string(e.name) + "-fullscreen.bin");
+        {
+            std::ofstream stream(out, std::ios::binary);
+            stream.write(reinterpret_cast<const char *>(memory.data()) + 4,
+                         static_cast<std::streamsize>(memory.size() - 4));
+        }
+        EXPECT_EQ(ShellOutput("/usr/bin/identify -format '%m %wx%h' '" + out.string() + "'"),
+                  "JPEG " + std::to_string(e.size.width) + "x" + std::to_string(e.size.height));
+    }
 }
 
 TEST_F(DatabaseExchangeTest, RenditionsMadeOnTheWorkerPoolEqualThoseMadeOneByOne)
