@@ -35,8 +35,8 @@ bool ReadStoredFile(const std::filesystem::path &path, std::vector<std::uint8_t>
                                      static_cast<std::streamsize>(size)));
 }
 
-// The largest JPEG reduction (8, 4, 2) whose result still covers the box the picture is fitted
-// into, whichever way its Exif orientation turns it.
+} // namespace
+
 int JpegReduction(int width, int height, Box box)
 {
     const PictureSize asStored = FitWithinSize(width, height, box.width, box.height);
@@ -49,8 +49,6 @@ int JpegReduction(int width, int height, Box box)
     }
     return 1;
 }
-
-} // namespace
 
 std::string NotAPhotoText(const std::filesystem::path &path)
 {

@@ -42,6 +42,10 @@ PreparedPhoto PreparePhotoFile(const std::filesystem::path &path,
                                const std::optional<std::filesystem::path> &soundClip,
                                const PrepareOptions &options);
 
+// The largest JPEG reduction (8, 4, 2) whose result still covers the box the picture is fitted
+// into, whichever way its Exif orientation turns it.
+int JpegReduction(int width, int height, Box box);
+
 // Writes the prepared renditions and sound clip into the record; false with the reason in the
 // file's lastError().
 bool StorePreparedPhoto(RenditionStore &store, DirectoryInfo &record, const PreparedPhoto &photo);

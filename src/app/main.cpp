@@ -1,6 +1,8 @@
 // Albumeer: the photo catalogue program.
 
 #include "acquire/qt/ImportCommand.h"
+#include "catalogue/qt/ConversionCommand.h"
+#include "catalogue/qt/ExchangeCommands.h"
 #include "infoedit/qt/ImportDefaultsStep.h"
 #include "infoedit/qt/InfoCommands.h"
 #include "mail/qt/MailCommands.h"
@@ -81,6 +83,16 @@ int main(int argc, char *argv[])
         importHooks.askDefaults = vmk::ImportDefaultsStep(&frame, frame.session());
         vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
                                   importHooks);
+        vmk::ExchangeCommandHooks exchangeHooks;
+        exchangeHooks.releaseViews = [&frame] {
+            frame.releaseCatalogueColumns();
+        };
+        exchangeHooks.showViews = [&frame] {
+            frame.showCatalogueColumns();
+        };
+        vmk::InstallExchangeCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
+                                     exchangeHooks);
+        vmk::InstallConversionCommand(frame, &frame, frame.session(), settings, prompt);
         vmk::InstallInfoEditCommands(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);

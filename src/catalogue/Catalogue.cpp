@@ -28,7 +28,7 @@ bool Catalogue::fail(std::string text)
     return false;
 }
 
-bool Catalogue::open(const std::string &path)
+bool Catalogue::open(const std::string &path, ValueLists lists)
 {
     close();
     m_lastError.clear();
@@ -39,7 +39,8 @@ bool Catalogue::open(const std::string &path)
         close();
         return fail(error);
     }
-    startBuilders();
+    if (lists == ValueLists::Build)
+        startBuilders();
     return true;
 }
 

@@ -27,6 +27,10 @@ enum class SettingsMirror { On, Off };
 // changes in memory only, and the next header write stores it with the others.
 enum class HeaderWrite { Now, Later };
 
+// Build: the selection columns' value lists are built after open. Skip: a database opened only
+// to copy records from or into, which needs no lists.
+enum class ValueLists { Build, Skip };
+
 class Catalogue
 {
 public:
@@ -35,9 +39,9 @@ public:
     Catalogue(const Catalogue &) = delete;
     Catalogue &operator=(const Catalogue &) = delete;
 
-    // Opens the file, reads columns and options and starts the value-list builders. On failure
-    // the file is closed and lastError() tells why.
-    bool open(const std::string &path);
+    // Opens the file, reads columns and options and (with Build) starts the value-list builders.
+    // On failure the file is closed and lastError() tells why.
+    bool open(const std::string &path, ValueLists lists = ValueLists::Build);
     // Creates a file with the default columns and options (seeded from the settings).
     bool create(const std::string &path);
     // Stops and joins the builders first, then writes a pending header and closes the file.

@@ -111,25 +111,13 @@ bool EncodeSmallRenditions(const StoragePolicy &policy, CIDImage &image, bool fu
                            std::optional<StoredFile> &thumbnailFile,
                            std::optional<PictureSize> wholeSize = std::nullopt)
 {
-    bool ok = true;
     // The thumbnail keeps the proportions of the full-size picture, not of the rounded
     // full-screen copy (3000 x 2000 gives 150 x 100, not the 150 x 99 of 800 x 533).
     const PictureSize whole = wholeSize.value_or(PictureSize{image.Width(), image.Height()});
     const PictureSize thumbnailSize =
         FitWithinSize(whole.width, whole.height, kThumbnailWidth, kThumbnailHeight);
     if (fullScreen) {
-        const Box box = policy.fullScreenBox();
-        if (wholeSize && (whole.width > box.width || whole.height > box.height)) {
-            // A reduced decode: the copy gets the size the whole picture fitted would have.
-            const PictureSize fitted =
-                FitWithinSize(whole.width, whole.height, box.width, box.height);
-            if (image.Width() != fitted.width || image.Height() != fitted.height)
-                ok = image.ResizeTo(fitted.width, fitted.height, true) == codec::kOk;
-        } else {
-            ReduceToFullScreen(policy, image, true, ok);
-        }
-        if (ok)
-            fullScreenFile = EncodeRendition(policy, image, ImageRole::FullScreen);
+        fullScreenFile = EncodeRenditionFile(policy, image, ImageRole::FullScreen, wholeSize);
         if (!fullScreenFile)
             return false;
     }
@@ -180,6 +168,27 @@ bool StoreFullScreen(RenditionStore &store, DirectoryInfo &record, CIDImage &ima
     if (ok)
         ReduceToFullScreen(store.policy, image, highQuality, ok);
     return ok && StoreRendition(store, record, image, ImageRole::FullScreen);
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeRenditionFile(const StoragePolicy &policy,
+                                                             CIDImage &image, ImageRole role,
+                                                             std::optional<PictureSize> uprightSize)
+{
+    bool ok = !image.IsEmpty();
+    if (ok && role == ImageRole::FullScreen) {
+        const Box box = policy.fullScreenBox();
+        const PictureSize whole = uprightSize.value_or(PictureSize{image.Width(), image.Height()});
+        if (uprightSize && (whole.width > box.width || whole.height > box.height)) {
+            // A reduced decode: the copy gets the size the whole picture fitted would have.
+            const PictureSize fitted =
+                FitWithinSize(whole.width, whole.height, box.width, box.height);
+            if (image.Width() != fitted.width || image.Height() != fitted.height)
+                ok = image.ResizeTo(fitted.width, fitted.height, true) == codec::kOk;
+        } else {
+            ReduceToFullScreen(policy, image, true, ok);
+        }
+    }
+    return ok ? EncodeRendition(policy, image, role) : std::nullopt;
 }
 
 bool StoreThumbnail(RenditionStore &store, DirectoryInfo &record, CIDImage &image, bool highQuality)

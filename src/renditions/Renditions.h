@@ -46,6 +46,14 @@ bool StoreHighRes(RenditionStore &store, DirectoryInfo &record, CIDImage &image)
 // Reduces the image in place to the full-screen box (never enlarging), then stores it.
 bool StoreFullScreen(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
                      bool highQuality);
+// The stored file (count and bytes) StoreHighRes or StoreFullScreen (high quality) writes for
+// the image, made without touching the database so that other threads can make it; a
+// FullScreen image is reduced in place first. uprightSize, as for PrepareImportRenditions, is
+// the whole picture's size when image is a reduced decode of it. Nothing when the image cannot
+// be encoded.
+std::optional<std::vector<std::uint8_t>>
+EncodeRenditionFile(const StoragePolicy &policy, CIDImage &image, ImageRole role,
+                    std::optional<PictureSize> uprightSize = std::nullopt);
 // Fits the image in place to 150 x 100 (enlarging smaller ones), then stores it.
 bool StoreThumbnail(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
                     bool highQuality);

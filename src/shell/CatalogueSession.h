@@ -39,6 +39,8 @@ public:
     ~CatalogueSession();
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The conversion alone, filled by the subsystem that converts (the other hooks stay).
+    void setConvert(decltype(Hooks::convert) convert) { m_hooks.convert = std::move(convert); }
 
     // The command line, the start-up option and the recent-file list: strips one pair of quotes,
     // makes the path absolute and says "Database not found" when there is no such file.

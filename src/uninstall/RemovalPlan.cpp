@@ -123,6 +123,7 @@ constexpr std::array kLinuxTemplateFolder = {"share/vellumark/HTML Templates"sv}
 constexpr std::array kLinuxProgramFiles = {
     "bin/Albumeer"sv,
     "bin/vmktool"sv,
+    "bin/vmk-jet-rows"sv,
     "lib/libRetouch.so"sv,
     "lib/libvmk_images.so"sv,
     "lib/libvmktool_mail.so"sv,

@@ -13,6 +13,7 @@ endif()
 foreach(expected
         bin/Albumeer
         bin/vmktool
+        bin/vmk-jet-rows
         bin/uninstall
         share/vellumark/ReadMe.txt
         share/vellumark/Sample.vmk

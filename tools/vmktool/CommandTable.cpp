@@ -1,5 +1,6 @@
 #include "CatalogueCommands.h"
 #include "Command.h"
+#include "ExchangeCommands.h"
 #include "ExifCommands.h"
 #include "ExternalEditCommands.h"
 #include "FilterCommands.h"
@@ -184,6 +185,20 @@ std::span<const Command> Commands()
          {},
          RunIdentify},
         {"import", ImportSummary(), kImport, kImportOptions, ImportFiles},
+        {"export-db",
+         "Copy photos (and with --layouts the print layouts) into another catalogue: a line per "
+         "record and a summary; exit 1 on failure.",
+         ExportDbPositionals(), ExportDbOptions(), ExportDb},
+        {"import-db",
+         "Copy every photo and print layout of another catalogue into this one: a line per "
+         "record and a summary; exit 1 on failure.",
+         ImportDbPositionals(), ImportDbOptions(), ImportDb},
+        {"convert-v3",
+         "Convert a catalogue of the previous version into a new catalogue: a line per photo and "
+         "a summary; exit 1 on failure (the new file is then removed).",
+         ConvertV3Positionals(),
+         {},
+         ConvertV3},
         {"retouch", RetouchSummary(), RetouchPositionals(), RetouchOptions(), RunRetouch},
         {"renditions",
          "Per picture slot of a photo: stored bytes, picture size and format (upright).",

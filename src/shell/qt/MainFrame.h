@@ -94,6 +94,10 @@ public:
     CatalogueSession &session() { return m_session; }
     RecentFiles &recentFiles() { return m_recent; }
     QString photoCountText() const;
+    // The views let go of the open catalogue's columns (they point into them) and take them up
+    // again, around a change of the columns (or an import, which may add some).
+    void releaseCatalogueColumns();
+    void showCatalogueColumns();
     // What the photo list and the thumbnail grid show: subsystems that add, change or remove
     // photos tell it.
     PhotoBrowser *photoBrowser() const { return m_browser; }
@@ -135,11 +139,6 @@ private:
     void cyclePanes(int step);
     void applySplitterSizes();
     void saveWindowState();
-
-    // The views let go of the open catalogue's columns (they point into them) and take them up
-    // again, around a change of the columns.
-    void releaseCatalogueColumns();
-    void showCatalogueColumns();
 
     void newDatabase();
     void databaseProperties();
