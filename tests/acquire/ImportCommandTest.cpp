@@ -64,7 +64,9 @@ TEST_F(ImportCommandTest, OneFileThatIsNoPictureAddsNothingAndSaysSo)
     std::ofstream(dir / "notes.jpg") << "plain text";
     Run({dir / "notes.jpg"});
     ASSERT_EQ(prompt.shown().size(), 1u);
-    EXPECT_EQ(prompt.shown()[0].text, "Selected file is not a valid photo file");
+    // The reason follows on a second line, in the JPEG library's words.
+    EXPECT_EQ(prompt.shown()[0].text,
+              "Selected file is not a valid photo file\nNot a JPEG file: starts with 0x70 0x6c");
     EXPECT_TRUE(session.file().photos().empty());
     EXPECT_TRUE(progressTitles.empty());
 }

@@ -34,10 +34,11 @@ TEST_F(PhotoImportTest, EveryFormatWithRenditionsByThePolicyAndSoundClips)
     EXPECT_EQ(PhotoNames(),
               (std::vector<std::string>{"camera", "drawing", "scan", "anim", "paint", "voiced"}));
     ASSERT_EQ(prompt.shown().size(), 1u);
-    EXPECT_EQ(prompt.shown()[0].text,
-              "Unable to import photo\n" + broken.string()
-                  + " cannot be used, file is not a valid photo file.\nDo you wish to continue "
-                    "with other photos?");
+    EXPECT_EQ(
+        prompt.shown()[0].text,
+        "Unable to import photo\n" + broken.string()
+            + " cannot be used, file is not a valid photo file.\n"
+              "JPEG datastream contains no image\nDo you wish to continue with other photos?");
 
     EXPECT_EQ(SlotBytes(*Photo("camera"), 1), ReadFileBytes(jpeg)); // byte for byte
     EXPECT_EQ(OriginalType(*Photo("camera")), "jpg");

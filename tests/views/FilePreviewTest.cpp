@@ -51,7 +51,8 @@ TEST(FilePreviewTest, WhatIsNoReadablePictureGivesNothing)
     test::TempDir dir;
     WritePicture(dir / "whole.jpg", 640, 480, ImageFormat::Jpeg);
     std::ifstream in(dir / "whole.jpg", std::ios::binary);
-    std::vector<char> head(700);
+    // Cut inside its headers: a JPEG cut in its picture data shows what it holds.
+    std::vector<char> head(300);
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     std::ofstream(dir / "cut.jpg", std::ios::binary).write(head.data(), in.gcount());
     std::ofstream(dir / "notes.txt") << "not a picture at all";
