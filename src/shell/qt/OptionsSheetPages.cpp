@@ -80,6 +80,31 @@ void TellStoreFailure(bool stored, const Catalogue &catalogue, UserPrompt &promp
                     PromptIcon::Warning);
 }
 
+// Every control of a catalogue's page, enabled only while its options can be changed.
+void EnableControls(QWidget *page, bool editable)
+{
+    for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(editable);
+}
+
+// "Column information separator character:" and its combo (1258) of the separators' names, as a
+// row of the page's layout.
+QComboBox *AddSeparatorRow(QWidget *page, QVBoxLayout *layout)
+{
+    auto *separator = new QComboBox(page);
+    separator->setObjectName(QStringLiteral("Combo1258"));
+    for (std::string_view name : kSeparatorNames)
+        separator->addItem(Q(name));
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("Column information separator character:"), page);
+    label->setBuddy(separator);
+    row->addWidget(label);
+    row->addWidget(separator);
+    row->addStretch(1);
+    layout->addLayout(row);
+    return separator;
+}
+
 } // namespace
 
 void RefuseField(UserPrompt &prompt, const std::string &message, QWidget *field)
@@ -202,10 +227,6 @@ void PreviewPaneDlg::buildControls()
                       1005, this);
     m_grid = new ColumnGrid(this);
     m_columnNames = Check(QStringLiteral("Show column name with column information"), 1007, this);
-    m_separator = new QComboBox(this);
-    m_separator->setObjectName(QStringLiteral("Combo1258"));
-    for (std::string_view name : kSeparatorNames)
-        m_separator->addItem(Q(name));
 
     auto *layout = new QVBoxLayout(this);
     for (QCheckBox *check : {m_thumbOnlyInfo, m_thumbInfoInfo, m_imageFit})
@@ -213,14 +234,7 @@ void PreviewPaneDlg::buildControls()
     layout->addLayout(Indented(m_resize2));
     layout->addWidget(m_grid);
     layout->addWidget(m_columnNames);
-    auto *separatorRow = new QHBoxLayout;
-    auto *separatorLabel =
-        new QLabel(QStringLiteral("Column information separator character:"), this);
-    separatorLabel->setBuddy(m_separator);
-    separatorRow->addWidget(separatorLabel);
-    separatorRow->addWidget(m_separator);
-    separatorRow->addStretch(1);
-    layout->addLayout(separatorRow);
+    m_separator = AddSeparatorRow(this, layout);
     layout->addStretch(1);
 }
 
@@ -234,9 +248,7 @@ void PreviewPaneDlg::initialise(bool)
     m_grid->setColumns(m_model.boxes, m_model.columns);
     m_columnNames->setChecked(m_model.columnNames);
     m_separator->setCurrentIndex(m_model.separator);
-    const bool editable = CatalogueOptionsEditable(catalogue());
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setEnabled(editable);
+    EnableControls(this, CatalogueOptionsEditable(catalogue()));
 }
 
 bool PreviewPaneDlg::exchange()
@@ -350,9 +362,7 @@ void SlideShowControlsDlg::initialise(bool)
     m_cursor->setChecked(m_model.cursor);
     m_effect->setCurrentIndex(m_model.effect);
     m_speeds[std::clamp(m_model.speed, 0, 2)]->setChecked(true);
-    const bool editable = CatalogueOptionsEditable(catalogue());
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setEnabled(editable);
+    EnableControls(this, CatalogueOptionsEditable(catalogue()));
 }
 
 bool SlideShowControlsDlg::exchange()
@@ -393,24 +403,12 @@ void SlideShowDisplayDlg::buildControls()
 {
     m_grid = new ColumnGrid(this);
     m_columnNames = Check(QStringLiteral("Show column name with column information"), 1007, this);
-    m_separator = new QComboBox(this);
-    m_separator->setObjectName(QStringLiteral("Combo1258"));
-    for (std::string_view name : kSeparatorNames)
-        m_separator->addItem(Q(name));
-    m_onlyTwice = Check(QStringLiteral("Resize smaller photos to no more than double their size"),
-                        1002, this);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
     layout->addWidget(m_columnNames);
-    auto *separatorRow = new QHBoxLayout;
-    auto *separatorLabel =
-        new QLabel(QStringLiteral("Column information separator character:"), this);
-    separatorLabel->setBuddy(m_separator);
-    separatorRow->addWidget(separatorLabel);
-    separatorRow->addWidget(m_separator);
-    separatorRow->addStretch(1);
-    layout->addLayout(separatorRow);
+    m_separator = AddSeparatorRow(this, layout);
+    m_onlyTwice = Check(QStringLiteral("Resize smaller photos to no more than double their size"),
+                        1002, this);
     layout->addWidget(m_onlyTwice);
     layout->addStretch(1);
 }
@@ -422,9 +420,7 @@ void SlideShowDisplayDlg::initialise(bool)
     m_columnNames->setChecked(m_model.columnNames);
     m_separator->setCurrentIndex(m_model.separator);
     m_onlyTwice->setChecked(m_model.onlyTwice);
-    const bool editable = CatalogueOptionsEditable(catalogue());
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setEnabled(editable);
+    EnableControls(this, CatalogueOptionsEditable(catalogue()));
 }
 
 bool SlideShowDisplayDlg::exchange()
@@ -549,9 +545,7 @@ void FontDlg::initialise(bool)
     m_underline->setChecked(loaded.underline);
     readControls();
     showSample();
-    const bool editable = CatalogueOptionsEditable(catalogue());
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setEnabled(editable);
+    EnableControls(this, CatalogueOptionsEditable(catalogue()));
 }
 
 void FontDlg::readControls()
