@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -659,12 +660,17 @@ CodecError Canvas(double widthInches, double heightInches, double dpi, const Dec
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     out.resolutionX = out.resolutionY = static_cast<unsigned>(std::lround(dpi));
+    // One row pixel by pixel, then copied: a canvas of tens of megapixels is filled at memory
+    // speed.
     std::uint8_t *p = BlockData(block);
-    for (std::size_t i = 0; i < BlockSize(block); i += 3) {
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    for (std::size_t i = 0; i < row; i += 3) {
         p[i] = kBackground.r;
         p[i + 1] = kBackground.g;
         p[i + 2] = kBackground.b;
     }
+    for (std::size_t at = row; at + row <= BlockSize(block); at += row)
+        std::memcpy(p + at, p, row);
     return kOk;
 }
 
