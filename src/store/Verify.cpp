@@ -189,6 +189,24 @@ bool CheckAllocationChain(BlockSource &source, Progress &progress, const Scan &s
                 "Mismatch between actual(%d) and allocated array(%d) for block %d\n",
                 int(scan.used.test(b)), int((block[kBitmapOffset + i] >> j) & 1u), int(b));
         }
+        // Blocks past the end of the file are never in use: a bit set there (left by a write
+        // that was cut off) would make the next allocation grow the file from beyond it.
+        for (std::size_t i = 0; i < kBitmapBytes; ++i) {
+            const std::uint64_t at = base + 8 * i;
+            if (at + 8 <= scan.blocks)
+                continue;
+            std::uint8_t beyond = block[kBitmapOffset + i];
+            if (at < scan.blocks)
+                beyond &= static_cast<std::uint8_t>(~((1u << (scan.blocks - at)) - 1));
+            if (beyond == 0)
+                continue;
+            const int j = std::countr_zero(beyond);
+            mismatch = true;
+            mismatchText =
+                FormatText("Mismatch between actual(%d) and allocated array(%d) for block %d\n", 0,
+                           1, int(at + static_cast<unsigned>(j)));
+            break;
+        }
         n = GetU32(block.data() + kNextOffset);
     }
     if (allocationBlocks != 0) {

@@ -175,6 +175,13 @@ const DamageCase kDamages[] = {
          test::PatchU32(path, f.emptyDirectory, kNextOffset, f.emptyDirectory);
          return std::string("Count of directories in chain higher than expected, possible loop\n");
      }},
+    {"AllocationBitPastTheEnd",
+     [](const fs::path &path, const Facts &f) {
+         // What a write cut off after the bitmap and before the file grew leaves behind.
+         test::SetAllocationBit(path, f.blocks + 3, true);
+         return Text("Mismatch between actual(%d) and allocated array(%d) for block %d\n", 0, 1,
+                     f.blocks + 3);
+     }},
     {"DirectoryBackLinkFlipped",
      [](const fs::path &path, const Facts &f) {
          // One flipped bit in the second directory block's link to the first.
