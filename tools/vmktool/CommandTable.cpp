@@ -229,6 +229,7 @@ std::span<const Command> Commands()
         {"xml", XmlSummary(), XmlPositionals(), XmlOptions(), WriteCatalogueXml},
         {"web", WebSummary(), WebPositionals(), WebOptions(), PublishWebPages},
         {"export", ExportSummary(), ExportPositionals(), ExportOptions(), ExportFiles},
+        {"cd", CdSummary(), CdPositionals(), CdOptions(), CreateCd},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",

@@ -1,5 +1,5 @@
 // The named photos (else all, in stored order) written out as files with the catalogue's export
-// options, or others given on the line.
+// options, or others given on the line; a CD-ROM folder of the catalogue, and its ISO image.
 
 #include "FileExportCommands.h"
 
@@ -7,7 +7,9 @@
 #include "acquire/DuplicateName.h"
 #include "catalogue/DatabaseOptions.h"
 #include "platform/Progress.h"
+#include "publish/CdRom.h"
 #include "publish/FileExport.h"
+#include "publish/IsoImage.h"
 #include "renditions/StoragePolicy.h"
 
 #include <charconv>
@@ -32,6 +34,42 @@ constexpr Option kExportOptions[] = {
      "what a file name already in OUTDIR does: skip, replace or add (the default: add with a "
      "counter)",
      false, kDuplicateChoices}};
+
+constexpr Positional kCdPositionals[] = {
+    {"FILE", "the catalogue file (.vmk)"},
+    {"OUTDIR", "the folder for the CD's files, best an empty one; made when missing"}};
+constexpr Option kCdOptions[] = {
+    {"--manual",
+     "",
+     "the CD does not start by itself: no AUTORUN.INF",
+     false,
+     {},
+     "--normal-screen"},
+    {"--normal-screen", "", "the viewer starts in its normal window, not the slide show"},
+    {"--no-fullscreen", "", "leave out the full-screen photos"},
+    {"--no-modified", "", "leave out the modified originals (high resolution)"},
+    {"--no-original", "", "leave out the originals"},
+    {"--no-sound", "", "leave out the sound clips"},
+    {"--layouts", "", "also copy the print layouts"},
+    {"--iso", "IMAGE",
+     "also make an ISO 9660 image of OUTDIR (Joliet and Rock Ridge names) with xorriso or "
+     "genisoimage; IMAGE must lie outside OUTDIR"}};
+
+// The program's data folder beside its own folder, where the viewer is installed.
+std::filesystem::path ProgramDataFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (program.parent_path().parent_path() / "share" / "vellumark").lexically_normal();
+}
+
+bool Inside(const std::filesystem::path &path, const std::filesystem::path &folder)
+{
+    const std::filesystem::path relative =
+        std::filesystem::weakly_canonical(path).lexically_relative(
+            std::filesystem::weakly_canonical(folder));
+    return !relative.empty() && *relative.begin() != "..";
+}
 
 int DuplicateChoice(const Invocation &invocation)
 {
@@ -149,6 +187,84 @@ int ExportFiles(const Invocation &invocation)
     const vmk::publish::ExportOutcome outcome = vmk::publish::ExportPhotoFiles(job, setup);
     invocation.out << outcome.filesWritten << " files written to " << job.folder.string() << '\n';
     return outcome.completed ? kExitOk : kExitFailed;
+}
+
+std::span<const Positional> CdPositionals()
+{
+    return kCdPositionals;
+}
+
+std::span<const Option> CdOptions()
+{
+    return kCdOptions;
+}
+
+std::string_view CdSummary()
+{
+    return "Fill a folder for a CD-ROM: the viewer and its help file from the program's data "
+           "folder, a copy of the catalogue's photos (all, in stored order) and AUTORUN.INF; "
+           "with --iso also an ISO image of it. Messages go to the error stream; exit 1 on "
+           "failure.";
+}
+
+int CreateCd(const Invocation &invocation)
+{
+    const std::filesystem::path catalogue = invocation.args[0];
+    const std::filesystem::path folder = invocation.args[1];
+    vmk::publish::CdJob job;
+    job.folder = folder;
+    job.dataFolder = ProgramDataFolder();
+    job.databaseFileName = catalogue.filename().string();
+    job.choices.copy.fullScreen = !invocation.has("--no-fullscreen");
+    job.choices.copy.highRes = !invocation.has("--no-modified");
+    job.choices.copy.original = !invocation.has("--no-original");
+    job.choices.copy.sound = !invocation.has("--no-sound");
+    job.choices.copy.layouts = invocation.has("--layouts");
+    job.choices.automaticStart = !invocation.has("--manual");
+    job.choices.slideShow = !invocation.has("--normal-screen");
+    if (const std::string problem = vmk::publish::CheckCdChoices(job.choices); !problem.empty())
+        return ReportFailure(invocation, "cd", problem);
+
+    vmk::publish::IsoTool tool;
+    const std::string *image = invocation.value("--iso");
+    if (image != nullptr) {
+        std::string reason;
+        tool = vmk::publish::FindIsoTool(reason);
+        if (tool.program.empty())
+            return ReportFailure(invocation, "--iso", reason);
+        if (Inside(*image, folder))
+            return ReportFailure(invocation, "--iso " + *image,
+                                 "the image must lie outside OUTDIR");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return ReportFailure(invocation, folder.string(), error.message());
+    if (std::filesystem::exists(folder / catalogue.filename(), error))
+        return ReportFailure(invocation, (folder / catalogue.filename()).string(),
+                             "the folder holds a database of that name already");
+
+    ToolCatalogue open(invocation.err);
+    if (!open.openCatalogue(invocation, catalogue.string(), Access::Read))
+        return kExitFailed;
+    for (const auto &photo : open.file.photos())
+        job.photos.push_back(photo.get());
+    vmk::SilentProgress progress;
+    vmk::ScriptedDuplicateQuestion neverAsked; // a new database has no clashes
+    const vmk::publish::CdOutcome outcome =
+        vmk::publish::CreateCdFolder(open.catalogue, job, progress, open.prompt, neverAsked);
+    if (!outcome.completed)
+        return kExitFailed;
+    invocation.out << folder.string() << '\n';
+    if (image == nullptr)
+        return kExitOk;
+    std::string failure;
+    if (!vmk::publish::MakeIsoImage(tool, folder, *image,
+                                    vmk::publish::IsoVolumeName(catalogue.stem().string()),
+                                    progress, failure))
+        return ReportFailure(invocation, *image, failure);
+    invocation.out << *image << '\n';
+    return kExitOk;
 }
 
 } // namespace vmktool
