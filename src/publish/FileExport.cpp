@@ -7,12 +7,15 @@
 #include "catalogue/DatabaseOptions.h"
 #include "catalogue/OptionKeys.h"
 #include "images/CIDImage.h"
+#include "images/Codec.h"
+#include "images/ImageFormat.h"
 #include "platform/Progress.h"
 #include "platform/SafePath.h"
 #include "platform/UserPrompt.h"
 #include "publish/ExportNames.h"
 #include "publish/PhotoInfoIni.h"
 #include "publish/ReplaceFile.h"
+#include "renditions/ExifOrientation.h"
 #include "renditions/Renditions.h"
 #include "sound/SoundClip.h"
 #include "store/BlockFile.h"
@@ -62,6 +65,44 @@ struct PictureOutput
     std::string error;
 };
 
+// A JPEG larger than the box whichever way it is turned is decoded reduced by the largest of 8,
+// 4 and 2 that still covers the fitted size in both orientations, turned upright and resized to
+// exactly the size the whole picture would give. False when it is not such a JPEG (or does not
+// decode): the caller decodes it whole.
+bool DecodeReduced(std::span<const std::uint8_t> stored, Box box, CIDImage &image)
+{
+    const std::span<const std::uint8_t> bytes = stored.subspan(4);
+    int width = 0;
+    int height = 0;
+    if (FormatFromContent(bytes) != ImageFormat::Jpeg
+        || codec::ReadJpegSize(bytes, width, height) != codec::kOk
+        || !((width > box.width || height > box.height)
+             && (height > box.width || width > box.height)))
+        return false;
+    const PictureSize fitted = FitWithinSize(width, height, box.width, box.height);
+    const PictureSize turned = FitWithinSize(height, width, box.width, box.height);
+    const int needWidth = std::max(fitted.width, turned.height);
+    const int needHeight = std::max(fitted.height, turned.width);
+    LoadOptions options;
+    for (const int denominator : {8, 4, 2}) {
+        if ((width + denominator - 1) / denominator >= needWidth
+            && (height + denominator - 1) / denominator >= needHeight) {
+            options.jpegScaleDenominator = denominator;
+            break;
+        }
+    }
+    if (options.jpegScaleDenominator == 1)
+        return false;
+    const int d = options.jpegScaleDenominator;
+    if (image.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Jpeg, options) != codec::kOk
+        || !TurnUpright(image))
+        return false;
+    const bool swapped =
+        image.Width() != (width + d - 1) / d && image.Width() == (height + d - 1) / d;
+    const PictureSize size = swapped ? turned : fitted;
+    return image.ResizeTo(size.width, size.height, true) == codec::kOk;
+}
+
 PictureOutput MakePicture(PictureInput input, const ExportSettings &settings, int quality)
 {
     PictureOutput out;
@@ -79,15 +120,17 @@ PictureOutput MakePicture(PictureInput input, const ExportSettings &settings, in
     if (!box)
         return unchanged();
     CIDImage image;
-    if (!DecodeRendition(input.stored, input.extension, image)) {
+    const bool reduced = DecodeReduced(input.stored, *box, image);
+    if (!reduced && !DecodeRendition(input.stored, input.extension, image)) {
         out.ok = false;
         out.error = "The photo's picture cannot be decoded.";
         return out;
     }
-    if (!settings.enlarge && image.Width() <= box->width && image.Height() <= box->height)
+    if (!reduced && !settings.enlarge && image.Width() <= box->width
+        && image.Height() <= box->height)
         return unchanged();
     input.stored = {};
-    if (image.FitWithin(box->width, box->height, true) != codec::kOk
+    if ((!reduced && image.FitWithin(box->width, box->height, true) != codec::kOk)
         || image.SaveMemory(out.bytes, ImageFormat::Jpeg, quality) != codec::kOk) {
         out.ok = false;
         out.error = "The photo's picture cannot be made into a JPEG file.";

@@ -9,6 +9,7 @@
 #include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
+#include "renditions/Renditions.h"
 #include "store/BlockFile.h"
 
 #include <algorithm>
@@ -136,6 +137,26 @@ TEST_F(FileExport, LargePicturesAreFittedSmallOnesKeepTheirStoredBytes)
     EXPECT_EQ(ReadFileBytes(m_out / "Big.jpg"), ReadFileBytes(big));
     EXPECT_EQ(ReadFileBytes(m_out / "Chart.png"), ReadFileBytes(chart));
     EXPECT_EQ(messages(), std::vector<std::string>{});
+}
+
+TEST_F(FileExport, TurnedPicturesAreFittedUpright)
+{
+    // Stored 3000 x 2000 with the orientation tag "turn 90 degrees": upright 2000 x 3000.
+    CIDImage image;
+    FromRgb(TestPicture(3000, 2000), image);
+    const auto file = m_sources / "Tall.jpg";
+    ASSERT_EQ(image.SaveFile(file, ImageFormat::Jpeg, 90), codec::kOk);
+    ASSERT_EQ(Shell("exiftool -q -overwrite_original -Orientation#=6 " + Quote(file)), 0);
+    ASSERT_EQ(RunVmkTool({"import", m_catalogue, file.string()}).exitCode, 0);
+    EXPECT_TRUE(run(Choice(1), {"Tall"}).completed);
+    EXPECT_EQ(ShellOutput("identify -format '%w %h' " + Quote(m_out / "Tall.jpg")), "400 600");
+    // The reduced decode gives the picture the whole one, turned upright, would.
+    CIDImage whole;
+    ASSERT_TRUE(LoadPictureFile(file, whole));
+    ASSERT_EQ(whole.ResizeTo(400, 600, true), codec::kOk);
+    CIDImage exported;
+    ASSERT_EQ(exported.LoadFile(m_out / "Tall.jpg"), codec::kOk);
+    EXPECT_GT(Psnr(ToRgb(whole), ToRgb(exported)), 30.0);
 }
 
 TEST_F(FileExport, EnlargementAndCustomSizes)
