@@ -10,6 +10,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
 #include "print/qt/PrintCommands.h"
+#include "publish/qt/ExportCommands.h"
 #include "renditions/qt/ExternalEditCommands.h"
 #include "renditions/qt/ExternalEditorPage.h"
 #include "renditions/qt/PhotoPropertiesDialog.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
         vmk::InstallExchangeCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
                                      exchangeHooks);
         vmk::InstallConversionCommand(frame, &frame, frame.session(), settings, prompt);
+        vmk::InstallExportCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
         vmk::InstallInfoEditCommands(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);

@@ -3,6 +3,7 @@
 #include "ExchangeCommands.h"
 #include "ExifCommands.h"
 #include "ExternalEditCommands.h"
+#include "FileExportCommands.h"
 #include "FilterCommands.h"
 #include "ImageCommands.h"
 #include "ImportCommands.h"
@@ -227,6 +228,8 @@ std::span<const Command> Commands()
          RenderSlideShowTransition},
         {"xml", XmlSummary(), XmlPositionals(), XmlOptions(), WriteCatalogueXml},
         {"web", WebSummary(), WebPositionals(), WebOptions(), PublishWebPages},
+        {"export", ExportSummary(), ExportPositionals(), ExportOptions(), ExportFiles},
+        {"cd", CdSummary(), CdPositionals(), CdOptions(), CreateCd},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",
