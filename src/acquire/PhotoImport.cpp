@@ -27,15 +27,6 @@ std::size_t AheadOf(unsigned workers)
     return std::max<std::size_t>(16, std::size_t{workers} * 4);
 }
 
-const ColumnDefinition *FirstDateColumn(const Catalogue &catalogue)
-{
-    for (const ColumnDefinition &column : catalogue.columns()) {
-        if (column.type == kDateTime)
-            return &column;
-    }
-    return nullptr;
-}
-
 bool IsColumnValue(const Attribute &attribute)
 {
     return attribute.name.size() == 2 && attribute.name[0] == '$';
@@ -210,6 +201,15 @@ private:
 };
 
 } // namespace
+
+const ColumnDefinition *FirstDateColumn(const Catalogue &catalogue)
+{
+    for (const ColumnDefinition &column : catalogue.columns()) {
+        if (column.type == kDateTime)
+            return &column;
+    }
+    return nullptr;
+}
 
 std::optional<Attribute> ImportDateDefault(const Catalogue &catalogue,
                                            const std::filesystem::path &path)

@@ -17,6 +17,7 @@
 namespace vmk {
 
 class Catalogue;
+struct ColumnDefinition;
 class DuplicateQuestion;
 class Progress;
 class UserPrompt;
@@ -74,6 +75,10 @@ struct ImportResult
 ImportResult ImportPhotoFiles(Catalogue &catalogue, const ImportRequest &request,
                               Progress &progress, UserPrompt &prompt, DuplicateQuestion &question,
                               const ImportHooks &hooks = {});
+
+// The column an import (or an added picture) fills with a date: the first date-and-time column,
+// or nullptr.
+const ColumnDefinition *FirstDateColumn(const Catalogue &catalogue);
 
 // The value an import of path gives its photo's date column (the first date-and-time column):
 // the date the photo information dialog shows for one file. Nothing when the catalogue has no

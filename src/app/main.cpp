@@ -1,5 +1,6 @@
 // Albumeer: the photo catalogue program.
 
+#include "acquire/qt/ClipboardCommands.h"
 #include "acquire/qt/ImportCommand.h"
 #include "catalogue/qt/ConversionCommand.h"
 #include "catalogue/qt/ExchangeCommands.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,8 +84,11 @@ int main(int argc, char *argv[])
         vmk::MainFrame &frame = *run.frame();
         vmk::ImportCommandHooks importHooks;
         importHooks.askDefaults = vmk::ImportDefaultsStep(&frame, frame.session());
+        importHooks.askCaptured = vmk::CapturedDefaultsStep(&frame, frame.session());
         vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
                                   importHooks);
+        vmk::InstallClipboardCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
+                                      importHooks, std::make_shared<vmk::CapturedSeries>());
         vmk::ExchangeCommandHooks exchangeHooks;
         exchangeHooks.releaseViews = [&frame] {
             frame.releaseCatalogueColumns();

@@ -24,7 +24,7 @@ struct CommandState
     bool sound = false; // the current photo has a sound clip
     bool mail = false; // sending e-mail is available
     bool recent = false; // the recent-file list has entries
-    bool clipboardFiles = false; // the clipboard holds files or shell items
+    bool clipboardFiles = false; // the clipboard holds what Paste takes: files, photos, a picture
 };
 
 // Conditions a rule requires, all of them.

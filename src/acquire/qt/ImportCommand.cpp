@@ -3,6 +3,7 @@
 #include "acquire/PhotoImport.h"
 #include "acquire/PhotoName.h"
 #include "acquire/qt/DuplicateNameDialog.h"
+#include "acquire/qt/PictureAdder.h"
 #include "images/CIDImage.h"
 #include "images/ImageFormat.h"
 #include "platform/CommandHost.h"
@@ -29,10 +30,9 @@ bool RunInProgressWindow(QWidget *owner, const std::string &title,
         == 1;
 }
 
-// Whether the file decodes to a picture; when not, why.
-bool IsPhotoFile(const std::filesystem::path &file, std::string &reason)
+// Whether the file decodes to a picture (into image); when not, why.
+bool IsPhotoFile(const std::filesystem::path &file, CIDImage &image, std::string &reason)
 {
-    CIDImage image;
     const bool photo = image.LoadFile(file) == codec::kOk && !image.IsEmpty();
     reason = image.ErrorReason();
     return photo;
@@ -74,57 +74,43 @@ void ImportCommand::run()
     importFiles(files);
 }
 
-void ImportCommand::importFiles(const std::vector<std::filesystem::path> &files)
+void ImportCommand::importFiles(const std::vector<std::filesystem::path> &files,
+                                const std::string &oneTitle, const std::string &manyTitle)
 {
     if (files.empty())
         return;
     if (files.size() == 1)
-        importOne(files.front());
+        importOne(files.front(), oneTitle);
     else
-        importMany(files);
+        importMany(files, manyTitle);
     if (m_hooks.finished)
         m_hooks.finished();
 }
 
-void ImportCommand::importOne(const std::filesystem::path &file)
+void ImportCommand::importOne(const std::filesystem::path &file, const std::string &title)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    CIDImage image;
     std::string reason;
-    const bool isPhoto = IsPhotoFile(file, reason);
+    const bool isPhoto = IsPhotoFile(file, image, reason);
     QApplication::restoreOverrideCursor();
     if (!isPhoto) {
         m_prompt.tell(std::string(kNotAPhotoFile) + (reason.empty() ? "" : "\n" + reason),
                       PromptIcon::Error);
         return;
     }
-    ImportDefaults defaults;
-    defaults.singleFile = true;
-    defaults.file = file;
-    defaults.name = BaseNameOf(file.string());
-    if (m_hooks.askDefaults && !m_hooks.askDefaults(defaults))
-        return;
-    if (defaults.name.empty())
-        return;
-    ImportRequest request;
-    request.files = {file};
-    request.prefix = defaults.name;
-    request.appendBaseName = false;
-    request.defaults = defaults.values;
-    SilentProgress progress;
-    DialogDuplicateQuestion question(m_owner);
-    ImportHooks hooks;
-    hooks.added = m_hooks.photoAdded;
-    hooks.removing = m_hooks.photoRemoving;
-    ImportPhotoFiles(m_session.catalogue(), request, progress, m_prompt, question, hooks);
+    PictureAdder(m_owner, m_session, m_prompt, m_hooks).AddPhotoFromImage(image, file, title);
 }
 
-void ImportCommand::importMany(const std::vector<std::filesystem::path> &files)
+void ImportCommand::importMany(const std::vector<std::filesystem::path> &files,
+                               const std::string &title)
 {
     if (m_owner) {
         m_owner->raise();
         m_owner->activateWindow();
     }
     ImportDefaults defaults;
+    defaults.title = title;
     if (m_hooks.askDefaults && !m_hooks.askDefaults(defaults))
         return;
     ImportRequest request;
@@ -141,11 +127,11 @@ void ImportCommand::importMany(const std::vector<std::filesystem::path> &files)
             ImportPhotoFiles(m_session.catalogue(), request, progress, m_prompt, question, hooks);
         return result.completed;
     };
-    const std::string title(kImportTitle);
+    const std::string progressTitle(kImportTitle);
     if (m_hooks.runWithProgress)
-        m_hooks.runWithProgress(title, work);
+        m_hooks.runWithProgress(progressTitle, work);
     else
-        RunInProgressWindow(m_owner, title, work);
+        RunInProgressWindow(m_owner, progressTitle, work);
     if (!result.completed && !result.error.empty())
         m_prompt.tell(ImportErrorText(result.error), PromptIcon::Error);
 }

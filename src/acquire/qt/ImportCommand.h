@@ -17,6 +17,7 @@
 namespace vmk {
 
 class CatalogueSession;
+class CIDImage;
 class CommandHost;
 class PhotoBrowser;
 class Progress;
@@ -34,6 +35,7 @@ struct ImportDefaults
     // The whole name for one file (proposed: its base name), the name prefix for several.
     std::string name;
     std::vector<Attribute> values; // "$" + column identifier
+    const CIDImage *picture = nullptr; // a picture without a file (clipboard, scanner)
 };
 
 struct ImportCommandHooks
@@ -49,6 +51,10 @@ struct ImportCommandHooks
     // The photo-defaults step; false is Cancel. Absent: no default values, and the names are
     // the files' base names.
     std::function<bool(ImportDefaults &defaults)> askDefaults;
+    // The add step of a picture without a file: the name and values proposed, the answer one of
+    // kAddSaveAndExit, kAddSaveAndNext and kAddCancel. Absent: the proposed name, no values,
+    // Save and Next.
+    std::function<int(ImportDefaults &defaults)> askCaptured;
     // After the command, whatever happened: the status bar shows the new count.
     std::function<void()> finished;
 };
@@ -61,15 +67,18 @@ public:
 
     // The whole command, from the file dialog on.
     void run();
-    // The command after the file dialog: the chosen files in the dialog's order.
-    void importFiles(const std::vector<std::filesystem::path> &files);
+    // The command after the file dialog: the chosen files in the dialog's order. The add dialog
+    // of one file and the defaults dialog of several are titled oneTitle and manyTitle.
+    void importFiles(const std::vector<std::filesystem::path> &files,
+                     const std::string &oneTitle = std::string(kDefaultsTitle),
+                     const std::string &manyTitle = std::string(kDefaultsTitle));
 
     // The file dialog; an empty list when it was cancelled.
     static QStringList ChooseFiles(QWidget *owner, const QString &folder);
 
 private:
-    void importOne(const std::filesystem::path &file);
-    void importMany(const std::vector<std::filesystem::path> &files);
+    void importOne(const std::filesystem::path &file, const std::string &title);
+    void importMany(const std::vector<std::filesystem::path> &files, const std::string &title);
 
     QPointer<QWidget> m_owner;
     CatalogueSession &m_session;

@@ -428,4 +428,69 @@ ExchangeResult ImportDatabase(Catalogue &target, const std::string &sourcePath, 
     return result;
 }
 
+std::string DropAbortedText(const std::string &reason)
+{
+    return "Unable to copy photos, drag/drop aborted" + (reason.empty() ? "" : "\n" + reason);
+}
+
+ExchangeResult CopyDroppedPhotos(Catalogue &target, const std::string &sourcePath,
+                                 std::span<const std::string> names, Progress &progress,
+                                 UserPrompt &prompt, DuplicateQuestion &question,
+                                 const ExchangeHooks &hooks)
+{
+    ExchangeResult result;
+    const auto refuse = [&](const std::string &reason) {
+        result.error = DropAbortedText(reason);
+        prompt.tell(result.error, PromptIcon::Error);
+        return result;
+    };
+    BlockFile &targetFile = target.file();
+    if (targetFile.readOnly() || SameFile(sourcePath, targetFile.path()))
+        return result; // a drop the window does not take
+    MemorySettingsStore settings;
+    BlockFile sourceFile(prompt);
+    Catalogue source(sourceFile, settings, SettingsMirror::Off);
+    if (!source.open(sourcePath, ValueLists::Skip))
+        return refuse(source.lastError());
+
+    RenditionStore store{targetFile, ReadStoragePolicy(target.options()), prompt};
+    StoredRenditionService renditions(sourceFile, store);
+    CopyChoices everything;
+    Exchange exchange{source, target,     everything,    {}, 0, question,
+                      prompt, renditions, hooks.removing};
+    std::string error;
+    if (!MatchColumns(source, target, prompt, exchange.columns, error)) {
+        source.close();
+        if (error.empty()) {
+            result.cancelled = true;
+            return result;
+        }
+        return refuse(error);
+    }
+    if (!target.VMK_WriteHeader()) {
+        source.close();
+        return refuse(target.lastError());
+    }
+    std::vector<DirectoryInfo *> photos;
+    for (const std::string &name : names) {
+        if (DirectoryInfo *photo = sourceFile.VMK_FindRecord(name, false))
+            photos.push_back(photo);
+    }
+    RecordCopies copies(exchange, renditions, progress, hooks, result);
+    const bool copiedAll = copies.copy(
+        photos, false,
+        [](const std::string &name) { return "Files for " + name + " being copied"; }, error);
+    source.close();
+    if (!copiedAll && !result.cancelled && !error.empty())
+        return refuse(error);
+    for (const ColumnDefinition &column : target.columns()) {
+        if (column.isSelection())
+            target.restartBuilder(column);
+    }
+    if (!target.VMK_WriteHeader())
+        return refuse(target.lastError());
+    result.completed = copiedAll;
+    return result;
+}
+
 } // namespace vmk

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,5 +80,16 @@ ExchangeResult ExportDatabase(Catalogue &source, const ExportRequest &request, P
 ExchangeResult ImportDatabase(Catalogue &target, const std::string &sourcePath, int duplicateChoice,
                               Progress &progress, UserPrompt &prompt, DuplicateQuestion &question,
                               const ExchangeHooks &hooks = {});
+
+// Photos dragged from another running program: the ones the block names, found by name in the
+// catalogue at sourcePath (names it lacks are passed over), copied into target, the open
+// catalogue, with every copy choice wanted and one duplicate answer for the whole drop. The
+// source is only read and is closed on every path. A failure is shown as DropAbortedText.
+ExchangeResult CopyDroppedPhotos(Catalogue &target, const std::string &sourcePath,
+                                 std::span<const std::string> names, Progress &progress,
+                                 UserPrompt &prompt, DuplicateQuestion &question,
+                                 const ExchangeHooks &hooks = {});
+
+std::string DropAbortedText(const std::string &reason);
 
 } // namespace vmk

@@ -1,5 +1,6 @@
 #include "infoedit/qt/ImportDefaultsStep.h"
 
+#include "acquire/CapturedPhoto.h"
 #include "acquire/PhotoImport.h"
 #include "catalogue/Catalogue.h"
 #include "images/CIDImage.h"
@@ -11,6 +12,9 @@
 #include <chrono>
 
 namespace vmk {
+
+static_assert(kAddSaveAndExit == kInfoSaveAndExit && kAddSaveAndNext == kInfoSaveAndNext
+              && kAddCancel == kInfoCancel);
 
 bool AskImportDefaults(QWidget *owner, Catalogue &catalogue, ImportDefaults &defaults)
 {
@@ -43,6 +47,33 @@ std::function<bool(ImportDefaults &)> ImportDefaultsStep(QWidget *owner, Catalog
 {
     return [owner, &session](ImportDefaults &defaults) {
         return AskImportDefaults(owner, session.catalogue(), defaults);
+    };
+}
+
+int AskCapturedDefaults(QWidget *owner, Catalogue &catalogue, ImportDefaults &defaults)
+{
+    InfoSubject subject;
+    subject.name = defaults.name;
+    subject.values = defaults.values;
+    subject.picture = defaults.picture;
+    subject.title = QString::fromStdString(defaults.title);
+    {
+        const WaitCursor wait;
+        catalogue.waitForBuilders(std::chrono::seconds(10));
+    }
+    PhotoInfoDialog dialog(catalogue, InfoMode::AddCaptured, std::move(subject), owner);
+    const int answer = dialog.exec();
+    if (answer == kInfoCancel)
+        return kAddCancel;
+    defaults.name = dialog.name();
+    defaults.values = dialog.values();
+    return answer == kInfoSaveAndExit ? kAddSaveAndExit : kAddSaveAndNext;
+}
+
+std::function<int(ImportDefaults &)> CapturedDefaultsStep(QWidget *owner, CatalogueSession &session)
+{
+    return [owner, &session](ImportDefaults &defaults) {
+        return AskCapturedDefaults(owner, session.catalogue(), defaults);
     };
 }
 

@@ -7,6 +7,7 @@
 #include "shell/qt/DatabaseCommands.h"
 #include "shell/qt/HelpPages.h"
 #include "shell/qt/OptionsSheet.h"
+#include "views/DragBlock.h"
 #include "views/qt/OriginalPhotoWindow.h"
 #include "views/qt/PhotoBrowser.h"
 #include "views/qt/PhotoList.h"
@@ -240,8 +241,12 @@ CommandState MainFrame::commandState() const
     state.mail = m_mail;
     state.recent = !m_recent.entries().empty();
     const QMimeData *clip = QApplication::clipboard()->mimeData();
+    // Paste takes files, photos dragged from another catalogue and pictures.
     state.clipboardFiles = clip != nullptr
-        && (clip->hasUrls() || clip->hasFormat(QStringLiteral("Shell IDList Array")));
+        && (clip->hasUrls() || clip->hasImage()
+            || clip->hasFormat(QStringLiteral("x-special/gnome-copied-files"))
+            || clip->hasFormat(QString::fromLatin1(kImageCopyFormat))
+            || clip->formats().filter(QStringLiteral("image/")).size() > 0);
     return state;
 }
 

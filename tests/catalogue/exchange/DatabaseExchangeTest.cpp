@@ -1,13 +1,16 @@
-// Export and import between generated catalogues: what arrives (names, values, stored bytes by
-// SHA-256, time stamps, order), what the questions and failures leave behind.
+// Export, import and the copy of dropped photos between generated catalogues: what arrives
+// (names, values, stored bytes by SHA-256, time stamps, order), what the questions and failures
+// leave behind.
 
 #include "catalogue/exchange/DatabaseExchange.h"
 
 #include "ExchangeFixture.h"
+#include "TestFiles.h"
 #include "acquire/PhotoImport.h"
 #include "platform/Progress.h"
 #include "renditions/StoragePolicy.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -138,22 +141,26 @@ protected:
     void ExpectSameRecords(BlockFile &other, bool layouts)
     {
         const RecordList &list = layouts ? source.file.layouts() : source.file.photos();
-        for (const auto &record : list) {
-            SCOPED_TRACE(record->name);
-            DirectoryInfo *copy = other.VMK_FindRecord(record->name, layouts);
-            ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(copy->attributes.size(), record->attributes.size());
-            for (const Attribute &attribute : record->attributes) {
-                const Attribute *copied = copy->findAttribute(attribute.name);
-                ASSERT_NE(copied, nullptr) << attribute.name;
-                EXPECT_EQ(copied->value, attribute.value) << attribute.name;
-            }
-            for (int slot = 1; slot <= 5; ++slot) {
-                SCOPED_TRACE("slot " + std::to_string(slot));
-                EXPECT_EQ(Slot(other, *copy, slot), Slot(source.file, *record, slot));
-                EXPECT_EQ(other.VMK_GetFileTime(slot, *copy),
-                          source.file.VMK_GetFileTime(slot, *record));
-            }
+        for (const auto &record : list)
+            ExpectSameRecord(other, *record, layouts);
+    }
+
+    void ExpectSameRecord(BlockFile &other, DirectoryInfo &record, bool layout)
+    {
+        SCOPED_TRACE(record.name);
+        DirectoryInfo *copy = other.VMK_FindRecord(record.name, layout);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->attributes.size(), record.attributes.size());
+        for (const Attribute &attribute : record.attributes) {
+            const Attribute *copied = copy->findAttribute(attribute.name);
+            ASSERT_NE(copied, nullptr) << attribute.name;
+            EXPECT_EQ(copied->value, attribute.value) << attribute.name;
+        }
+        for (int slot = 1; slot <= 5; ++slot) {
+            SCOPED_TRACE("slot " + std::to_string(slot));
+            EXPECT_EQ(Slot(other, *copy, slot), Slot(source.file, record, slot));
+            EXPECT_EQ(other.VMK_GetFileTime(slot, *copy),
+                      source.file.VMK_GetFileTime(slot, record));
         }
     }
 
@@ -492,6 +499,54 @@ TEST_F(DatabaseExchangeTest, TheCatalogueFuzzCorpusImportsOrFailsAndTheTargetVer
         ++files;
     }
     EXPECT_GT(files, 5u);
+    target.catalogue.close();
+    ExpectVerifies(targetPath);
+}
+
+TEST_F(DatabaseExchangeTest, DropCopiesTheNamedPhotosAskingOnceAndLeavesTheSourceAsItWas)
+{
+    FillSource({"beach", "party", "garden"});
+    source.catalogue.close();
+    const std::string sourceHash = Sha256(ReadFileBytes(sourcePath));
+    // The target has a party of its own: the drop's one clash is asked and replaced.
+    ASSERT_NE(target.file.VMK_AddRecord("party", false), nullptr);
+    question.queue(kDuplicateReplace);
+    CancelAfter reports(100);
+    const std::string names[] = {"party", "not in the source", "garden"};
+    const ExchangeResult result =
+        CopyDroppedPhotos(target.catalogue, sourcePath, names, reports, prompt, question);
+    ASSERT_TRUE(result.completed) << result.error;
+    EXPECT_EQ(result.copied, 2u);
+    EXPECT_EQ(result.replaced, 1u);
+    EXPECT_EQ(question.asked().size(), 1u);
+    EXPECT_TRUE(prompt.shown().empty());
+    EXPECT_NE(
+        std::find(reports.reports.begin(), reports.reports.end(), "Files for garden being copied"),
+        reports.reports.end());
+    EXPECT_EQ(Sha256(ReadFileBytes(sourcePath)), sourceHash);
+
+    ASSERT_TRUE(source.catalogue.open(sourcePath, ValueLists::Skip));
+    std::vector<std::string> targetNames;
+    for (const auto &photo : target.file.photos())
+        targetNames.push_back(photo->name);
+    EXPECT_EQ(targetNames, (std::vector<std::string>{"party", "garden"}));
+    ExpectSameRecord(target.file, *source.file.VMK_FindRecord("party", false), false);
+    ExpectSameRecord(target.file, *source.file.VMK_FindRecord("garden", false), false);
+    source.catalogue.close();
+
+    // A block naming the open catalogue does nothing; a missing catalogue is reported.
+    const ExchangeResult own =
+        CopyDroppedPhotos(target.catalogue, targetPath, names, silent, prompt, question);
+    EXPECT_FALSE(own.completed);
+    EXPECT_TRUE(own.error.empty());
+    EXPECT_TRUE(prompt.shown().empty());
+    const ExchangeResult missing = CopyDroppedPhotos(target.catalogue, (dir / "gone.vmk").string(),
+                                                     names, silent, prompt, question);
+    EXPECT_FALSE(missing.completed);
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].text,
+              "Unable to copy photos, drag/drop aborted\nDatabase does not exist");
+    EXPECT_EQ(target.file.photos().size(), 2u);
     target.catalogue.close();
     ExpectVerifies(targetPath);
 }
