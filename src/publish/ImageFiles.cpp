@@ -38,43 +38,43 @@ struct PhotoResult
 
 } // namespace
 
-std::vector<ImageSizeSpec> ImageSizeSpecs(const std::vector<std::string> &statements)
+std::vector<ImageFileSize> ImageSizeSpecs(const std::vector<std::string> &statements)
 {
-    std::vector<ImageSizeSpec> specs;
+    std::vector<ImageFileSize> sizes;
     for (const std::string &statement : statements) {
-        if (specs.size() == kMaxImageSizes)
+        if (sizes.size() == kMaxImageSizes)
             break;
-        ImageSizeSpec spec;
-        spec.width = Number(GetTemplateAttribute(statement, "Width"));
-        spec.height = Number(GetTemplateAttribute(statement, "Height"));
-        spec.quality = Number(GetTemplateAttribute(statement, "Quality"));
-        spec.enlarge = IsYes(GetTemplateAttribute(statement, "Enlarge"));
-        spec.useOriginal = IsYes(GetTemplateAttribute(statement, "UseOriginal"));
-        spec.prefix = GetTemplateAttribute(statement, "Prefix").substr(0, kMaxPrefix);
-        spec.area = static_cast<long long>(spec.width) * spec.height;
-        specs.push_back(std::move(spec));
+        ImageFileSize size;
+        size.width = Number(GetTemplateAttribute(statement, "Width"));
+        size.height = Number(GetTemplateAttribute(statement, "Height"));
+        size.quality = Number(GetTemplateAttribute(statement, "Quality"));
+        size.enlarge = IsYes(GetTemplateAttribute(statement, "Enlarge"));
+        size.useOriginal = IsYes(GetTemplateAttribute(statement, "UseOriginal"));
+        size.prefix = GetTemplateAttribute(statement, "Prefix").substr(0, kMaxPrefix);
+        size.area = static_cast<long long>(size.width) * size.height;
+        sizes.push_back(std::move(size));
     }
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        for (std::size_t k = i + 1; k < specs.size(); ++k) {
-            if (specs[k].area > specs[i].area)
-                std::swap(specs[i], specs[k]);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        for (std::size_t k = i + 1; k < sizes.size(); ++k) {
+            if (sizes[k].area > sizes[i].area)
+                std::swap(sizes[i], sizes[k]);
         }
     }
-    return specs;
+    return sizes;
 }
 
-bool WritePhotoSizes(const std::vector<ImageSizeSpec> &specs, bool highQuality,
+bool WritePhotoSizes(const std::vector<ImageFileSize> &sizes, bool highQuality,
                      const std::function<bool(CIDImage &)> &load,
-                     const std::function<bool(CIDImage &, const ImageSizeSpec &)> &save,
+                     const std::function<bool(CIDImage &, const ImageFileSize &)> &save,
                      std::string &error)
 {
     CIDImage working;
     bool loaded = false;
     bool resized = false; // the working image is no longer the rendition's size
-    for (const ImageSizeSpec &spec : specs) {
-        const bool unlimited = spec.width == 0 || spec.height == 0;
-        if (!loaded || spec.useOriginal || spec.width > working.Width()
-            || spec.height > working.Height() || (unlimited && resized)) {
+    for (const ImageFileSize &size : sizes) {
+        const bool unlimited = size.width == 0 || size.height == 0;
+        if (!loaded || size.useOriginal || size.width > working.Width()
+            || size.height > working.Height() || (unlimited && resized)) {
             if (!load(working)) {
                 error = "The photo's picture cannot be read.";
                 return false;
@@ -82,22 +82,22 @@ bool WritePhotoSizes(const std::vector<ImageSizeSpec> &specs, bool highQuality,
             loaded = true;
             resized = false;
         }
-        if (spec.enlarge || (working.Width() >= spec.width && working.Height() >= spec.height)) {
+        if (size.enlarge || (working.Width() >= size.width && working.Height() >= size.height)) {
             const int widthBefore = working.Width();
             const int heightBefore = working.Height();
-            if (!(spec.width == 0 && spec.height == 0)
-                && working.FitWithin(Limit(spec.width), Limit(spec.height), highQuality)
+            if (!(size.width == 0 && size.height == 0)
+                && working.FitWithin(Limit(size.width), Limit(size.height), highQuality)
                     != codec::kOk) {
                 error = std::string(kSaveFailed);
                 return false;
             }
             resized = resized || working.Width() != widthBefore || working.Height() != heightBefore;
         }
-        if (!save(working, spec)) {
+        if (!save(working, size)) {
             error = std::string(kSaveFailed);
             return false;
         }
-        if (spec.useOriginal)
+        if (size.useOriginal)
             loaded = false; // the next size starts from the rendition again
     }
     return true;
@@ -107,9 +107,9 @@ bool GenerateImageFiles(const WebGenerationJob &job, PhotoPictures &photos, Prog
                         bool highQuality, unsigned workers, std::string &error)
 {
     error.clear();
-    const std::vector<ImageSizeSpec> specs = ImageSizeSpecs(job.imageSizes);
+    const std::vector<ImageFileSize> sizes = ImageSizeSpecs(job.imageSizes);
     const std::size_t count = photos.count();
-    if (specs.empty() || count == 0)
+    if (sizes.empty() || count == 0)
         return true;
     workers = workers != 0 ? workers : DefaultWorkerCount();
     const std::size_t ahead = std::size_t{workers} * 2;
@@ -133,16 +133,16 @@ bool GenerateImageFiles(const WebGenerationJob &job, PhotoPictures &photos, Prog
         stored[item] = {};
         try {
             result.ok = WritePhotoSizes(
-                specs, highQuality,
+                sizes, highQuality,
                 [&](CIDImage &image) {
                     return DecodeRendition(picture.bytes, picture.extension, image);
                 },
-                [&](CIDImage &image, const ImageSizeSpec &spec) {
+                [&](CIDImage &image, const ImageFileSize &size) {
                     const DataPath file = JoinDataName(job.outputFolder,
-                                                       job.fileNamePrefix + spec.prefix
+                                                       job.fileNamePrefix + size.prefix
                                                            + std::to_string(ids[item]) + ".jpg");
                     return file.ok()
-                        && image.SaveFile(file.path, ImageFormat::Jpeg, spec.quality) == codec::kOk;
+                        && image.SaveFile(file.path, ImageFormat::Jpeg, size.quality) == codec::kOk;
                 },
                 result.error);
             if (!result.ok && result.error != kSaveFailed)

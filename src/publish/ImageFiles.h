@@ -20,7 +20,7 @@ namespace vmk::publish {
 
 inline constexpr std::size_t kMaxImageSizes = 10;
 
-struct ImageSizeSpec
+struct ImageFileSize
 {
     int width = 0; // 0: no limit on this side
     int height = 0;
@@ -31,18 +31,18 @@ struct ImageSizeSpec
     bool useOriginal = false;
 };
 
-// The specs of the first ten ImageFiles statements, largest area first (by exchange, so that
+// The sizes of the first ten ImageFiles statements, largest area first (by exchange, so that
 // equal areas keep the order that rule gives).
-std::vector<ImageSizeSpec> ImageSizeSpecs(const std::vector<std::string> &statements);
+std::vector<ImageFileSize> ImageSizeSpecs(const std::vector<std::string> &statements);
 
-// One photo's sizes in spec order. load fills the image with the photo's viewing rendition
-// (false when it has none that decodes); save writes it for a spec. Smaller sizes are made from
-// the larger result before them; a spec larger than that result, one with a side of 0 (no
+// One photo's sizes in size order. load fills the image with the photo's viewing rendition
+// (false when it has none that decodes); save writes it for a size. Smaller sizes are made from
+// the larger result before them; a size larger than that result, one with a side of 0 (no
 // limit) after a resized one, or one with UseOriginal starts again from the rendition. False
 // when load or save fails; error says which.
-bool WritePhotoSizes(const std::vector<ImageSizeSpec> &specs, bool highQuality,
+bool WritePhotoSizes(const std::vector<ImageFileSize> &sizes, bool highQuality,
                      const std::function<bool(CIDImage &)> &load,
-                     const std::function<bool(CIDImage &, const ImageSizeSpec &)> &save,
+                     const std::function<bool(CIDImage &, const ImageFileSize &)> &save,
                      std::string &error);
 
 // The listed photos as GenerateImageFiles sees them.

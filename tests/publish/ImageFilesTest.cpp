@@ -21,8 +21,8 @@ std::string Sizes(const std::vector<std::string> &statements, int width, int hei
             ++count;
             return image.Allocate(width, height) == codec::kOk;
         },
-        [&](CIDImage &image, const ImageSizeSpec &spec) {
-            out += spec.prefix + ":" + std::to_string(image.Width()) + "x"
+        [&](CIDImage &image, const ImageFileSize &size) {
+            out += size.prefix + ":" + std::to_string(image.Width()) + "x"
                 + std::to_string(image.Height()) + " ";
             return true;
         },
@@ -35,13 +35,13 @@ std::string Sizes(const std::vector<std::string> &statements, int width, int hei
 
 TEST(ImageFiles, SizesFollowTheSpecsOnAFakeLoader)
 {
-    const auto spec = [](int w, int h, std::string prefix, std::string more = {}) {
+    const auto size = [](int w, int h, std::string prefix, std::string more = {}) {
         return "ImageFiles Width=\"" + std::to_string(w) + "\" Height=\"" + std::to_string(h)
             + "\" Quality=\"80\" Prefix=\"" + prefix + "\" " + more + "/";
     };
     std::vector<std::string> eleven;
     for (int i = 1; i <= 11; ++i)
-        eleven.push_back(spec(i * 10, i * 10, "s" + std::to_string(i)));
+        eleven.push_back(size(i * 10, i * 10, "s" + std::to_string(i)));
     const struct
     {
         std::string label;
@@ -51,16 +51,16 @@ TEST(ImageFiles, SizesFollowTheSpecsOnAFakeLoader)
         std::string sizes;
         int loads;
     } cases[] = {
-        {"640x480 into 800x600", {spec(800, 600, "a")}, 640, 480, "a:640x480 ", 1},
+        {"640x480 into 800x600", {size(800, 600, "a")}, 640, 480, "a:640x480 ", 1},
         {"640x480 into 800x600 enlarged",
-         {spec(800, 600, "a", "Enlarge=\"Yes\"")},
+         {size(800, 600, "a", "Enlarge=\"Yes\"")},
          640,
          480,
          "a:800x600 ",
          1},
-        {"1000x500 into 640x640", {spec(640, 640, "a")}, 1000, 500, "a:1000x500 ", 1},
+        {"1000x500 into 640x640", {size(640, 640, "a")}, 1000, 500, "a:1000x500 ", 1},
         {"largest first, each from the one before",
-         {spec(100, 75, "t"), spec(800, 600, "f")},
+         {size(100, 75, "t"), size(800, 600, "f")},
          1600,
          1200,
          "f:800x600 t:100x75 ",
@@ -68,32 +68,32 @@ TEST(ImageFiles, SizesFollowTheSpecsOnAFakeLoader)
         // Equal areas: the exchange rule puts the later "b" before "a" once "c" moved away;
         // "a" is wider than "b"'s result, so it starts from the rendition again.
         {"equal areas",
-         {spec(100, 100, "c"), spec(200, 300, "b"), spec(300, 200, "a")},
+         {size(100, 100, "c"), size(200, 300, "b"), size(300, 200, "a")},
          600,
          600,
          "b:200x200 a:200x200 c:100x100 ",
          2},
-        {"eleven specs, ten used", eleven, 1000, 1000,
+        {"eleven sizes, ten used", eleven, 1000, 1000,
          "s10:100x100 s9:90x90 s8:80x80 s7:70x70 s6:60x60 s5:50x50 s4:40x40 s3:30x30 s2:20x20 "
          "s1:10x10 ",
          1},
         // No Width and Height: area 0, last, and written at the rendition's size.
         {"area 0",
-         {"ImageFiles Prefix=\"o\"/", spec(320, 240, "m")},
+         {"ImageFiles Prefix=\"o\"/", size(320, 240, "m")},
          1000,
          750,
          "m:320x240 o:1000x750 ",
          2},
-        {"height only", {spec(0, 200, "h")}, 1000, 500, "h:400x200 ", 1},
+        {"height only", {size(0, 200, "h")}, 1000, 500, "h:400x200 ", 1},
         // After an enlarged size the rendition is loaded again for its own size.
         {"area 0 after enlarging",
-         {spec(800, 600, "e", "Enlarge=\"Yes\""), "ImageFiles Prefix=\"o\"/"},
+         {size(800, 600, "e", "Enlarge=\"Yes\""), "ImageFiles Prefix=\"o\"/"},
          640,
          480,
          "e:800x600 o:640x480 ",
          2},
         {"UseOriginal",
-         {spec(800, 600, "f"), spec(400, 300, "u", "UseOriginal=\"Yes\""), spec(200, 150, "t")},
+         {size(800, 600, "f"), size(400, 300, "u", "UseOriginal=\"Yes\""), size(200, 150, "t")},
          1600,
          1200,
          "f:800x600 u:400x300 t:200x150 ",
@@ -109,16 +109,16 @@ TEST(ImageFiles, SizesFollowTheSpecsOnAFakeLoader)
 
 TEST(ImageFiles, SpecsReadTheirAttributes)
 {
-    const auto specs = ImageSizeSpecs({"ImageFiles Width=\"x\" Height=\"-5\" Quality=\"90\" "
+    const auto sizes = ImageSizeSpecs({"ImageFiles Width=\"x\" Height=\"-5\" Quality=\"90\" "
                                        "Enlarge=\"Yes\" UseOriginal=\"yes\" Prefix=\""
                                        + std::string(120, 'p') + "\"/"});
-    ASSERT_EQ(specs.size(), 1u);
-    EXPECT_EQ(specs[0].width, 0);
-    EXPECT_EQ(specs[0].height, 0);
-    EXPECT_EQ(specs[0].quality, 90);
-    EXPECT_TRUE(specs[0].enlarge);
-    EXPECT_FALSE(specs[0].useOriginal);
-    EXPECT_EQ(specs[0].prefix.size(), 102u);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].width, 0);
+    EXPECT_EQ(sizes[0].height, 0);
+    EXPECT_EQ(sizes[0].quality, 90);
+    EXPECT_TRUE(sizes[0].enlarge);
+    EXPECT_FALSE(sizes[0].useOriginal);
+    EXPECT_EQ(sizes[0].prefix.size(), 102u);
 }
 
 // Photos whose renditions are JPEGs made in memory; an empty size has none.
