@@ -91,15 +91,7 @@ CdRomDialog::CdRomDialog(UserPrompt &prompt, std::string databaseFileName,
     choiceSide->addWidget(m_iso);
     choiceSide->addWidget(isoReason);
     choiceSide->addStretch();
-    auto *columns = new QHBoxLayout;
-    columns->addLayout(folderSide, 1);
-    columns->addLayout(choiceSide);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
-    layout->addWidget(buttons);
+    LayOutBesideFolder(*this, folderSide, choiceSide);
 
     connect(m_automatic, &QRadioButton::toggled, m_mode, &QWidget::setEnabled);
     const publish::CdChoices defaults;

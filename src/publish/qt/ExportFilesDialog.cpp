@@ -89,15 +89,7 @@ ExportFilesDialog::ExportFilesDialog(UserPrompt &prompt, const publish::ExportSe
     choiceSide->addWidget(sizeGroup);
     choiceSide->addWidget(optionGroup);
     choiceSide->addStretch();
-    auto *columns = new QHBoxLayout;
-    columns->addLayout(folderSide, 1);
-    columns->addLayout(choiceSide);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
-    layout->addWidget(buttons);
+    LayOutBesideFolder(*this, folderSide, choiceSide);
 
     const auto customOn = [this] {
         const bool custom = m_sizes[publish::kCustomSizeChoice]->isChecked();

@@ -3,9 +3,12 @@
 #include "platform/UserPrompt.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -191,6 +194,19 @@ void FolderBrowser::createFolder()
         return;
     }
     select(prefilled + name);
+}
+
+void LayOutBesideFolder(QDialog &dialog, QBoxLayout *folderSide, QBoxLayout *choiceSide)
+{
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(folderSide, 1);
+    columns->addLayout(choiceSide);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(columns, 1);
+    layout->addWidget(buttons);
 }
 
 } // namespace vmk

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
 class QComboBox;
+class QDialog;
 class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +37,10 @@ bool IsDriveRoot(const QString &path);
 
 // The new folder's name checked: empty when it can be made, else the message.
 std::string CheckNewFolderName(const std::string &name);
+
+// The layout the folder dialogs share: the folder side (growing) beside the choices, OK and Cancel
+// below.
+void LayOutBesideFolder(QDialog &dialog, QBoxLayout *folderSide, QBoxLayout *choiceSide);
 
 class FolderBrowser : public QWidget
 {
