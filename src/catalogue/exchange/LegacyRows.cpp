@@ -25,6 +25,20 @@ constexpr std::uint32_t kLongestMessage = 4096;
 // Bytes are read in steps, so a garbage length costs no more memory than the stream holds.
 constexpr std::size_t kStep = 1 << 20;
 
+// A sanitizer build of the helper reserves terabytes of shadow address space at start and
+// aborts under an address-space limit; the helper is built with the same flags as this file.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
 bool ReadU32(ByteSource &source, std::uint32_t &value)
 {
     std::uint8_t bytes[4];
@@ -184,9 +198,11 @@ bool HelperRowSource::start(std::string &error)
             dup2(devNull, STDERR_FILENO);
         }
         // A runaway read of a hostile file stops at 2 GB of memory and two minutes of work.
-        const rlimit memory{rlim_t{2} << 30, rlim_t{2} << 30};
+        if (kLimitAddressSpace) {
+            const rlimit memory{rlim_t{2} << 30, rlim_t{2} << 30};
+            setrlimit(RLIMIT_AS, &memory);
+        }
         const rlimit cpu{120, 120};
-        setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_CPU, &cpu);
         execv(argv[0], const_cast<char *const *>(argv));
         _exit(127);
