@@ -73,10 +73,18 @@ bool BlockDevice::open(const std::string &path, Access access, std::string &erro
     return true;
 }
 
+WriterLock::Result BlockDevice::holdStill(std::string &error)
+{
+    if (m_fd < 0 || m_lock.held())
+        return WriterLock::Result::Acquired;
+    return m_reading.acquire(m_fd, &error);
+}
+
 void BlockDevice::close()
 {
     if (m_fd < 0)
         return;
+    m_reading.release();
     m_lock.release();
     ::close(m_fd);
     m_fd = -1;

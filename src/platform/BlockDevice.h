@@ -52,6 +52,11 @@ public:
     // Length of the file in bytes.
     bool length(std::uint64_t &bytes, std::string &error) const;
 
+    // Keeps writers out while a reader needs the file to hold still; HeldElsewhere while another
+    // writer has it. The writer itself already holds the file still.
+    WriterLock::Result holdStill(std::string &error);
+    void releaseHold() { m_reading.release(); }
+
     void setWriteHook(WriteHook hook) { m_hook = std::move(hook); }
 
 private:
@@ -59,6 +64,7 @@ private:
     bool m_readOnly = false;
     bool m_heldElsewhere = false;
     WriterLock m_lock;
+    ReadingLock m_reading;
     WriteHook m_hook;
 };
 

@@ -2,7 +2,10 @@
 
 // The sharing rule of a catalogue file: one program writes it, any number read it. A writer holds
 // this advisory lock for as long as it has the file open; a second program that cannot get it
-// opens the file read-only. Readers take no lock, so they never keep a writer out.
+// opens the file read-only. Readers take no lock, so they never keep a writer out, except a
+// reader that needs the file to hold still for a while (verification): it takes the shared side
+// (ReadingLock), which fails while a writer holds the file and makes a writer that opens
+// meanwhile get the file read-only.
 
 #include <string>
 
@@ -29,6 +32,23 @@ public:
     Result acquire(int fileDescriptor, std::string *error = nullptr);
     void release();
     bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+class ReadingLock
+{
+public:
+    ReadingLock() = default;
+    ~ReadingLock();
+    ReadingLock(const ReadingLock &) = delete;
+    ReadingLock &operator=(const ReadingLock &) = delete;
+
+    // Asks for the shared side on an open file descriptor without waiting: HeldElsewhere while
+    // a writer holds the file.
+    WriterLock::Result acquire(int fileDescriptor, std::string *error = nullptr);
+    void release();
 
 private:
     int m_fd = -1;

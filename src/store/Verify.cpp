@@ -303,6 +303,22 @@ bool CheckDirectoryCount(BlockSource &source, Progress &progress, const Scan &sc
 bool BlockFile::VMK_VerifyDatabase(Progress &progress, const HeaderCheck &checkHeader)
 {
     m_lastError.clear();
+    // A file that changes under the scan would look damaged: a reader keeps writers out while
+    // it verifies, and says so rather than judging a file another program is writing.
+    std::string lockError;
+    const WriterLock::Result hold = m_device.holdStill(lockError);
+    if (hold == WriterLock::Result::HeldElsewhere) {
+        m_lastError = "the catalogue is being written by another program";
+        m_prompt.tell("Database verification is not possible now:\n" + m_lastError
+                          + ".\nVerify it when that program has closed it.",
+                      PromptIcon::Warning);
+        return false;
+    }
+    struct Release
+    {
+        BlockDevice &device;
+        ~Release() { device.releaseHold(); }
+    } release{m_device};
     std::string exceptionText;
     bool sound = false;
     try {

@@ -346,5 +346,61 @@ TEST_F(VerifyTest, ReportsEveryStep)
     EXPECT_TRUE(has("Database Verification -> Verifying directory allocation"));
 }
 
+// A reader does not judge a file another program is writing, and while it verifies, a program
+// that opens the file to write gets it read-only.
+TEST_F(VerifyTest, AReaderVerifiesOnlyAFileThatHoldsStill)
+{
+    ScriptedUserPrompt writerPrompt;
+    BlockFile writer(writerPrompt);
+    ASSERT_TRUE(writer.VMK_OpenDatabase(m_clean.string(), false));
+    ASSERT_FALSE(writer.readOnly());
+    ScriptedUserPrompt prompt;
+    BlockFile reader(prompt);
+    ASSERT_TRUE(reader.VMK_OpenDatabase(m_clean.string(), false));
+    ASSERT_TRUE(reader.readOnly());
+
+    test::RecordingProgress progress;
+    EXPECT_FALSE(reader.VMK_VerifyDatabase(progress));
+    EXPECT_EQ(reader.lastError(), "the catalogue is being written by another program");
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].text.find("Database verification failed"), std::string::npos);
+    EXPECT_NE(prompt.shown()[0].text.find("being written by another program"), std::string::npos);
+    EXPECT_TRUE(progress.lines.empty());
+    // The writer verifies its own file.
+    EXPECT_TRUE(writer.VMK_VerifyDatabase(progress)) << writer.lastError();
+    writer.VMK_CloseDatabase();
+
+    // A writer that opens during the reader's run gets the file read-only; once the run is
+    // over, writers get it again.
+    class OpeningProgress final : public Progress
+    {
+    public:
+        explicit OpeningProgress(const fs::path &path)
+            : m_path(path)
+        { }
+        void report(const std::string &) override
+        {
+            if (opened)
+                return;
+            BlockFile other(m_prompt);
+            opened = other.VMK_OpenDatabase(m_path.string(), false);
+            openedReadOnly = other.readOnly();
+        }
+        bool cancelled() override { return false; }
+        bool opened = false;
+        bool openedReadOnly = false;
+
+    private:
+        fs::path m_path;
+        ScriptedUserPrompt m_prompt;
+    } opening(m_clean);
+    EXPECT_TRUE(reader.VMK_VerifyDatabase(opening)) << reader.lastError();
+    EXPECT_TRUE(opening.opened);
+    EXPECT_TRUE(opening.openedReadOnly);
+    BlockFile after(writerPrompt);
+    ASSERT_TRUE(after.VMK_OpenDatabase(m_clean.string(), false));
+    EXPECT_FALSE(after.readOnly());
+}
+
 } // namespace
 } // namespace vmk
