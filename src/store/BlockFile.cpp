@@ -290,6 +290,7 @@ bool BlockFile::writeBlocks(std::uint32_t first, const std::uint8_t *data, std::
         return fail("PutBlock called when file closed");
     if (m_readOnly)
         return fail("Write error\nThe database is open read-only.");
+    m_leaks = {}; // what verification found may be in use now
     std::string error;
     const bool written = m_device.write(first, data, count, error);
     m_cache.noteWrite(first, data, count, written);

@@ -97,6 +97,19 @@ public:
     // On failure shows the failure message and leaves the reason in lastError(); a Cancel
     // ends it with false and an empty lastError().
     bool VMK_VerifyDatabase(Progress &progress, const HeaderCheck &checkHeader = {});
+    // What a sound verification found in use by nothing: stored-file or header blocks no chain
+    // reaches, continuation entries no record owns (left by a write that was cut off). They
+    // harm nothing; a compaction right after the verification reclaims them. Kept until the
+    // next write.
+    struct Leaks
+    {
+        std::vector<std::uint32_t> blocks;
+        std::vector<std::pair<std::uint32_t, unsigned>> entries; // directory block, index
+        bool empty() const { return blocks.empty() && entries.empty(); }
+        // "N blocks in use by nothing", one line a kind; empty without leaks.
+        std::string text() const;
+    };
+    const Leaks &leaks() const { return m_leaks; }
     // Moves every block beyond the allocated count below it and cuts the file to exactly the
     // allocated blocks. On success lastError() holds the result line. reopenRequired is set
     // when the run moved blocks or cut the file, finished or not: the database is then closed,
@@ -169,6 +182,7 @@ private:
     bool compactBlocks(Progress &progress, bool &moved, std::uint64_t &blocks,
                        std::uint64_t &allocated);
     struct CompactRun;
+    bool reclaimLeaks();
     bool placeCopy(std::uint32_t n, std::uint32_t &m, store::Block &copy);
     bool relink(std::uint32_t block, std::size_t offset, std::uint32_t from, std::uint32_t to);
     bool moveFileBlocks(const std::vector<std::uint32_t> &blocks);
@@ -214,6 +228,7 @@ private:
     BlockCache m_cache;
     std::vector<EntryRef> m_reserved; // entries taken by the operation under way
     CompactRun *m_compactRun = nullptr; // the blocks read ahead by a compaction under way
+    Leaks m_leaks;
 };
 
 } // namespace vmk

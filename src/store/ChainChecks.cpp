@@ -79,6 +79,7 @@ bool CheckStoredFileChain(BlockSource &source, std::uint32_t first, std::uint32_
                                int(ownerBlock), int(ownerIndex));
             return false;
         }
+        source.reachedFileBlock(n);
         previous = n;
         n = head.next;
     }
@@ -101,6 +102,7 @@ bool CheckContinuationChain(BlockSource &source, const Block &directory, std::ui
                                int(ownerIndex));
             return false;
         }
+        source.reachedContinuation(block, index);
         const std::uint8_t *entry = current.data() + EntryOffset(index);
         block = GetU32(entry + kEntryContBlock);
         index = entry[kEntryContIndex];

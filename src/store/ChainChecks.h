@@ -40,6 +40,10 @@ public:
     // The head of block n, n < blockCount(). By default read from the whole block; a source
     // that has already seen every block may answer from memory.
     virtual bool readFileBlockHead(std::uint32_t n, FileBlockHead &head);
+    // Told of every stored-file block and continuation entry a sound chain reaches, so that
+    // verification can find those nothing reaches.
+    virtual void reachedFileBlock(std::uint32_t) { }
+    virtual void reachedContinuation(std::uint32_t, unsigned) { }
 };
 
 // The chain of one stored file from its first block, owned by the head entry (ownerBlock,

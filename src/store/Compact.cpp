@@ -180,6 +180,8 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
     if (!m_device.length(length, error))
         return fail("Seek error during CompactDatabase");
     blocks = length / kBlockBytes;
+    if (!reclaimLeaks())
+        return false;
     progress.report("Compact Database\nDetermining total allocated blocks");
     std::uint32_t firstDirectory = 0;
     if (!VMK_CountAllocatedBlocks(allocated, firstDirectory))
@@ -256,6 +258,17 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
         top = run.first;
     }
     return stop(true);
+}
+
+// Frees what the verification just before found in use by nothing: the entries first (each a
+// single write of its directory block), then the blocks, so nothing is moved only to be kept.
+bool BlockFile::reclaimLeaks()
+{
+    const Leaks leaks = std::exchange(m_leaks, {});
+    std::vector<EntryRef> entries;
+    for (const auto &[block, index] : leaks.entries)
+        entries.push_back({block, index});
+    return freeEntries(entries) && m_allocation.release(leaks.blocks);
 }
 
 // Allocates the lowest free block m and writes the current content of block n there.

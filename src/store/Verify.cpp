@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace vmk {
 
@@ -54,49 +55,72 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-// The file as seen by the chain checks: whole blocks from the disk (never from the store's
-// cache, so verification reports what is really in the file), stored-file block heads from
-// what the scan kept.
-class ScannedFile final : public BlockSource
+std::uint64_t EntryKey(std::uint32_t block, unsigned index)
 {
-public:
-    ScannedFile(const BlockDevice &device, const std::vector<FileBlockHead> &heads)
-        : m_device(device)
-        , m_heads(heads)
-    { }
-    std::uint64_t blockCount() const override { return m_heads.size(); }
-    bool readBlock(std::uint32_t n, Block &block) override
-    {
-        std::string error;
-        return n < m_heads.size() && m_device.read(n, block.data(), 1, error);
-    }
-    bool readFileBlockHead(std::uint32_t n, FileBlockHead &head) override
-    {
-        if (n >= m_heads.size())
-            return false;
-        head = m_heads[n];
-        return true;
-    }
+    return std::uint64_t{block} * kEntriesPerBlock + index;
+}
 
-private:
-    const BlockDevice &m_device;
-    const std::vector<FileBlockHead> &m_heads;
-};
+bool IsContinuationStatus(std::uint8_t status)
+{
+    return status >= 2 && status <= kStatusLayoutContinuation;
+}
 
-// What the scan of every block found, for the checks of the chains that follow it.
+// What the scan of every block found, for the checks of the chains that follow it, and what
+// those chains reached.
 struct Scan
 {
     explicit Scan(std::uint64_t blockCount)
         : blocks(blockCount)
         , used(blockCount)
         , directories(blockCount)
+        , stored(blockCount)
+        , reached(blockCount)
         , heads(static_cast<std::size_t>(blockCount))
     { }
     std::uint64_t blocks;
     Bitmap used;
     Bitmap directories; // cleared as the directory chain meets them
+    Bitmap stored; // stored-file and header blocks: only a chain makes them of use
+    Bitmap reached; // the stored-file and header blocks a chain reached
     std::vector<FileBlockHead> heads;
     std::uint64_t allocationBlocks = 0;
+    // Continuation entries in the directory chain's blocks, and those a record's chain reached.
+    std::vector<std::pair<std::uint32_t, unsigned>> continuations;
+    std::unordered_set<std::uint64_t> reachedContinuations;
+};
+
+// The file as seen by the chain checks: whole blocks from the disk (never from the store's
+// cache, so verification reports what is really in the file), stored-file block heads from
+// what the scan kept.
+class ScannedFile final : public BlockSource
+{
+public:
+    ScannedFile(const BlockDevice &device, Scan &scan)
+        : m_device(device)
+        , m_scan(scan)
+    { }
+    std::uint64_t blockCount() const override { return m_scan.heads.size(); }
+    bool readBlock(std::uint32_t n, Block &block) override
+    {
+        std::string error;
+        return n < m_scan.heads.size() && m_device.read(n, block.data(), 1, error);
+    }
+    bool readFileBlockHead(std::uint32_t n, FileBlockHead &head) override
+    {
+        if (n >= m_scan.heads.size())
+            return false;
+        head = m_scan.heads[n];
+        return true;
+    }
+    void reachedFileBlock(std::uint32_t n) override { m_scan.reached.set(n); }
+    void reachedContinuation(std::uint32_t block, unsigned index) override
+    {
+        m_scan.reachedContinuations.insert(EntryKey(block, index));
+    }
+
+private:
+    const BlockDevice &m_device;
+    Scan &m_scan;
 };
 
 // Each phase returns false with the reason in error, or with an empty error on a Cancel.
@@ -130,6 +154,7 @@ bool ScanBlocks(const BlockDevice &device, Progress &progress, Scan &scan, std::
                 || HasSignature(block, kFileContinuationSignature)
                 || HasSignature(block, kHeaderSignature)) {
                 scan.used.set(n);
+                scan.stored.set(n);
             } else if (HasSignature(block, kAllocationSignature)) {
                 scan.used.set(n);
                 ++scan.allocationBlocks;
@@ -253,6 +278,8 @@ bool CheckDirectoryChain(BlockSource &source, Progress &progress, Scan &scan,
         }
         for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
             const std::uint8_t status = block[EntryOffset(i)];
+            if (IsContinuationStatus(status))
+                scan.continuations.emplace_back(n, i);
             if (status != kStatusPhoto && status != kStatusLayout)
                 continue;
             ++headEntries;
@@ -298,7 +325,52 @@ bool CheckDirectoryCount(BlockSource &source, Progress &progress, const Scan &sc
     return true;
 }
 
+// 5. The header chain from block 0; its blocks are of use like those of stored files.
+void MarkHeaderChain(BlockSource &source, Scan &scan)
+{
+    Block block;
+    std::uint64_t steps = 0;
+    for (std::uint32_t n = 0; steps < scan.blocks; ++steps) {
+        if (!source.readBlock(n, block) || !HasSignature(block.data(), kHeaderSignature)
+            || scan.reached.test(n))
+            return; // the open has read the chain; a damage here is not a leak
+        scan.reached.set(n);
+        n = GetU32(block.data() + kNextOffset);
+        if (n == 0 || n >= scan.blocks)
+            return;
+    }
+}
+
+// What no chain reached: blocks in use by nothing, continuation entries no record owns.
+BlockFile::Leaks FindLeaks(const Scan &scan)
+{
+    BlockFile::Leaks leaks;
+    for (std::uint64_t n = 0; n < scan.blocks; ++n) {
+        if (scan.stored.test(n) && !scan.reached.test(n))
+            leaks.blocks.push_back(static_cast<std::uint32_t>(n));
+    }
+    for (const auto &[block, index] : scan.continuations) {
+        if (!scan.reachedContinuations.contains(EntryKey(block, index)))
+            leaks.entries.emplace_back(block, index);
+    }
+    return leaks;
+}
+
 } // namespace
+
+std::string BlockFile::Leaks::text() const
+{
+    std::string text;
+    if (!blocks.empty())
+        text += FormatText(blocks.size() == 1 ? "%d block in use by nothing\n"
+                                              : "%d blocks in use by nothing\n",
+                           int(blocks.size()));
+    if (!entries.empty())
+        text += FormatText(entries.size() == 1 ? "%d directory entry in use by nothing\n"
+                                               : "%d directory entries in use by nothing\n",
+                           int(entries.size()));
+    return text;
+}
 
 bool BlockFile::VMK_VerifyDatabase(Progress &progress, const HeaderCheck &checkHeader)
 {
@@ -346,6 +418,7 @@ bool BlockFile::VMK_VerifyDatabase(Progress &progress, const HeaderCheck &checkH
 bool BlockFile::verify(Progress &progress, const HeaderCheck &checkHeader)
 {
     m_allocation.rewind();
+    m_leaks = {};
     if (!m_open)
         return fail("GetBlock called when file closed");
     std::string error;
@@ -359,7 +432,7 @@ bool BlockFile::verify(Progress &progress, const HeaderCheck &checkHeader)
     error.clear();
     if (!ScanBlocks(m_device, progress, scan, error))
         return fail(error);
-    ScannedFile source(m_device, scan.heads);
+    ScannedFile source(m_device, scan);
     std::uint32_t firstDirectory = 0;
     if (!CheckAllocationChain(source, progress, scan, firstDirectory, error))
         return fail(error);
@@ -369,6 +442,8 @@ bool BlockFile::verify(Progress &progress, const HeaderCheck &checkHeader)
         return fail(error);
     if (!CheckDirectoryCount(source, progress, scan, headEntries, records, error))
         return fail(error);
+    MarkHeaderChain(source, scan);
+    m_leaks = FindLeaks(scan);
     return true;
 }
 

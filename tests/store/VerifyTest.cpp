@@ -268,6 +268,7 @@ TEST_F(VerifyTest, CleanCataloguesPass)
         test::RecordingProgress progress;
         EXPECT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
         EXPECT_TRUE(prompt.shown().empty());
+        EXPECT_TRUE(file.leaks().empty()) << file.leaks().text();
         EXPECT_EQ(progress.lines.front(), "Database Verification -> Checking block 0");
     }
     // The clean file does hold a free block between blocks in use.
@@ -400,6 +401,103 @@ TEST_F(VerifyTest, AReaderVerifiesOnlyAFileThatHoldsStill)
     BlockFile after(writerPrompt);
     ASSERT_TRUE(after.VMK_OpenDatabase(m_clean.string(), false));
     EXPECT_FALSE(after.readOnly());
+}
+
+struct LeakCase
+{
+    const char *name;
+    // Leaves something in use by nothing and returns the text verification must add.
+    std::function<std::string(const fs::path &, const Facts &)> leave;
+};
+
+const LeakCase kLeaks[] = {
+    {"StoredFileBlockNoEntryNames",
+     [](const fs::path &path, const Facts &f) {
+         // A first block whose entry was never written: a put cut off before it.
+         Block block{};
+         PutSignature(block, kFileSignature);
+         PutU32(block.data() + kFileOwnerOrPrevious, f.photo.block);
+         test::PutRawBlock(path, f.freeBlock, block);
+         test::SetAllocationBit(path, f.freeBlock, true);
+         return std::string("1 block in use by nothing\n");
+     }},
+    {"HeaderBlockOutsideTheHeaderChain",
+     [](const fs::path &path, const Facts &f) {
+         Block block{};
+         PutSignature(block, kHeaderSignature);
+         test::PutRawBlock(path, f.freeBlock, block);
+         test::SetAllocationBit(path, f.freeBlock, true);
+         return std::string("1 block in use by nothing\n");
+     }},
+    {"ContinuationEntriesNoRecordOwns",
+     [](const fs::path &path, const Facts &f) {
+         // A blob rewrite cut off after its new entries and before the head named them.
+         test::PatchByte(path, f.emptyDirectory, EntryOffset(0), 2);
+         test::PatchByte(path, f.emptyDirectory, EntryOffset(5), 3);
+         return std::string("2 directory entries in use by nothing\n");
+     }},
+};
+
+// Leaks fail nothing: verification names them, and the compaction after it reclaims them
+// without touching a record.
+TEST_F(VerifyTest, LeaksAreReportedAndCompactionReclaimsThem)
+{
+    for (const LeakCase &leak : kLeaks) {
+        SCOPED_TRACE(leak.name);
+        const fs::path path = m_dir / (std::string(leak.name) + ".vmk");
+        fs::copy_file(m_clean, path);
+        std::vector<std::uint8_t> before;
+        std::string expected;
+        {
+            // Left while the file is closed, as a killed program leaves it.
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false));
+            const Facts facts = GatherFacts(file, path);
+            ASSERT_TRUE(file.VMK_GetFile(1, before, *file.VMK_FindRecord("P7", false)));
+            file.VMK_CloseDatabase();
+            expected = leak.leave(path, facts);
+        }
+        {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false));
+            test::RecordingProgress progress;
+            ASSERT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
+            EXPECT_TRUE(prompt.shown().empty());
+            EXPECT_EQ(file.leaks().text(), expected);
+            bool reopen = false;
+            ASSERT_TRUE(file.VMK_CompactDatabase(progress, reopen)) << file.lastError();
+        }
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false));
+        test::RecordingProgress progress;
+        ASSERT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
+        EXPECT_TRUE(file.leaks().empty()) << file.leaks().text();
+        std::vector<std::uint8_t> after;
+        ASSERT_TRUE(file.VMK_GetFile(1, after, *file.VMK_FindRecord("P7", false)));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(file.photos().size() + file.layouts().size(), GatherFacts(file, path).records);
+    }
+}
+
+// A write after the verification may have put a leaked block to use: the compaction then
+// reclaims nothing it was told of before.
+TEST_F(VerifyTest, AWriteAfterTheVerificationForgetsTheLeaks)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(m_clean.string(), false));
+    const Facts facts = GatherFacts(file, m_clean);
+    file.VMK_CloseDatabase();
+    kLeaks[0].leave(m_clean, facts);
+    ASSERT_TRUE(file.VMK_OpenDatabase(m_clean.string(), false));
+    test::RecordingProgress progress;
+    ASSERT_TRUE(file.VMK_VerifyDatabase(progress));
+    ASSERT_FALSE(file.leaks().empty());
+    ASSERT_NE(file.VMK_AddRecord("new", false), nullptr);
+    EXPECT_TRUE(file.leaks().empty());
 }
 
 } // namespace

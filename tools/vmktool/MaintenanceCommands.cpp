@@ -36,7 +36,7 @@ int VerifyDatabase(const Invocation &invocation)
     };
     if (!open.file.VMK_VerifyDatabase(progress, checkHeader))
         return kExitFailed;
-    invocation.out << "Database Verification successful\n";
+    invocation.out << "Database Verification successful\n" << open.file.leaks().text();
     return kExitOk;
 }
 

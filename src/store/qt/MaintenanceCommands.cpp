@@ -93,7 +93,12 @@ bool MaintenanceCommands::verify()
     status.show(kVerifyInProgress);
     if (!runVerification("Verify"))
         return false;
-    m_prompt.tell(std::string(kVerifySuccessful));
+    // Leaks are no failure: the file is sound, and Compact gives their space back.
+    const std::string leaks = m_session.file().leaks().text();
+    m_prompt.tell(
+        leaks.empty() ? std::string(kVerifySuccessful)
+                      : std::string(kVerifySuccessful) + "\n\n" + leaks
+                + (m_session.readOnly() ? "" : "Compact Database gives their space back."));
     return true;
 }
 
