@@ -83,6 +83,11 @@ public:
     // On success memory is empty for an empty slot, else the count followed by the bytes (so an
     // empty stored file is the four bytes of a zero count).
     bool VMK_GetFile(int slot, std::vector<std::uint8_t> &memory, DirectoryInfo &record);
+    // Whether the first block of a record's stored file still names that record. Only a
+    // read-only open asks: another program may have rewritten the file since the records were
+    // read, and a block that now belongs to another photo must never be shown under this one.
+    // A writer's own records cannot go stale, so it reads as before.
+    bool firstBlockStillOwned(const store::Block &first, const DirectoryInfo &record);
     bool VMK_GetFile(int slot, const std::string &path, DirectoryInfo &record);
     bool VMK_DeleteFile(int slot, DirectoryInfo &record);
     std::uint32_t VMK_GetFileTime(int slot, DirectoryInfo &record);

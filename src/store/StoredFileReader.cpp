@@ -27,7 +27,7 @@ StoredFileReader::StoredFileReader(BlockFile &file, const DirectoryInfo &record,
     if (first == 0)
         return;
     Block block;
-    if (!m_file.VMK_GetFileBlock(first, block)) {
+    if (!m_file.VMK_GetFileBlock(first, block) || !m_file.firstBlockStillOwned(block, record)) {
         m_error = m_file.lastError();
         return;
     }

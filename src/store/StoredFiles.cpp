@@ -148,6 +148,15 @@ bool BlockFile::VMK_PutFile(int slot, const std::string &path, DirectoryInfo &re
     }
 }
 
+bool BlockFile::firstBlockStillOwned(const Block &first, const DirectoryInfo &record)
+{
+    if (!m_readOnly
+        || (GetU32(first.data() + kFileOwnerOrPrevious) == record.block
+            && first[kFileEntryIndex] == record.index))
+        return true;
+    return fail("Photo is invalid\nThe catalogue has been changed by another program");
+}
+
 bool BlockFile::VMK_GetFile(int slot, std::vector<std::uint8_t> &memory, DirectoryInfo &record)
 {
     memory.clear();
@@ -172,7 +181,7 @@ bool BlockFile::VMK_GetFile(int slot, std::vector<std::uint8_t> &memory, Directo
     } guard{memory};
     try {
         Block first;
-        if (!VMK_GetFileBlock(n, first))
+        if (!VMK_GetFileBlock(n, first) || !firstBlockStillOwned(first, record))
             return false;
         const std::size_t firstLength = GetU16(first.data() + kFileDataLength);
         if (firstLength < 4 || firstLength > kFileDataBytes)

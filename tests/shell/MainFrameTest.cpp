@@ -403,5 +403,39 @@ TEST_F(MainFrameTest, TheListShowsTheOpenCatalogueAndTheViewCommandsSwitchModes)
     EXPECT_TRUE(m_prompt.shown().empty());
 }
 
+// A window that only reads a catalogue another program writes reads it again once the writes
+// pause, and the writer's window never does.
+TEST_F(MainFrameTest, AReadOnlyWindowReadsTheCatalogueAgainAfterAnotherProgramWritesIt)
+{
+    ScriptedUserPrompt writerPrompt;
+    BlockFile writer(writerPrompt);
+    ASSERT_TRUE(writer.VMK_OpenDatabase(path("Trips.vmk"), false));
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    ASSERT_TRUE(m_frame.session().readOnly());
+    EXPECT_EQ(m_frame.photoCountText(), " 3 of 3 ");
+
+    ASSERT_TRUE(writer.VMK_DeleteRecord(writer.VMK_FindRecord("Beach 1", false)));
+    ASSERT_NE(writer.VMK_AddRecord("Lighthouse", false), nullptr);
+    ASSERT_NE(writer.VMK_AddRecord("Pier", false), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(m_frame.photoCountText(), QStringLiteral(" 4 of 4 "), 10000);
+    EXPECT_EQ(test::PhotoNames(m_frame.session().file()),
+              (std::vector<std::string>{"Beach 2", "Harbour", "Lighthouse", "Pier"}));
+    EXPECT_EQ(m_frame.statusBar()->currentMessage().toStdString(),
+              "The catalogue was changed by another program and has been read again");
+    // The photos have no pictures, so a thumbnail message may come; the reopen gives none.
+    for (const auto &shown : m_prompt.shown())
+        EXPECT_EQ(shown.text.find("Unable to open"), std::string::npos) << shown.text;
+
+    // Once the writer has gone, the window opens the file to write and stops watching it.
+    writer.VMK_CloseDatabase();
+    ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
+    ASSERT_FALSE(m_frame.session().readOnly());
+    m_frame.statusBar()->clearMessage();
+    ASSERT_NE(m_frame.session().file().VMK_AddRecord("Quay", false), nullptr);
+    QTest::qWait(1500);
+    EXPECT_NE(m_frame.statusBar()->currentMessage().toStdString(),
+              "The catalogue was changed by another program and has been read again");
+}
+
 } // namespace
 } // namespace vmk

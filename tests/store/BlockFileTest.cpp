@@ -3,6 +3,7 @@
 #include "StoreTestSupport.h"
 #include "TempDir.h"
 #include "platform/UserPrompt.h"
+#include "store/StoredFileReader.h"
 
 #include <cstring>
 
@@ -278,6 +279,45 @@ TEST_F(BlockFileTest, SecondOpenerGetsTheFileReadOnly)
     other.VMK_CloseDatabase();
     ASSERT_TRUE(other.VMK_OpenDatabase(m_path.string(), false));
     EXPECT_FALSE(other.readOnly()); // the writer has gone
+}
+
+// A reader's records go stale when another program deletes a photo and stores another one in
+// its blocks: the reader refuses them rather than show the other photo under the old name.
+TEST_F(BlockFileTest, AReaderNeverShowsABlockThatNowBelongsToAnotherPhoto)
+{
+    create();
+    DirectoryInfo *gone = m_file.VMK_AddRecord("gone", false);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_TRUE(m_file.VMK_PutFile(1, test::StoredForm(test::RandomBytes(3000, 1)), *gone, 7));
+    ASSERT_NE(m_file.VMK_AddRecord("other", false), nullptr);
+
+    ScriptedUserPrompt readerPrompt;
+    BlockFile reader(readerPrompt);
+    ASSERT_TRUE(reader.VMK_OpenDatabase(m_path.string(), false));
+    ASSERT_TRUE(reader.readOnly());
+    DirectoryInfo stale = *reader.VMK_FindRecord("gone", false);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(reader.VMK_GetFile(1, bytes, stale)) << reader.lastError();
+
+    const std::uint32_t firstBlock = gone->slot(1);
+    ASSERT_TRUE(m_file.VMK_DeleteRecord(gone));
+    DirectoryInfo *other = m_file.VMK_FindRecord("other", false);
+    const auto otherBytes = test::StoredForm(test::RandomBytes(3000, 2));
+    ASSERT_TRUE(m_file.VMK_PutFile(1, otherBytes, *other, 7));
+    ASSERT_EQ(other->slot(1), firstBlock); // the freed block was taken again
+
+    EXPECT_FALSE(reader.VMK_GetFile(1, bytes, stale));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(reader.lastError(),
+              "Photo is invalid\nThe catalogue has been changed by another program");
+    StoredFileReader partial(reader, stale, 1);
+    EXPECT_FALSE(partial.ok());
+    // Read again, the reader sees the file as it is now.
+    reader.VMK_CloseDatabase();
+    ASSERT_TRUE(reader.VMK_OpenDatabase(m_path.string(), false));
+    EXPECT_EQ(reader.VMK_FindRecord("gone", false), nullptr);
+    ASSERT_TRUE(reader.VMK_GetFile(1, bytes, *reader.VMK_FindRecord("other", false)));
+    EXPECT_EQ(bytes, otherBytes);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "shell/TitleText.h"
+#include "shell/qt/CatalogueWatcher.h"
 #include "shell/qt/DatabaseCommands.h"
 #include "shell/qt/HelpPages.h"
 #include "shell/qt/OptionsSheet.h"
@@ -109,6 +110,12 @@ MainFrame::MainFrame(SettingsStore &settings, UserPrompt &prompt, QWidget *paren
     resize(1024, 700);
 
     m_recent.load();
+    m_watcher = new CatalogueWatcher(
+        [this] {
+            return m_busy || QApplication::activeModalWidget() != nullptr
+                || QApplication::activePopupWidget() != nullptr;
+        },
+        [this] { rereadCatalogue(); }, this);
     m_session.setHooks({
         .closing =
             [this] {
@@ -630,6 +637,7 @@ void MainFrame::catalogueOpened(const std::string &path)
     m_current = false;
     m_sound = false;
     setWindowTitle(Q(MainWindowTitle(path, m_session.readOnly())));
+    m_watcher->watch(m_session.readOnly() ? Q(path) : QString());
     m_recent.add(path);
     rebuildRecentMenu();
     m_preview->setCatalogue(&m_session.catalogue()); // its options and caption font anew
@@ -662,9 +670,20 @@ void MainFrame::nothingOpen()
     m_current = false;
     m_sound = false;
     setWindowTitle(QStringLiteral("VMK"));
+    m_watcher->watch(QString());
     refreshPanes();
     updateCommandStates();
     Q_EMIT catalogueChanged();
+}
+
+void MainFrame::rereadCatalogue()
+{
+    if (!m_session.isOpen() || !m_session.readOnly())
+        return;
+    const std::string path = m_session.path();
+    m_session.releaseRecords();
+    m_session.openByName(path);
+    showStatusText("The catalogue was changed by another program and has been read again");
 }
 
 QString MainFrame::photoCountText() const

@@ -35,6 +35,7 @@ class PhotoBrowser;
 class PhotoList;
 class SettingsStore;
 class ThumbnailViewer;
+class CatalogueWatcher;
 class UserPrompt;
 class ViewModes;
 
@@ -135,6 +136,7 @@ private:
     void updateCommandStates();
     void catalogueOpened(const std::string &path);
     void nothingOpen();
+    void rereadCatalogue();
     void refreshPanes();
     void cyclePanes(int step);
     void applySplitterSizes();
@@ -181,6 +183,7 @@ private:
     bool m_embedded = false;
     bool m_mail = false;
     bool m_busy = false;
+    CatalogueWatcher *m_watcher = nullptr; // reads a read-only catalogue again after a rewrite
     bool m_closeRequested = false;
     bool m_splitterPlaced = false;
 };
