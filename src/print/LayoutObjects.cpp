@@ -577,11 +577,37 @@ std::unique_ptr<CDrawObj> CDrawImage::clone() const
     return copy;
 }
 
+bool LoadLayoutPicture(const CDrawImage &image, LayoutPhotos &photos, CIDImage &picture, int &width,
+                       int &height)
+{
+    const std::int64_t ppi = photos.screenPixelsPerInch;
+    if (ppi <= 0)
+        return photos.load(image.photoName, picture, width, height);
+    const LayoutRect frame = image.position.normalized();
+    std::int64_t boxWidth = std::max<std::int64_t>(frame.width() * ppi / 100, 1);
+    std::int64_t boxHeight = std::max<std::int64_t>(frame.height() * ppi / 100, 1);
+    // A crop shows a part of the photo in the frame: the whole photo is that much larger.
+    const LayoutRect crop = image.cropRect.normalized();
+    if (crop.width() > 0 && crop.height() > 0 && image.fullRect.width() > 0
+        && image.fullRect.height() > 0) {
+        boxWidth = MulDiv(boxWidth, image.fullRect.width(), crop.width());
+        boxHeight = MulDiv(boxHeight, image.fullRect.height(), crop.height());
+    } else {
+        boxHeight = std::max(boxWidth, boxHeight); // proportions not known yet
+        boxWidth = boxHeight;
+    }
+    const auto side = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 1, 1'000'000));
+    };
+    return photos.loadReduced(image.photoName, picture, width, height, side(boxWidth),
+                              side(boxHeight));
+}
+
 bool PreparePicture(CDrawImage &image, LayoutPhotos &photos, bool reset)
 {
     auto picture = std::make_shared<CIDImage>();
     int width = 0, height = 0;
-    if (!photos.load(image.photoName, *picture, width, height))
+    if (!LoadLayoutPicture(image, photos, *picture, width, height))
         return false;
     return PrepareLoadedPicture(image, std::move(picture), width, height, reset);
 }

@@ -232,7 +232,25 @@ public:
     // The photo's picture upright (its full size in pixels in width, height: the picture may be
     // decoded smaller), or false when the catalogue has no photo of that name.
     virtual bool load(const std::string &name, CIDImage &picture, int &width, int &height) = 0;
+    // The same, decoded no larger than needed to cover boxWidth x boxHeight (pixels, either way
+    // round); where the source cannot be decoded smaller, at its full size.
+    virtual bool loadReduced(const std::string &name, CIDImage &picture, int &width, int &height,
+                             int boxWidth, int boxHeight)
+    {
+        (void)boxWidth;
+        (void)boxHeight;
+        return load(name, picture, width, height);
+    }
+
+    // Working pictures are made for a screen of this many pixels an inch at its largest zoom;
+    // 0 keeps them at the photo's full size.
+    int screenPixelsPerInch = 0;
 };
+
+// Loads a photo object's picture: reduced to what its frame needs on the screen (the whole photo
+// when its crop shows a part), or whole without a screen resolution.
+bool LoadLayoutPicture(const CDrawImage &image, LayoutPhotos &photos, CIDImage &picture, int &width,
+                       int &height);
 
 // Loads the photo and crops its working picture. With reset the whole photo is shown and the
 // frame's height follows its proportions (width and lower edge kept). False when the photo

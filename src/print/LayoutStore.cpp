@@ -1,8 +1,12 @@
 #include "print/LayoutStore.h"
 
 #include "images/CIDImage.h"
+#include "images/Codec.h"
+#include "images/ImageFormat.h"
 #include "images/formats/Bytes.h"
 #include "print/LayoutStream.h"
+#include "print/PrintPicture.h"
+#include "renditions/ExifOrientation.h"
 #include "store/BlockFile.h"
 
 #include <algorithm>
@@ -80,6 +84,36 @@ bool ReadLayoutBytes(BlockFile &file, std::string_view name, std::vector<std::ui
     return true;
 }
 
+bool CatalogueLayoutPhotos::loadReduced(const std::string &name, CIDImage &picture, int &width,
+                                        int &height, int boxWidth, int boxHeight)
+{
+    DirectoryInfo *record = m_store.file.VMK_FindRecord(name, false);
+    EditRendition chosen;
+    if (!record || !ChooseEditRendition(m_store.file, m_store.policy, *record, false, chosen))
+        return false;
+    const std::vector<std::uint8_t> stored = ReadRendition(m_store.file, *record, chosen.role);
+    const std::span<const std::uint8_t> bytes =
+        stored.size() > 4 ? std::span(stored).subspan(4) : std::span<const std::uint8_t>();
+    int storedWidth = 0, storedHeight = 0;
+    if (FormatFromContent(bytes) != ImageFormat::Jpeg
+        || codec::ReadJpegSize(bytes, storedWidth, storedHeight) != codec::kOk)
+        return load(name, picture, width, height);
+    // The smallest JPEG scale that still covers the box; the crop stays in photo pixels.
+    LoadOptions options;
+    options.jpegScaleDenominator =
+        PrintJpegReduction(storedWidth, storedHeight, boxWidth, boxHeight, false);
+    if (picture.LoadMemory(bytes.data(), bytes.size(), ImageFormat::Jpeg, options) != codec::kOk
+        || picture.IsEmpty() || !TurnUpright(picture)) {
+        picture.Clear();
+        return false;
+    }
+    const bool turned = (picture.Width() > picture.Height()) != (storedWidth > storedHeight)
+        && storedWidth != storedHeight;
+    width = turned ? storedHeight : storedWidth;
+    height = turned ? storedWidth : storedHeight;
+    return true;
+}
+
 bool CatalogueLayoutPhotos::load(const std::string &name, CIDImage &picture, int &width,
                                  int &height)
 {
@@ -104,7 +138,7 @@ void ResolveLayoutPhotos(LayoutDocument &document, LayoutPhotos &photos,
             continue;
         auto picture = std::make_shared<CIDImage>();
         int width = 0, height = 0;
-        if (!photos.load(image->photoName, *picture, width, height)) {
+        if (!LoadLayoutPicture(*image, photos, *picture, width, height)) {
             messages.push_back(Formatted(
                 "Image in layout(%s) not found in current database.\nImage is not included in "
                 "layout.",

@@ -40,7 +40,7 @@ bool ReadLayoutBytes(BlockFile &file, std::string_view name, std::vector<std::ui
                      std::string &error);
 
 // Photos by name from the catalogue, as they are edited: the rendition LoadForEdit takes,
-// upright. With a screen size set a JPEG is decoded at the smallest scale that still covers it.
+// upright. Reduced, a JPEG is decoded at the smallest scale that still covers the box.
 class CatalogueLayoutPhotos final : public LayoutPhotos
 {
 public:
@@ -49,6 +49,8 @@ public:
     { }
 
     bool load(const std::string &name, CIDImage &picture, int &width, int &height) override;
+    bool loadReduced(const std::string &name, CIDImage &picture, int &width, int &height,
+                     int boxWidth, int boxHeight) override;
 
 private:
     RenditionStore m_store;

@@ -151,5 +151,41 @@ TEST_F(LayoutStoreTest, MissingAndChangedPhotosAreSaidInOneGo)
     EXPECT_EQ(reset.position, (LayoutRect{0, -100, 150, 0}));
 }
 
+TEST_F(LayoutStoreTest, ScreenCopiesAreDecodedSmallerAndCropsStayInPhotoPixels)
+{
+    test::WritePicture(dir / "large.jpg", 1600, 1200, ImageFormat::Jpeg);
+    ASSERT_NE(Import(dir / "large.jpg"), nullptr);
+    CatalogueLayoutPhotos photos(store());
+    CIDImage picture;
+    int width = 0, height = 0;
+    // A 1.5-inch frame on a 96-dpi screen needs 144 pixels: an eighth of the photo covers it.
+    ASSERT_TRUE(photos.loadReduced("large.jpg", picture, width, height, 144, 108));
+    EXPECT_EQ(picture.Width(), 200);
+    EXPECT_EQ(width, 1600);
+    EXPECT_EQ(height, 1200);
+
+    LayoutDocument document;
+    auto photo = std::make_unique<CDrawImage>(LayoutRect{0, 0, 150, 112});
+    photo->photoName = "large.jpg";
+    photo->fullRect = {0, 0, 1600, 1200};
+    photo->cropRect = {400, 300, 1200, 900}; // the middle quarter: twice the pixels are needed
+    photo->displayedSize = {800, 600};
+    document.add(std::move(photo));
+    std::string error;
+    ASSERT_TRUE(SaveLayout(file, "Page", document, error)) << error;
+
+    photos.screenPixelsPerInch = 96;
+    LayoutDocument opened;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(OpenLayout(file, "Page", opened, photos, messages));
+    EXPECT_TRUE(messages.empty());
+    const auto &image = static_cast<const CDrawImage &>(*opened.objects()[0]);
+    EXPECT_EQ(image.cropRect, (LayoutRect{400, 300, 1200, 900}));
+    EXPECT_EQ(image.displayedSize, (LayoutPoint{800, 600}));
+    ASSERT_TRUE(image.working);
+    EXPECT_EQ(image.working->Width(), 200); // a quarter of the photo decoded at a quarter
+    EXPECT_EQ(WriteLayoutStream(opened), WriteLayoutStream(document));
+}
+
 } // namespace
 } // namespace vmk

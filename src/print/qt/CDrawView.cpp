@@ -86,7 +86,14 @@ void CDrawView::setPrinterPage(const PrinterPage &printer)
 void CDrawView::placePage()
 {
     const QSize client = viewport()->size();
-    m_page.place(client.width(), client.height(), m_zoom, verticalScrollBar()->sizeHint().width());
+    const int scrollBar = verticalScrollBar()->sizeHint().width();
+    // Working pictures are made for the largest zoom, so zooming needs no reload.
+    LayoutPage largest = m_page;
+    largest.place(client.width(), client.height(), 2, scrollBar);
+    const ScaleFraction full = largest.scale();
+    m_photos.screenPixelsPerInch =
+        static_cast<int>((std::int64_t{m_page.screenDpiX()} * full.num + full.den - 1) / full.den);
+    m_page.place(client.width(), client.height(), m_zoom, scrollBar);
     const Qt::ScrollBarPolicy policy = m_zoom == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     setHorizontalScrollBarPolicy(policy);
     setVerticalScrollBarPolicy(policy);
