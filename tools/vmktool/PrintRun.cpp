@@ -347,6 +347,9 @@ int PrintLayoutPdf(const Invocation &invocation)
     const std::string &name = invocation.args[2];
     vmk::CatalogueLayoutPhotos photos(vmk::RenditionStore{
         open.file, vmk::ReadStoragePolicy(open.catalogue.options()), open.prompt});
+    // The page is printed from each photo loaded afresh: the working pictures only need to
+    // exist, so they are decoded as small as they come.
+    photos.screenPixelsPerInch = 1;
     vmk::LayoutDocument document;
     std::vector<std::string> messages;
     const bool found = vmk::OpenLayout(open.file, name, document, photos, messages);
