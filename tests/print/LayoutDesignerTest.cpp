@@ -330,6 +330,40 @@ TEST_F(LayoutDesignerTest, YesSavesUnderTheLayoutsName)
     EXPECT_EQ(LayoutNames(frame.session().file()), (std::vector<std::string>{"Page"}));
 }
 
+TEST_F(LayoutDesignerTest, ADropPlacesTheCurrentPhotoOnlyFromThisCatalogue)
+{
+    designer.open();
+    CDrawView &view = *designer.view();
+    const auto dropFrom = [&](const std::string &source) {
+        const auto block = BuildDragBlock(source, std::vector<std::string>{"portrait.jpg"});
+        QMimeData data;
+        data.setData(QString::fromLatin1(kImageCopyFormat),
+                     QByteArray(reinterpret_cast<const char *>(block->data()),
+                                static_cast<qsizetype>(block->size())));
+        const QPoint at = view.viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &drop);
+        return enter.isAccepted();
+    };
+    // Without a current photo nothing is placed.
+    frame.photoBrowser()->clearCurrentPhoto();
+    EXPECT_FALSE(dropFrom(frame.session().path()));
+    frame.photoBrowser()->selectFirstRow();
+    ASSERT_NE(frame.photoBrowser()->currentPhoto(), nullptr);
+    // A drag from another catalogue is refused.
+    EXPECT_FALSE(dropFrom((dir / "other.vmk").string()));
+    EXPECT_TRUE(view.document().objects().empty());
+    EXPECT_TRUE(dropFrom(frame.session().path()));
+    ASSERT_EQ(view.document().objects().size(), 1u);
+    const auto &photo = static_cast<const CDrawImage &>(*view.document().objects()[0]);
+    EXPECT_EQ(photo.photoName, "portrait.jpg");
+    // Placed 1.5 inches wide, its height from the photo's proportions (200 x 300).
+    EXPECT_EQ(photo.position.width(), 150);
+    EXPECT_EQ(photo.position.height(), 225);
+}
+
 TEST_F(LayoutDesignerTest, TheLayoutDialogsRules)
 {
     LayoutDocument document;
