@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -173,6 +174,27 @@ TEST_F(DrawViewTest, APortraitDroppedAtTheOriginFollowsItsProportions)
     QDropEvent ignored(QPointF(at({0, 0})), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &ignored);
     EXPECT_EQ(view.document().objects().size(), 1u);
+}
+
+TEST_F(DrawViewTest, TextIsEditedInPlaceWithCarriageReturnsKept)
+{
+    auto &text = static_cast<CDrawText &>(
+        view.document().add(std::make_unique<CDrawText>(LayoutRect{-200, 100, 200, 300})));
+    view.editor().select(text, false);
+    send(QEvent::MouseButtonDblClick, at({0, 200}), Qt::LeftButton);
+    auto *editor = view.viewport()->findChild<QPlainTextEdit *>(QStringLiteral("LayoutTextEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->toPlainText().isEmpty()); // the default text is not offered for editing
+    const int pixels = editor->font().pixelSize();
+    text.font.height = 280;
+    view.textFontChanged(text);
+    EXPECT_NEAR(editor->font().pixelSize(), 2 * pixels, 1);
+    editor->setPlainText(QStringLiteral("Line one\nLine two"));
+    view.editor().clearSelection();
+    EXPECT_EQ(text.text, "Line one\r\nLine two");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.viewport()->findChild<QPlainTextEdit *>(QStringLiteral("LayoutTextEditor")),
+              nullptr);
 }
 
 TEST_F(DrawViewTest, ZoomStatesCycle)

@@ -226,15 +226,29 @@ void CDrawView::openTextEditor(CDrawText &text)
     m_textEditor->setGeometry(windowRect(text.position.normalized()).adjusted(-2, 0, 2, 3));
     if (text.text != kDefaultLayoutText)
         m_textEditor->setPlainText(QString::fromStdString(Replaced(text.text, "\r\n", "\n")));
-    const LayoutPaint paint = screenPaint();
-    QFont font(QString::fromStdString(text.font.face));
-    font.setPixelSize(static_cast<int>(std::max<std::int64_t>(
-        paint.mapping.lengthY(std::int64_t{text.font.height} * 100 / 720), 1)));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(text.font.weight, 100, 900)));
-    font.setItalic(text.font.italic != 0);
-    m_textEditor->setFont(font);
+    m_textEditor->setFont(editorFont(text));
     m_textEditor->show();
     m_textEditor->setFocus();
+}
+
+QFont CDrawView::editorFont(const CDrawText &text) const
+{
+    // The box's font at the current zoom.
+    QFont font(QString::fromStdString(text.font.face));
+    font.setPixelSize(static_cast<int>(std::max<std::int64_t>(
+        screenPaint().mapping.lengthY(std::int64_t{text.font.height} * 100 / 720), 1)));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(text.font.weight, 100, 900)));
+    font.setItalic(text.font.italic != 0);
+    font.setUnderline(text.font.underline != 0);
+    font.setStrikeOut(text.font.strikeOut != 0);
+    return font;
+}
+
+void CDrawView::textFontChanged(const CDrawText &text)
+{
+    if (m_textEditor && m_editing == &text)
+        m_textEditor->setFont(editorFont(text));
+    m_editor.invalidate(text);
 }
 
 bool CDrawView::closeTextEditor(CDrawText &text, std::string &edited)

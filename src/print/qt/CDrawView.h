@@ -52,6 +52,8 @@ public:
     bool paintObjects(QPainter &painter, const LayoutPaint &paint, bool marks);
     // Removes every object after ending its editing; a new layout has no name.
     void clearLayout();
+    // A text box's font or colour was set: an open editor takes the new font too.
+    void textFontChanged(const CDrawText &text);
 
     // LayoutWindow
     LayoutPoint unitsForPixels(int pixels) const override;
@@ -88,6 +90,7 @@ private:
     QRect windowRect(const LayoutRect &rect) const;
     LayoutPaint screenPaint() const;
     void paintGrid(QPainter &painter, const LayoutPaint &paint) const;
+    QFont editorFont(const CDrawText &text) const;
 
     LayoutDocument m_document;
     LayoutEditor m_editor{m_document, *this};

@@ -415,7 +415,7 @@ void LayoutDesignerWindow::chooseFont()
         if (colour.isValid())
             text->textColour = StoredColour(colour);
         m_view->document().modified = true;
-        m_view->editor().invalidate(*text);
+        m_view->textFontChanged(*text);
     }
 }
 
