@@ -80,6 +80,8 @@ void LayoutEditor::clearSelection()
 
 void LayoutEditor::deselect(CDrawObj &object)
 {
+    if (&object == m_created)
+        m_created = nullptr; // erased while the button is still down
     const auto it = std::find(m_selection.begin(), m_selection.end(), &object);
     if (it == m_selection.end())
         return;

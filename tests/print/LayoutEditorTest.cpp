@@ -105,6 +105,18 @@ TEST_F(LayoutEditorTest, AClickOrATinyDragWithAShapeToolCreatesNothing)
     EXPECT_EQ(line.position, (LayoutRect{150, 50, 50, 50}));
 }
 
+TEST_F(LayoutEditorTest, DeleteWhileTheButtonIsDown)
+{
+    editor.setTool(LayoutTool::Oval);
+    editor.buttonDown({0, 0}, false, false);
+    editor.mouseMove({100, 100});
+    editor.eraseSelection();
+    editor.mouseMove({120, 120});
+    editor.buttonUp({120, 120});
+    EXPECT_TRUE(document.objects().empty());
+    EXPECT_EQ(editor.tool(), LayoutTool::Select);
+}
+
 TEST_F(LayoutEditorTest, ADraggedRectangleIsNormalised)
 {
     editor.setTool(LayoutTool::RoundRectangle);

@@ -191,7 +191,7 @@ void CDrawView::dragOutline(const CDrawObj &object, const LayoutRect &previous,
     // Only the old and the new outline are repainted.
     if (previous != object.position)
         invalidateArea(previous, false);
-    m_outlines[&object] = next;
+    m_outlines[&object] = {next, object.isLine()};
     invalidateArea(next, false);
 }
 
@@ -339,10 +339,11 @@ void CDrawView::paintEvent(QPaintEvent *)
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
     painter.setBrush(Qt::NoBrush);
-    for (const auto &[object, rect] : m_outlines) {
+    for (const auto &entry : m_outlines) {
+        const LayoutRect &rect = entry.second.rect;
         const DevicePoint a = paint.mapping.toDevice(LayoutPoint{rect.left, rect.top});
         const DevicePoint b = paint.mapping.toDevice(LayoutPoint{rect.right, rect.bottom});
-        if (object->isLine())
+        if (entry.second.line)
             painter.drawLine(QPoint(int(a.x), int(a.y)), QPoint(int(b.x), int(b.y)));
         else
             painter.drawRect(QRect(QPoint(int(std::min(a.x, b.x)), int(std::min(a.y, b.y))),

@@ -100,7 +100,13 @@ private:
     int m_zoom = 0;
     bool m_grid = true;
     std::function<std::optional<std::string>(const QMimeData &)> m_dropSource;
-    std::map<const CDrawObj *, LayoutRect> m_outlines; // drag feedback in progress
+    struct Outline
+    {
+        LayoutRect rect;
+        bool line = false;
+    };
+    // Drag feedback in progress, by object (the key is never followed: an object may go).
+    std::map<const CDrawObj *, Outline> m_outlines;
     std::optional<LayoutRect> m_net;
     QPlainTextEdit *m_textEditor = nullptr;
     CDrawText *m_editing = nullptr;
