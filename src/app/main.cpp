@@ -10,6 +10,7 @@
 #include "platform/qt/MessageBoxPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/TerminationSignals.h"
+#include "print/qt/LayoutDesigner.h"
 #include "print/qt/PrintCommands.h"
 #include "publish/qt/ExportCommands.h"
 #include "renditions/qt/ExternalEditCommands.h"
@@ -112,6 +113,7 @@ int main(int argc, char *argv[])
         vmk::InstallPrintCommands(
             frame, &frame, *frame.photoBrowser(),
             [&frame]() -> QPrinter & { return frame.printer(); }, prompt);
+        vmk::InstallLayoutDesigner(frame, prompt);
         vmk::SlideShowHooks showHooks;
         // A "/s" start keeps the window hidden until its show ends; then it closes or shows.
         showHooks.ended = [&run, &frame] {

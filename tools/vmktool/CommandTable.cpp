@@ -8,6 +8,7 @@
 #include "ImageCommands.h"
 #include "ImportCommands.h"
 #include "InfoEditCommands.h"
+#include "LayoutCommands.h"
 #include "MailClientCommands.h"
 #include "MailCommands.h"
 #include "MaintenanceCommands.h"
@@ -244,6 +245,10 @@ std::span<const Command> Commands()
          "Hand photos to the desktop's mail program as attachments of a new message "
          "(xdg-email).",
          kMailClient, kMailClientOptions, HandToMailClient},
+        {"layout",
+         "The print layouts of a catalogue: list them, show one a line per object, copy a "
+         "layout stream out or in, or print one as a PDF.",
+         LayoutPositionals(), LayoutOptions(), RunLayout},
         {"print",
          "A report or photo prints of a catalogue as a PDF.",
          {},

@@ -108,4 +108,10 @@ std::span<const Command> PrintActions()
     return kActions;
 }
 
+int PrintLayout(const Invocation &invocation)
+{
+    const PrintModule *module = LoadPrintModule(invocation);
+    return module ? module->printLayout(invocation) : kExitFailed;
+}
+
 } // namespace vmktool

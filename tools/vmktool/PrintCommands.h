@@ -9,5 +9,7 @@
 namespace vmktool {
 
 std::span<const Command> PrintActions();
+// vmktool layout FILE print NAME --pdf OUT, through the print module.
+int PrintLayout(const Invocation &invocation);
 
 } // namespace vmktool

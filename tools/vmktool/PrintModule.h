@@ -12,6 +12,7 @@ struct PrintModule
 {
     int (*printReport)(const Invocation &invocation);
     int (*printPhotos)(const Invocation &invocation);
+    int (*printLayout)(const Invocation &invocation); // vmktool layout FILE print NAME
 };
 
 // The module's one exported function, returning its table.

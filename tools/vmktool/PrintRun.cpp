@@ -5,8 +5,11 @@
 #include "ToolSupport.h"
 #include "catalogue/PhotoValues.h"
 #include "platform/Progress.h"
+#include "print/LayoutStore.h"
 #include "print/ReportSettings.h"
+#include "print/qt/LayoutPainter.h"
 #include "print/qt/PhotoPrint.h"
+#include "print/qt/PrintJob.h"
 #include "print/qt/ReportPrint.h"
 
 #include <charconv>
@@ -334,6 +337,55 @@ int PrintPhotosPdf(const Invocation &invocation)
     return kExitOk;
 }
 
+// vmktool layout FILE print NAME: the one page of a layout, objects only (no grid, no marks),
+// its photos loaded afresh and printed in bands.
+int PrintLayoutPdf(const Invocation &invocation)
+{
+    ToolCatalogue open(invocation.err);
+    if (!open.openCatalogue(invocation, invocation.args.front(), Access::Read))
+        return kExitFailed;
+    const std::string &name = invocation.args[2];
+    vmk::CatalogueLayoutPhotos photos(vmk::RenditionStore{
+        open.file, vmk::ReadStoragePolicy(open.catalogue.options()), open.prompt});
+    // The page is printed from each photo loaded afresh: the working pictures only need to
+    // exist, so they are decoded as small as they come.
+    photos.screenPixelsPerInch = 1;
+    vmk::LayoutDocument document;
+    std::vector<std::string> messages;
+    const bool found = vmk::OpenLayout(open.file, name, document, photos, messages);
+    for (const std::string &message : messages)
+        invocation.err << "vmktool: layout: " << OneLine(message) << '\n';
+    if (!found) {
+        if (messages.empty())
+            invocation.err << "vmktool: no layout \"" << name << "\"\n";
+        return kExitFailed;
+    }
+
+    const std::unique_ptr<QGuiApplication> application = StartApplication();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!SetUpPrinter(invocation, printer))
+        return Usage(invocation, "--dpi takes 72 to 2400");
+    printer.setPageMargins(QMarginsF(kDefaultPhotoMargin, kDefaultPhotoMargin, kDefaultPhotoMargin,
+                                     kDefaultPhotoMargin),
+                           QPageLayout::Inch);
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int dpi = printer.resolution();
+    const vmk::LayoutPaint paint{vmk::UnitMapping(std::int64_t{area.width()} * 100 / dpi,
+                                                  std::int64_t{area.height()} * 100 / dpi, dpi,
+                                                  dpi),
+                                 true, &photos, nullptr};
+    vmk::SilentProgress progress;
+    std::string error;
+    const int printed =
+        vmk::RunPrintJob(printer, "Print Layout", 1, progress, error, [&](QPainter &painter, int) {
+            return vmk::PaintLayout(painter, document, paint);
+        });
+    if (printed < 0)
+        return ReportFailure(invocation, "print", error);
+    invocation.out << "page 1: " << document.objects().size() << " objects\n";
+    return kExitOk;
+}
+
 } // namespace
 } // namespace vmktool
 
@@ -341,7 +393,7 @@ extern "C" __attribute__((visibility("default"))) const vmktool::PrintModule *Vm
 
 const vmktool::PrintModule *VmkToolPrintModule()
 {
-    static constexpr vmktool::PrintModule kModule{&vmktool::PrintReportPdf,
-                                                  &vmktool::PrintPhotosPdf};
+    static constexpr vmktool::PrintModule kModule{
+        &vmktool::PrintReportPdf, &vmktool::PrintPhotosPdf, &vmktool::PrintLayoutPdf};
     return &kModule;
 }

@@ -268,6 +268,10 @@ bool MainFrame::dispatch(int id)
         updateCommandStates(); // the entry was stale: grey it now
         return false;
     }
+    const bool replacesCatalogue =
+        id == kNewDatabase || id == kOpenDatabase || (id >= kRecentFirst && id <= kRecentLast);
+    if (replacesCatalogue && m_mayLeave && !m_mayLeave())
+        return false;
     if (id >= kRecentFirst && id <= kRecentLast) {
         const std::string path = m_recent.entries()[static_cast<std::size_t>(id - kRecentFirst)];
         openByName(path);
@@ -888,6 +892,10 @@ void MainFrame::closeEvent(QCloseEvent *event)
     // here.
     if (m_busy) {
         m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    if (m_mayLeave && !m_mayLeave()) {
         event->ignore();
         return;
     }

@@ -79,6 +79,10 @@ public:
         m_moreOptionPages = std::move(pages);
     }
 
+    // A window holding unsaved work (the layout designer) is asked before the catalogue is
+    // replaced or the program closes; false keeps everything as it is.
+    void setLeaveGuard(std::function<bool()> mayLeave) { m_mayLeave = std::move(mayLeave); }
+
     // --- State the views report ---
     void setSelectionState(bool current, bool sound);
     void setLayoutActive(bool active);
@@ -126,6 +130,7 @@ protected:
 
 private:
     std::function<void(PageTreeDialog &, Catalogue &)> m_moreOptionPages;
+    std::function<bool()> m_mayLeave;
     void buildActions();
     void buildMenus();
     void buildToolbar();
