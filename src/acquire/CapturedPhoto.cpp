@@ -8,6 +8,7 @@
 #include "store/BlockFile.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace vmk {
 
@@ -47,6 +48,14 @@ void SeedScanName(CapturedSeries &series, int year, int month, int day)
     std::snprintf(seed, sizeof seed, "Scan-%2.2d%2.2d%2.2d-000", month, day, year % 100);
     series.lastName = seed;
     series.lastDate.clear();
+}
+
+void SeedScanNameToday(CapturedSeries &series)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) != nullptr)
+        SeedScanName(series, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 DirectoryInfo *AddCapturedPhoto(Catalogue &catalogue, CIDImage &image,
