@@ -2,6 +2,7 @@
 
 #include "acquire/qt/ClipboardCommands.h"
 #include "acquire/qt/ImportCommand.h"
+#include "acquire/qt/ScannerCommands.h"
 #include "catalogue/qt/ConversionCommand.h"
 #include "catalogue/qt/ExchangeCommands.h"
 #include "infoedit/qt/ImportDefaultsStep.h"
@@ -87,8 +88,11 @@ int main(int argc, char *argv[])
         importHooks.askCaptured = vmk::CapturedDefaultsStep(&frame, frame.session());
         vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
                                   importHooks);
+        const auto capturedSeries = std::make_shared<vmk::CapturedSeries>();
         vmk::InstallClipboardCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
-                                      importHooks, std::make_shared<vmk::CapturedSeries>());
+                                      importHooks, capturedSeries);
+        vmk::InstallScannerCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
+                                    settings, importHooks, capturedSeries);
         vmk::ExchangeCommandHooks exchangeHooks;
         exchangeHooks.releaseViews = [&frame] {
             frame.releaseCatalogueColumns();
