@@ -13,6 +13,7 @@
 #include "platform/qt/TerminationSignals.h"
 #include "print/qt/PrintCommands.h"
 #include "publish/qt/ExportCommands.h"
+#include "publish/qt/HtmlGeneratorCommand.h"
 #include "renditions/qt/ExternalEditCommands.h"
 #include "renditions/qt/ExternalEditorPage.h"
 #include "renditions/qt/PhotoPropertiesDialog.h"
@@ -104,6 +105,8 @@ int main(int argc, char *argv[])
                                      exchangeHooks);
         vmk::InstallConversionCommand(frame, &frame, frame.session(), settings, prompt);
         vmk::InstallExportCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
+        vmk::InstallHtmlGeneratorCommand(frame, &frame, frame.session(), *frame.photoBrowser(),
+                                         prompt);
         vmk::InstallInfoEditCommands(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);
