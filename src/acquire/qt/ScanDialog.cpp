@@ -55,7 +55,12 @@ QComboBox *Resolutions(QWidget *parent, const ScanOptionInfo *option)
         if (dpi >= option->minimum && dpi <= option->maximum)
             box->addItem(QString::number(dpi));
     }
-    box->setCurrentText(QString::fromStdString(option->value));
+    // A device may start outside its own range; then the first listed value is proposed.
+    const double current = QString::fromStdString(option->value).toDouble();
+    if (current >= option->minimum && current <= option->maximum)
+        box->setCurrentText(QString::fromStdString(option->value));
+    else
+        box->setCurrentIndex(0);
     return box;
 }
 
