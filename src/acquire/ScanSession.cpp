@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -39,6 +40,12 @@ void ScanSession::setState(int state)
         m_trace("TWAIN: State " + std::string(ScanStateName(m_state)) + " -> "
                 + std::string(ScanStateName(state)));
     m_state = state;
+}
+
+void ScanSession::note(const std::string &line)
+{
+    if (m_trace)
+        m_trace(line);
 }
 
 int ScanSession::traced(const std::string &call, int status)
@@ -265,6 +272,15 @@ int ScanOnWorker(ScanSession &session, Progress &progress, CIDImage &picture, st
     }
     worker.join();
     return status;
+}
+
+ScanSession::Trace AppendingTrace(std::filesystem::path file)
+{
+    return [file = std::move(file)](const std::string &line) {
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        std::ofstream(file, std::ios::binary | std::ios::app) << line << '\n';
+    };
 }
 
 ScanSession::Loader SaneLoader(std::string library)

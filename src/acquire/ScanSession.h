@@ -8,6 +8,7 @@
 #include "platform/ScanBackend.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ public:
 
     void closeDown(int state);
 
+    // A line of the caller's own ("TWAIN: Begin Twain Acquire") for the trace.
+    void note(const std::string &line);
+
 private:
     void setState(int state);
     int traced(const std::string &call, int status);
@@ -88,6 +92,10 @@ bool IsFeederSource(std::string source);
 // calling thread passes the scan's texts on to progress (and reports an empty text between them,
 // so a window can handle its events) and a Cancel read from it on to the device.
 int ScanOnWorker(ScanSession &session, Progress &progress, CIDImage &picture, std::string &error);
+
+// A trace that appends each line to file (made with its folder when missing), opening and closing
+// it each time so that a crash loses nothing.
+ScanSession::Trace AppendingTrace(std::filesystem::path file);
 
 // The loader of the SANE library (kSaneLibrary unless another file is named).
 ScanSession::Loader SaneLoader(std::string library = std::string(kSaneLibrary));

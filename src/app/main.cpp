@@ -92,8 +92,10 @@ int main(int argc, char *argv[])
         const auto capturedSeries = std::make_shared<vmk::CapturedSeries>();
         vmk::InstallClipboardCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
                                       importHooks, capturedSeries);
-        vmk::InstallScannerCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
-                                    settings, importHooks, capturedSeries);
+        vmk::InstallScannerCommands(
+            frame, &frame, frame.session(), *frame.photoBrowser(), prompt, settings, importHooks,
+            capturedSeries,
+            run.commandLine().scannerTrace ? vmk::AppendingTrace(vmk::ScanTracePath()) : nullptr);
         vmk::ExchangeCommandHooks exchangeHooks;
         exchangeHooks.releaseViews = [&frame] {
             frame.releaseCatalogueColumns();

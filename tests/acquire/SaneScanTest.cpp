@@ -222,6 +222,25 @@ TEST_F(SaneScanTest, CancelEndsTheScanAndTheNextOneWorks)
     EXPECT_EQ(picture.ResolutionX(), 100u); // the resolution becomes the density
 }
 
+TEST_F(SaneScanTest, TheTraceIsAppendedToItsFile)
+{
+    const std::filesystem::path log = dir / "data" / "Vellumark" / "CTwain.log";
+    {
+        ScanSession session(SaneLoader(), AppendingTrace(log));
+        std::string error;
+        ASSERT_TRUE(session.openLibrary(error)) << error;
+    }
+    AppendingTrace(log)("next run");
+    EXPECT_EQ(test::ReadFileText(log),
+              "TWAIN: State 1:PRE_SESSION -> 2:SOURCE_MANAGER_LOADED\n"
+              "SANE: sane_init() => Success\n"
+              "TWAIN: State 2:SOURCE_MANAGER_LOADED -> 3:SOURCE_MANAGER_OPEN\n"
+              "SANE: sane_exit()\n"
+              "TWAIN: State 3:SOURCE_MANAGER_OPEN -> 2:SOURCE_MANAGER_LOADED\n"
+              "TWAIN: State 2:SOURCE_MANAGER_LOADED -> 1:PRE_SESSION\n"
+              "next run\n");
+}
+
 TEST_F(SaneScanTest, WithoutTheLibraryNothingOpens)
 {
     std::vector<std::string> trace;

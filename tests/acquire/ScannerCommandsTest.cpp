@@ -16,6 +16,7 @@
 #include "store/BlockFile.h"
 #include "views/qt/PhotoBrowser.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -72,8 +73,13 @@ protected:
         commands = std::make_unique<ScannerCommands>(
             &frame, frame.session(), prompt, settings,
             WindowImportHooks(frame, &frame, *frame.photoBrowser(), hooks), series,
-            std::move(loader));
+            std::move(loader), [this](const std::string &line) { trace.push_back(line); });
         return *commands;
+    }
+
+    bool Traced(const std::string &line) const
+    {
+        return std::find(trace.begin(), trace.end(), line) != trace.end();
     }
 
     std::vector<std::string> PhotoNames()
@@ -91,6 +97,7 @@ protected:
     ImportCommandHooks hooks;
     std::shared_ptr<CapturedSeries> series = std::make_shared<CapturedSeries>();
     std::unique_ptr<ScannerCommands> commands;
+    std::vector<std::string> trace;
 };
 
 TEST_F(ScannerCommandsTest, SelectSourceListsTheDevicesAndKeepsTheChoice)
@@ -152,6 +159,11 @@ TEST_F(ScannerCommandsTest, AcquireAddsPicturesUntilSaveAndExit)
     EXPECT_EQ(frame.photoBrowser()->photoCount(), 2);
     EXPECT_EQ(commands->scanner().state(), kScanPreSession);
     EXPECT_TRUE(prompt.shown().empty());
+    EXPECT_EQ(trace.front(), "TWAIN: Begin Twain Acquire");
+    EXPECT_EQ(trace.back(), "TWAIN: End Twain Acquire");
+    EXPECT_TRUE(Traced("SANE: sane_open(test:0) => Success"));
+    EXPECT_TRUE(Traced("TWAIN: State 6:TRANSFER_READY -> 7:TRANSFERRING"));
+    EXPECT_TRUE(Traced("TWAIN: Image received from scanner - finished VMK Dialog"));
 }
 
 TEST_F(ScannerCommandsTest, AFeederIsScannedUntilEmpty)

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <QStandardPaths>
+
 namespace vmk {
 ScannerCommands::ScannerCommands(QWidget *window, CatalogueSession &session, UserPrompt &prompt,
                                  SettingsStore &settings, ImportCommandHooks hooks,
@@ -35,6 +37,7 @@ void ScannerCommands::reportError(const std::string &error)
 
 void ScannerCommands::selectSource()
 {
+    m_scanner.note("TWAIN: Begin Twain Select Source");
     const int start = m_scanner.state();
     std::string error;
     bool opened = false;
@@ -53,6 +56,7 @@ void ScannerCommands::selectSource()
         }
     }
     m_scanner.closeDown(start);
+    m_scanner.note("TWAIN: End Twain Select Source");
 }
 
 bool ScannerCommands::open(std::string &error)
@@ -66,6 +70,7 @@ bool ScannerCommands::open(std::string &error)
 
 void ScannerCommands::acquire()
 {
+    m_scanner.note("TWAIN: Begin Twain Acquire");
     if (!m_series->used)
         SeedScanNameToday(*m_series);
     const int start = m_scanner.state();
@@ -73,6 +78,7 @@ void ScannerCommands::acquire()
     if (!open(error)) {
         reportError(error);
         m_scanner.closeDown(start);
+        m_scanner.note("TWAIN: End Twain Acquire");
         return;
     }
     ScanDialog dialog(m_window, m_scanner.device(), m_scanner.options());
@@ -95,6 +101,7 @@ void ScannerCommands::acquire()
         more = !applied || scanAndAdd(source != settings.end() && IsFeederSource(source->second));
     }
     m_scanner.closeDown(start);
+    m_scanner.note("TWAIN: End Twain Acquire");
     if (m_window) {
         m_window->raise();
         m_window->activateWindow();
@@ -123,8 +130,10 @@ bool ScannerCommands::scanAndAdd(bool feeder)
             reportError(error);
             return true;
         }
+        m_scanner.note("TWAIN: Image received from scanner - calling VMK Dialog");
         const int answer = PictureAdder(m_window, m_session, m_prompt, m_hooks, m_series)
                                .AddPhotoFromImage(picture, {}, std::string(kScannerTitle));
+        m_scanner.note("TWAIN: Image received from scanner - finished VMK Dialog");
         if (answer == kAddSaveAndExit || answer == kAddFailed)
             return false;
         if (!feeder)
@@ -132,16 +141,23 @@ bool ScannerCommands::scanAndAdd(bool feeder)
     }
 }
 
+std::filesystem::path ScanTracePath()
+{
+    const QByteArray folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toUtf8();
+    return std::filesystem::path(std::u8string(folder.begin(), folder.end())) / "CTwain.log";
+}
+
 ScannerCommands *InstallScannerCommands(CommandHost &host, QWidget *window,
                                         CatalogueSession &session, PhotoBrowser &browser,
                                         UserPrompt &prompt, SettingsStore &settings,
                                         ImportCommandHooks hooks,
                                         std::shared_ptr<CapturedSeries> series,
-                                        ScanSession::Loader loader)
+                                        ScanSession::Trace trace, ScanSession::Loader loader)
 {
     hooks = WindowImportHooks(host, window, browser, std::move(hooks));
     auto *commands = new ScannerCommands(window, session, prompt, settings, std::move(hooks),
-                                         std::move(series), std::move(loader));
+                                         std::move(series), std::move(loader), std::move(trace));
     host.setHandler(cmd::kSelectSource, [commands] { commands->selectSource(); });
     host.setHandler(cmd::kAcquire, [commands] { commands->acquire(); });
     return commands;

@@ -10,6 +10,7 @@
 #include "acquire/ScanSession.h"
 #include "acquire/qt/ImportCommand.h"
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -62,11 +63,13 @@ private:
 
 // Registers both commands with the main window; the object lives as long as the window. series
 // is the one the window's other picture commands share.
-ScannerCommands *InstallScannerCommands(CommandHost &host, QWidget *window,
-                                        CatalogueSession &session, PhotoBrowser &browser,
-                                        UserPrompt &prompt, SettingsStore &settings,
-                                        ImportCommandHooks hooks,
-                                        std::shared_ptr<CapturedSeries> series,
-                                        ScanSession::Loader loader = SaneLoader());
+ScannerCommands *
+InstallScannerCommands(CommandHost &host, QWidget *window, CatalogueSession &session,
+                       PhotoBrowser &browser, UserPrompt &prompt, SettingsStore &settings,
+                       ImportCommandHooks hooks, std::shared_ptr<CapturedSeries> series,
+                       ScanSession::Trace trace = {}, ScanSession::Loader loader = SaneLoader());
+
+// Where the "/t" trace of the scanner goes: "CTwain.log" in the user's data folder.
+std::filesystem::path ScanTracePath();
 
 } // namespace vmk
