@@ -191,6 +191,41 @@ TEST_F(ScannerCommandsTest, AFeederIsScannedUntilEmpty)
     EXPECT_EQ(commands->scanner().state(), kScanPreSession);
 }
 
+TEST_F(ScannerCommandsTest, CancelInTheProgressWindowBringsTheDialogBack)
+{
+    std::vector<std::string> progressTitles;
+    hooks.runWithProgress = [&progressTitles](const std::string &title,
+                                              const std::function<bool(Progress &)> &work) {
+        progressTitles.push_back(title);
+        struct CancelAtOnce final : Progress
+        {
+            void report(const std::string &) override { }
+            bool cancelled() override { return true; }
+        } cancel;
+        return work(cancel);
+    };
+    int asked = 0;
+    hooks.askCaptured = [&asked](ImportDefaults &) {
+        ++asked;
+        return kAddSaveAndExit;
+    };
+    OnDialog<ScanDialog> scan([](ScanDialog &dialog) {
+        if (dialog.resolution()->currentText() == "1200") {
+            dialog.reject();
+            return;
+        }
+        dialog.resolution()->setCurrentText("1200");
+        dialog.accept();
+    });
+    Commands().acquire();
+    EXPECT_EQ(scan.shown, 2);
+    EXPECT_EQ(progressTitles, std::vector<std::string>{"Scanning"});
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(PhotoNames().empty());
+    EXPECT_TRUE(prompt.shown().empty());
+    EXPECT_EQ(commands->scanner().state(), kScanPreSession);
+}
+
 TEST_F(ScannerCommandsTest, WithoutTheLibraryBothCommandsSayATwainErrorOccurred)
 {
     ScannerCommands &scanner = Commands(SaneLoader("libsane-not-installed.so.1"));
