@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace vmk {
@@ -285,7 +286,15 @@ int ReadScannedPicture(ScanBackend &backend, Progress &progress, CIDImage &pictu
                        std::string &error)
 {
     error.clear();
-    return PictureReader(backend, progress, picture, error).read();
+    try {
+        return PictureReader(backend, progress, picture, error).read();
+    } catch (const std::bad_alloc &) {
+        // The rows of a picture of unknown height grow up to the pixel limit.
+        backend.cancel();
+        picture.Clear();
+        error = "There is not enough memory for the scanned picture.";
+        return kScanNoMemory;
+    }
 }
 
 } // namespace vmk
