@@ -106,8 +106,10 @@ int Scan(const Invocation &invocation)
     if (invocation.has("--devices"))
         return ListDevices(invocation, session);
     const std::string *picturePath = invocation.value("--picture");
-    if (invocation.args.empty() && picturePath == nullptr)
-        return ReportFailure(invocation, "scan", "give FILE, --picture or --devices");
+    if (invocation.args.empty() && picturePath == nullptr) {
+        invocation.err << "vmktool scan: FILE is required unless --devices or --picture is given\n";
+        return kExitUsage;
+    }
 
     ToolCatalogue open(invocation.err);
     const bool toCatalogue = !invocation.args.empty();
