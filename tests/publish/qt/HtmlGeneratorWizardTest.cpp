@@ -34,7 +34,7 @@ namespace {
 const std::filesystem::path &ShippedTemplates()
 {
     static const std::filesystem::path folder =
-        std::filesystem::path(std::getenv("VMK_TEST_DATA")).parent_path().parent_path() / "data"
+        std::filesystem::path(VMK_TEST_DATA_DIR).parent_path().parent_path() / "data"
         / "HTML Templates";
     return folder;
 }
