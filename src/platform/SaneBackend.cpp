@@ -361,7 +361,9 @@ bool Bind(void *library, const char *name, Function &function, std::string &erro
 std::unique_ptr<ScanBackend> LoadSaneBackend(const std::string &library, std::string &error)
 {
     error.clear();
-    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Once loaded the library stays mapped: a backend may leave a thread or memory behind after
+    // sane_exit, which must not point into unmapped code.
+    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
         const char *reason = dlerror();
         error = "the scanner library " + library + " (SANE) could not be loaded"

@@ -3,6 +3,7 @@
 // error, Cancel and a missing library.
 
 #include "ImportFixture.h"
+#include "SaneTestBackend.h"
 #include "VmkToolRun.h"
 #include "acquire/ScanSession.h"
 #include "images/CIDImage.h"
@@ -85,9 +86,7 @@ protected:
         ImportFixture::SetUp();
         catalogue.close(); // the tool opens the file itself
         ASSERT_TRUE(Shell("command -v scanimage")) << "scanimage (sane-utils) is needed";
-        std::filesystem::create_directories(dir / "sane");
-        test::WriteFile(dir / "sane" / "dll.conf", "test\n");
-        setenv("SANE_CONFIG_DIR", (dir / "sane").c_str(), 1);
+        test::UseSaneTestBackend(dir / "sane");
     }
 
     // scanimage's picture for the same settings, each "--NAME=VALUE".

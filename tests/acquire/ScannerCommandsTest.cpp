@@ -5,6 +5,7 @@
 
 #include "acquire/qt/ScannerCommands.h"
 
+#include "SaneTestBackend.h"
 #include "TempDir.h"
 #include "acquire/qt/ScanDialog.h"
 #include "acquire/qt/SelectSourceDialog.h"
@@ -58,9 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(frame.createDatabase((dir / "photos.vmk").string()));
-        std::filesystem::create_directories(dir / "sane");
-        std::ofstream(dir / "sane" / "dll.conf") << "test\n";
-        setenv("SANE_CONFIG_DIR", (dir / "sane").c_str(), 1);
+        test::UseSaneTestBackend(dir / "sane");
         hooks.runWithProgress = [](const std::string &,
                                    const std::function<bool(Progress &)> &work) {
             SilentProgress progress;
