@@ -93,10 +93,10 @@ TEST_F(CapturedPhotoTest, PictureIsStoredWithItsValuesAndTheRenditionsOfThePolic
         {"Scan004",
          false,
          true,
-         "3301x1999",
+         "3203x1001",
          {},
-         FitWithinSize(3301, 1999, 800, 600),
-         FitWithinSize(800, 484, 150, 100)},
+         FitWithinSize(3203, 1001, 800, 600),
+         FitWithinSize(800, 250, 150, 100)},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
