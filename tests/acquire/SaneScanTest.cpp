@@ -86,7 +86,7 @@ protected:
         ImportFixture::SetUp();
         catalogue.close(); // the tool opens the file itself
         ASSERT_TRUE(Shell("command -v scanimage")) << "scanimage (sane-utils) is needed";
-        test::UseSaneTestBackend(dir / "sane");
+        test::UseSaneTestBackend();
     }
 
     // scanimage's picture for the same settings, each "--NAME=VALUE".

@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(frame.createDatabase((dir / "photos.vmk").string()));
-        test::UseSaneTestBackend(dir / "sane");
+        test::UseSaneTestBackend();
         hooks.runWithProgress = [](const std::string &,
                                    const std::function<bool(Progress &)> &work) {
             SilentProgress progress;
