@@ -4,12 +4,66 @@
 #include "acquire/PhotoName.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/PhotoRecords.h"
+#include "images/CIDImage.h"
 #include "renditions/Renditions.h"
+#include "renditions/StoragePolicy.h"
 #include "store/BlockFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace vmk {
+namespace {
+
+// A picture many times larger than the full-screen box (a scan) is first averaged down by a whole
+// factor, keeping at least twice the fitted size, as an imported JPEG is decoded reduced; the
+// high-quality fit then works on a fraction of the pixels. Nothing changes when memory is short.
+void ReduceForFullScreen(CIDImage &image, const Box &box)
+{
+    if (image.Width() <= box.width && image.Height() <= box.height)
+        return;
+    const PictureSize fitted = FitWithinSize(image.Width(), image.Height(), box.width, box.height);
+    const int factor =
+        std::min(image.Width() / (2 * fitted.width), image.Height() / (2 * fitted.height));
+    if (factor < 2)
+        return;
+    const int width = image.Width() / factor;
+    const int height = image.Height() / factor;
+    CIDImage reduced;
+    if (reduced.Allocate(width, height) != codec::kOk)
+        return;
+    // Each band of factor rows is summed down the columns (contiguous, so the compiler vectorises
+    // it), then across factor pixels.
+    const std::size_t stride = 3 * static_cast<std::size_t>(image.Width());
+    const std::size_t used = 3 * static_cast<std::size_t>(width) * factor;
+    const std::uint32_t area = static_cast<std::uint32_t>(factor) * factor;
+    std::vector<std::uint32_t> columns(used);
+    for (int y = 0; y < height; ++y) {
+        std::fill(columns.begin(), columns.end(), 0u);
+        for (int dy = 0; dy < factor; ++dy) {
+            const std::uint8_t *row =
+                image.Pixels() + (static_cast<std::size_t>(y) * factor + dy) * stride;
+            for (std::size_t i = 0; i < used; ++i)
+                columns[i] += row[i];
+        }
+        std::uint8_t *out = reduced.Pixels() + static_cast<std::size_t>(y) * 3 * width;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::uint32_t sum = 0;
+                for (std::size_t dx = 0; dx < static_cast<std::size_t>(factor); ++dx)
+                    sum += columns[3 * (x * factor + dx) + c];
+                out[3 * x + c] = static_cast<std::uint8_t>((sum + area / 2) / area);
+            }
+        }
+    }
+    // The fitted size of the whole picture, which the reduced one may miss by a pixel.
+    if (reduced.ResizeTo(fitted.width, fitted.height, true) == codec::kOk)
+        image.TakeFrom(reduced);
+}
+
+} // namespace
 
 CapturedDefaults ProposeCaptured(const Catalogue &catalogue, const CapturedSeries &series)
 {
@@ -49,6 +103,14 @@ void SeedScanName(CapturedSeries &series, int year, int month, int day)
     series.lastDate.clear();
 }
 
+void SeedScanNameToday(CapturedSeries &series)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) != nullptr)
+        SeedScanName(series, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
 DirectoryInfo *AddCapturedPhoto(Catalogue &catalogue, CIDImage &image,
                                 const CapturedDefaults &photo, UserPrompt &prompt,
                                 std::string &error)
@@ -62,8 +124,11 @@ DirectoryInfo *AddCapturedPhoto(Catalogue &catalogue, CIDImage &image,
         const StoragePolicy &policy = store.policy;
         if ((policy.saveOriginal || policy.saveHighRes) && !StoreOriginal(store, target, image))
             return false;
-        if (policy.saveFullScreen && !StoreFullScreen(store, target, image, true))
-            return false;
+        if (policy.saveFullScreen) {
+            ReduceForFullScreen(image, policy.fullScreenBox());
+            if (!StoreFullScreen(store, target, image, true))
+                return false;
+        }
         return StoreThumbnail(store, target, image, true);
     };
     DirectoryInfo *added = AddPhoto(catalogue.file(), record, error);

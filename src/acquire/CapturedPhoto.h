@@ -51,6 +51,8 @@ void RememberCaptured(const Catalogue &catalogue, CapturedSeries &series,
 
 // Before the first scan of a run: "Scan-MMDDYY-000", so the first proposal ends in 001.
 void SeedScanName(CapturedSeries &series, int year, int month, int day);
+// The same with today's local date.
+void SeedScanNameToday(CapturedSeries &series);
 
 // Adds the picture as a new photo: the values are written first, then the original (as JPEG)
 // when originals or high-resolution copies are kept, the full-screen copy when asked for and the

@@ -2,6 +2,7 @@
 
 #include "acquire/qt/ClipboardCommands.h"
 #include "acquire/qt/ImportCommand.h"
+#include "acquire/qt/ScannerCommands.h"
 #include "catalogue/qt/ConversionCommand.h"
 #include "catalogue/qt/ExchangeCommands.h"
 #include "infoedit/qt/ImportDefaultsStep.h"
@@ -13,6 +14,7 @@
 #include "print/qt/LayoutDesigner.h"
 #include "print/qt/PrintCommands.h"
 #include "publish/qt/ExportCommands.h"
+#include "publish/qt/HtmlGeneratorCommand.h"
 #include "renditions/qt/ExternalEditCommands.h"
 #include "renditions/qt/ExternalEditorPage.h"
 #include "renditions/qt/PhotoPropertiesDialog.h"
@@ -88,8 +90,13 @@ int main(int argc, char *argv[])
         importHooks.askCaptured = vmk::CapturedDefaultsStep(&frame, frame.session());
         vmk::InstallImportCommand(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
                                   importHooks);
+        const auto capturedSeries = std::make_shared<vmk::CapturedSeries>();
         vmk::InstallClipboardCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
-                                      importHooks, std::make_shared<vmk::CapturedSeries>());
+                                      importHooks, capturedSeries);
+        vmk::InstallScannerCommands(
+            frame, &frame, frame.session(), *frame.photoBrowser(), prompt, settings, importHooks,
+            capturedSeries,
+            run.commandLine().scannerTrace ? vmk::AppendingTrace(vmk::ScanTracePath()) : nullptr);
         vmk::ExchangeCommandHooks exchangeHooks;
         exchangeHooks.releaseViews = [&frame] {
             frame.releaseCatalogueColumns();
@@ -101,6 +108,8 @@ int main(int argc, char *argv[])
                                      exchangeHooks);
         vmk::InstallConversionCommand(frame, &frame, frame.session(), settings, prompt);
         vmk::InstallExportCommands(frame, &frame, frame.session(), *frame.photoBrowser(), prompt);
+        vmk::InstallHtmlGeneratorCommand(frame, &frame, frame.session(), *frame.photoBrowser(),
+                                         prompt);
         vmk::InstallInfoEditCommands(frame, &frame, *frame.photoBrowser(), prompt);
         vmk::InstallDeleteCommand(frame, *frame.photoBrowser(), prompt);
         vmk::InstallMaintenanceCommands(frame, &frame, frame.session(), prompt);

@@ -89,6 +89,14 @@ TEST_F(CapturedPhotoTest, PictureIsStoredWithItsValuesAndTheRenditionsOfThePolic
         {"Scan001", true, true, "1600x1000", {1600, 1000}, {800, 500}, {150, 93}},
         {"Scan002", false, true, "400x300", {}, {400, 300}, {133, 100}},
         {"Scan003", false, false, "90x200", {}, {}, {45, 100}},
+        // Averaged down by 2 first, then fitted to the size the whole picture fits to.
+        {"Scan004",
+         false,
+         true,
+         "3203x1001",
+         {},
+         FitWithinSize(3203, 1001, 800, 600),
+         FitWithinSize(800, 250, 150, 100)},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +118,7 @@ TEST_F(CapturedPhotoTest, PictureIsStoredWithItsValuesAndTheRenditionsOfThePolic
         EXPECT_EQ(SlotPictureSize(*photo, 3), c.fullCopy);
         EXPECT_EQ(SlotPictureSize(*photo, 4), c.thumbnail);
     }
-    EXPECT_EQ(PhotoNames(), (std::vector<std::string>{"Scan001", "Scan002", "Scan003"}));
+    EXPECT_EQ(PhotoNames(), (std::vector<std::string>{"Scan001", "Scan002", "Scan003", "Scan004"}));
     EXPECT_TRUE(prompt.shown().empty());
     ExpectSound();
 }

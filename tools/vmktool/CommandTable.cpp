@@ -17,6 +17,7 @@
 #include "PublishCommands.h"
 #include "RenditionCommands.h"
 #include "RetouchCommands.h"
+#include "ScanCommands.h"
 #include "SlideShowCommands.h"
 #include "SoundCommands.h"
 #include "StoreCommands.h"
@@ -231,6 +232,7 @@ std::span<const Command> Commands()
         {"web", WebSummary(), WebPositionals(), WebOptions(), PublishWebPages},
         {"export", ExportSummary(), ExportPositionals(), ExportOptions(), ExportFiles},
         {"cd", CdSummary(), CdPositionals(), CdOptions(), CreateCd},
+        {"scan", ScanSummary(), ScanPositionals(), ScanOptions(), Scan},
         {"mail",
          "Compose a message with photos of the catalogue and send it through the mail server of "
          "the settings. SOURCE_DATE_EPOCH fixes the message's time.",
