@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -260,12 +261,21 @@ int ScanOnWorker(ScanSession &session, Progress &progress, CIDImage &picture, st
         status = session.scan(picture, relay, error);
         done = true;
     });
-    bool cancelled = false;
+    // The worker stops by itself before its next read; the device is cancelled from here only
+    // when a read still waits for it after a while, since a backend cancelled from two threads
+    // at once may never return.
+    constexpr auto kStopOnItsOwn = std::chrono::seconds(3);
+    std::optional<std::chrono::steady_clock::time_point> cancelledAt;
+    bool deviceCancelled = false;
     while (!done) {
         progress.report(relay.take());
-        if (!cancelled && progress.cancelled()) {
-            cancelled = true;
+        if (!cancelledAt && progress.cancelled()) {
+            cancelledAt = std::chrono::steady_clock::now();
             relay.cancel();
+        }
+        if (cancelledAt && !deviceCancelled
+            && std::chrono::steady_clock::now() - *cancelledAt > kStopOnItsOwn) {
+            deviceCancelled = true;
             session.cancel(); // ends a read that waits for the device
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
