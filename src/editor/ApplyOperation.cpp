@@ -1,9 +1,12 @@
 #include "editor/ApplyOperation.h"
 
 #include "editor/Adjustments.h"
+#include "editor/AreaOperations.h"
+#include "editor/EditMask.h"
 #include "editor/ToneCurve.h"
 
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 
 namespace vmk::editor {
@@ -19,6 +22,30 @@ bool InSliderRange(std::initializer_list<int> values)
 }
 
 constexpr const char *kSliderRange = "every amount must be from -100 to 100";
+
+std::string CheckMaskUse(const MaskUse &area)
+{
+    if (area.featherWidth < 0 || area.featherWidth > 100)
+        return "the feather width must be from 0 to 100";
+    return ParseMask(area.mask) ? "" : "the mask is damaged";
+}
+
+std::string CheckArea(std::initializer_list<int> values, const MaskUse &area)
+{
+    return InSliderRange(values) ? CheckMaskUse(area) : kSliderRange;
+}
+
+// The pixels a masked operation works on; a damaged mask selects nothing.
+Selection AreaOf(const MaskUse &area, const CIDImage &image)
+{
+    const std::optional<EditMask> mask = ParseMask(area.mask);
+    return RasteriseMask(mask ? *mask : EditMask{}, image.Width(), image.Height());
+}
+
+Feather FeatherOf(const MaskUse &area)
+{
+    return {area.feather, area.featherWidth};
+}
 
 } // namespace
 
@@ -51,6 +78,16 @@ const char *FunctionName(FunctionId id)
         return "Create Mirror Photo";
     case FunctionId::Rotate180:
         return "Rotate 180 degrees";
+    case FunctionId::AreaBrightness:
+        return "Brighten area";
+    case FunctionId::AreaBalance:
+        return "Adjust color in area";
+    case FunctionId::AreaHsl:
+        return "Hue, Saturation, Light in area";
+    case FunctionId::AreaSharpenBlur:
+        return "Sharpen/blur area";
+    case FunctionId::RedEye:
+        return "Fix red eye";
     }
     return "";
 }
@@ -77,6 +114,18 @@ std::string CheckOperation(const EditOperation &operation)
                 return p.width >= 1 && p.width <= 4000 && p.height >= 1 && p.height <= 3000
                     ? ""
                     : "the width must be from 1 to 4000 and the height from 1 to 3000";
+            else if constexpr (std::is_same_v<P, AreaBrightnessParams>)
+                return CheckArea({p.tone.light, p.tone.mid, p.tone.dark, p.tone.contrast}, p.area);
+            else if constexpr (std::is_same_v<P, AreaBalanceParams>)
+                return CheckArea({p.balance.red, p.balance.green, p.balance.blue}, p.area);
+            else if constexpr (std::is_same_v<P, AreaHslParams>)
+                return CheckArea({p.hsl.hue, p.hsl.saturation, p.hsl.lightness}, p.area);
+            else if constexpr (std::is_same_v<P, AreaSharpenParams>)
+                return CheckArea({p.sharpen.amount}, p.area);
+            else if constexpr (std::is_same_v<P, RedEyeParams>)
+                return p.saturation >= 0 && p.saturation <= 100 && p.range >= 0 && p.range <= 100
+                    ? ""
+                    : "the saturation threshold and the colour range must be from 0 to 100";
             else if constexpr (std::is_same_v<P, CropParams>)
                 return p.left >= 0 && p.top >= 0 && p.right > p.left && p.bottom > p.top
                     ? ""
@@ -159,6 +208,37 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int t
     }
     case FunctionId::Mirror:
         return image.MirrorHorizontal();
+    case FunctionId::AreaBrightness: {
+        const auto &p = std::get<AreaBrightnessParams>(params);
+        AreaToneTable(
+            image, AreaOf(p.area, image), FeatherOf(p.area),
+            BrightnessContrastTable(p.tone.light, p.tone.mid, p.tone.dark, p.tone.contrast),
+            threads);
+        return codec::kOk;
+    }
+    case FunctionId::AreaBalance: {
+        const auto &p = std::get<AreaBalanceParams>(params);
+        AreaChannelTables(image, AreaOf(p.area, image), FeatherOf(p.area),
+                          BalanceTable(p.balance.red), BalanceTable(p.balance.green),
+                          BalanceTable(p.balance.blue), threads);
+        return codec::kOk;
+    }
+    case FunctionId::AreaHsl: {
+        const auto &p = std::get<AreaHslParams>(params);
+        AreaHsl(image, AreaOf(p.area, image), FeatherOf(p.area), p.hsl.hue, p.hsl.saturation,
+                p.hsl.lightness, threads);
+        return codec::kOk;
+    }
+    case FunctionId::AreaSharpenBlur: {
+        const auto &p = std::get<AreaSharpenParams>(params);
+        AreaSharpenBlur(image, AreaOf(p.area, image), FeatherOf(p.area), p.sharpen.amount, threads);
+        return codec::kOk;
+    }
+    case FunctionId::RedEye: {
+        const auto &p = std::get<RedEyeParams>(params);
+        FixRedEye(image, p.left, p.top, p.right, p.bottom, p.saturation, p.range, threads);
+        return codec::kOk;
+    }
     case FunctionId::RotateLeft:
     case FunctionId::RotateRight:
     case FunctionId::RotateAngle:

@@ -3,8 +3,10 @@
 // One recorded edit: a head (function, step within its group, menu text) and the parameters of its
 // function. Operations are values; the session's two lists own them.
 
+#include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace vmk::editor {
 
@@ -12,11 +14,16 @@ enum class FunctionId : int {
     BrightnessContrast = 10,
     ColorBalance = 11,
     Crop = 12,
+    AreaBrightness = 13,
+    RedEye = 16,
+    AreaSharpenBlur = 20,
     SharpenBlur = 22,
+    AreaBalance = 23,
     AutoAdjust = 24,
     Grey = 25,
     Resize = 28,
     HueSaturationLightness = 31,
+    AreaHsl = 32,
     RotateLeft = 80,
     RotateRight = 81,
     RotateAngle = 82,
@@ -59,9 +66,44 @@ struct RotateParams
 struct NoParams
 { };
 
+// Where a masked function works: its own copy of the edit mask as it was (SerialiseMask) and the
+// feathering.
+struct MaskUse
+{
+    bool feather = false;
+    int featherWidth = 0; // 0..100
+    std::vector<std::int32_t> mask;
+};
+struct AreaBrightnessParams
+{
+    BrightnessContrastParams tone;
+    MaskUse area;
+};
+struct AreaBalanceParams
+{
+    BalanceParams balance;
+    MaskUse area;
+};
+struct AreaHslParams
+{
+    HslParams hsl;
+    MaskUse area;
+};
+struct AreaSharpenParams
+{
+    SharpenParams sharpen;
+    MaskUse area;
+};
+struct RedEyeParams
+{
+    int left = 0, top = 0, right = 0, bottom = 0; // the ellipse's box, picture pixels
+    int saturation = 50, range = 75; // 0..100
+};
+
 using OperationParams =
     std::variant<NoParams, BrightnessContrastParams, BalanceParams, CropParams, SharpenParams,
-                 AutoAdjustParams, ResizeParams, HslParams, RotateParams>;
+                 AutoAdjustParams, ResizeParams, HslParams, RotateParams, AreaBrightnessParams,
+                 AreaBalanceParams, AreaHslParams, AreaSharpenParams, RedEyeParams>;
 
 struct EditOperation
 {
