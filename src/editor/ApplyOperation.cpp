@@ -2,6 +2,7 @@
 
 #include "editor/Adjustments.h"
 #include "editor/AreaOperations.h"
+#include "editor/BackgroundOperations.h"
 #include "editor/EditMask.h"
 #include "editor/ToneCurve.h"
 
@@ -40,6 +41,28 @@ Selection AreaOf(const MaskUse &area, const CIDImage &image)
 {
     const std::optional<EditMask> mask = ParseMask(area.mask);
     return RasteriseMask(mask ? *mask : EditMask{}, image.Width(), image.Height());
+}
+
+std::string CheckBackground(const BackgroundArea &area, int amount)
+{
+    if (area.shape < 0 || area.shape > 2)
+        return "the shape must be oval, round or square";
+    if (area.right <= area.left || area.bottom <= area.top)
+        return "the rectangle must be left,top,right,bottom with right > left and bottom > top";
+    if (area.cornerWidth < 0 || area.cornerHeight < 0)
+        return "the corner size must not be negative";
+    return amount >= 0 && amount <= 100 ? "" : "the amount must be from 0 to 100";
+}
+
+ShapeBox BoxOf(const BackgroundArea &area)
+{
+    return {static_cast<AreaShape>(area.shape),
+            area.left,
+            area.top,
+            area.right,
+            area.bottom,
+            area.cornerWidth,
+            area.cornerHeight};
 }
 
 Feather FeatherOf(const MaskUse &area)
@@ -88,6 +111,10 @@ const char *FunctionName(FunctionId id)
         return "Sharpen/blur area";
     case FunctionId::RedEye:
         return "Fix red eye";
+    case FunctionId::Defocus:
+        return "Defocus background";
+    case FunctionId::Fade:
+        return "Fade out background";
     }
     return "";
 }
@@ -126,6 +153,11 @@ std::string CheckOperation(const EditOperation &operation)
                 return p.saturation >= 0 && p.saturation <= 100 && p.range >= 0 && p.range <= 100
                     ? ""
                     : "the saturation threshold and the colour range must be from 0 to 100";
+            else if constexpr (std::is_same_v<P, DefocusParams>)
+                return CheckBackground(p.outline, p.strength);
+            else if constexpr (std::is_same_v<P, FadeParams>)
+                return p.colour <= 0xFFFFFF ? CheckBackground(p.outline, p.transition)
+                                            : "the colour must be RRGGBB";
             else if constexpr (std::is_same_v<P, CropParams>)
                 return p.left >= 0 && p.top >= 0 && p.right > p.left && p.bottom > p.top
                     ? ""
@@ -232,6 +264,16 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int t
     case FunctionId::AreaSharpenBlur: {
         const auto &p = std::get<AreaSharpenParams>(params);
         AreaSharpenBlur(image, AreaOf(p.area, image), FeatherOf(p.area), p.sharpen.amount, threads);
+        return codec::kOk;
+    }
+    case FunctionId::Defocus: {
+        const auto &p = std::get<DefocusParams>(params);
+        DefocusBackground(image, BoxOf(p.outline), p.strength, p.soft, threads);
+        return codec::kOk;
+    }
+    case FunctionId::Fade: {
+        const auto &p = std::get<FadeParams>(params);
+        FadeBackground(image, BoxOf(p.outline), p.transition, p.colour, threads);
         return codec::kOk;
     }
     case FunctionId::RedEye: {

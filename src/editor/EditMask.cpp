@@ -44,36 +44,6 @@ std::int64_t Near(int value)
     return std::clamp<std::int64_t>(value, -kFar, kFar);
 }
 
-// Pixel centres (x + 1/2) inside the ellipse of the box, in whole numbers: with X = 2x + 1 -
-// (left + right) and W = right - left (likewise Y and H), X^2 H^2 + Y^2 W^2 <= W^2 H^2.
-void EllipseRuns(const Box &box, int y, Runs &runs)
-{
-    const std::int64_t l = Near(box.left), r = Near(box.right);
-    const std::int64_t w = r - l;
-    const std::int64_t h = Near(box.bottom) - Near(box.top);
-    const std::int64_t yy =
-        2 * static_cast<std::int64_t>(y) + 1 - (Near(box.top) + Near(box.bottom));
-    const Wide rest = Wide{w} * w * h * h - Wide{yy} * yy * w * w;
-    if (rest < 0)
-        return;
-    // The largest |X| with X^2 H^2 <= rest; X has the parity of W + 1.
-    auto reach = static_cast<std::int64_t>(
-        std::sqrt(static_cast<long double>(rest) / (static_cast<long double>(h) * h)));
-    while (reach > 0 && Wide{reach} * reach * h * h > rest)
-        --reach;
-    while (Wide{reach + 1} * (reach + 1) * h * h <= rest)
-        ++reach;
-    if (((reach + w) & 1) == 0)
-        --reach;
-    if (reach < 0)
-        return;
-    // 2x + 1 - left - right runs from -reach to reach; both ends are whole.
-    const std::int64_t first = (l + r - reach - 1) / 2;
-    const std::int64_t last = (l + r + reach - 1) / 2;
-    runs.emplace_back(static_cast<int>(std::clamp(first, -kFar, kFar)),
-                      static_cast<int>(std::clamp(last + 1, -kFar, kFar)));
-}
-
 // Pixel centres of non-zero winding of the closed outline.
 void FreehandRuns(const std::vector<MaskPoint> &points, int y, Runs &runs)
 {
@@ -122,7 +92,8 @@ void ShapeRuns(const MaskShape &shape, int y, Runs &runs)
     case MaskKind::Ellipse: {
         const Box box = CornerBox(shape);
         if (y >= box.top && y < box.bottom && box.left < box.right)
-            EllipseRuns(box, y, runs);
+            if (const auto run = EllipseRowRun(box.left, box.top, box.right, box.bottom, y))
+                runs.push_back(*run);
         break;
     }
     case MaskKind::Freehand:
@@ -133,6 +104,39 @@ void ShapeRuns(const MaskShape &shape, int y, Runs &runs)
 }
 
 } // namespace
+
+// Pixel centres (x + 1/2) of row y inside the ellipse of the box, in whole numbers: with X = 2x + 1
+// - (left + right) and W = right - left (likewise Y and H), X^2 H^2 + Y^2 W^2 <= W^2 H^2.
+std::optional<std::pair<int, int>> EllipseRowRun(int left, int top, int right, int bottom, int y)
+{
+    const Box box{left, top, right, bottom};
+    const std::int64_t l = Near(box.left), r = Near(box.right);
+    const std::int64_t w = r - l;
+    const std::int64_t h = Near(box.bottom) - Near(box.top);
+    if (w <= 0 || h <= 0)
+        return std::nullopt;
+    const std::int64_t yy =
+        2 * static_cast<std::int64_t>(y) + 1 - (Near(box.top) + Near(box.bottom));
+    const Wide rest = Wide{w} * w * h * h - Wide{yy} * yy * w * w;
+    if (rest < 0)
+        return std::nullopt;
+    // The largest |X| with X^2 H^2 <= rest; X has the parity of W + 1.
+    auto reach = static_cast<std::int64_t>(
+        std::sqrt(static_cast<long double>(rest) / (static_cast<long double>(h) * h)));
+    while (reach > 0 && Wide{reach} * reach * h * h > rest)
+        --reach;
+    while (Wide{reach + 1} * (reach + 1) * h * h <= rest)
+        ++reach;
+    if (((reach + w) & 1) == 0)
+        --reach;
+    if (reach < 0)
+        return std::nullopt;
+    // 2x + 1 - left - right runs from -reach to reach; both ends are whole.
+    const std::int64_t first = (l + r - reach - 1) / 2;
+    const std::int64_t last = (l + r + reach - 1) / 2;
+    return std::pair{static_cast<int>(std::clamp(first, -kFar, kFar)),
+                     static_cast<int>(std::clamp(last + 1, -kFar, kFar))};
+}
 
 std::vector<std::int32_t> SerialiseMask(const EditMask &mask)
 {

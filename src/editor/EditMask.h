@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vmk::editor {
@@ -75,6 +76,10 @@ private:
     std::size_t m_stride = 0;
     std::vector<std::uint8_t> m_bits;
 };
+
+// The pixels [first, second) of row y whose centres lie inside the ellipse of the box [left,
+// right) x [top, bottom), or none.
+std::optional<std::pair<int, int>> EllipseRowRun(int left, int top, int right, int bottom, int y);
 
 // The pixels the mask selects on a width x height picture. Rectangles take [left, right) x
 // [top, bottom) of their two corners, ellipses the pixel centres inside the ellipse of that box,

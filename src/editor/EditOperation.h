@@ -16,7 +16,9 @@ enum class FunctionId : int {
     Crop = 12,
     AreaBrightness = 13,
     RedEye = 16,
+    Defocus = 19,
     AreaSharpenBlur = 20,
+    Fade = 21,
     SharpenBlur = 22,
     AreaBalance = 23,
     AutoAdjust = 24,
@@ -94,6 +96,26 @@ struct AreaSharpenParams
     SharpenParams sharpen;
     MaskUse area;
 };
+// The shape (0 oval, 1 round rectangle, 2 square rectangle) in its box, and the round
+// rectangle's corner size.
+struct BackgroundArea
+{
+    int shape = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int cornerWidth = 32, cornerHeight = 32;
+};
+struct DefocusParams
+{
+    BackgroundArea outline;
+    int strength = 0; // 0..100
+    bool soft = false;
+};
+struct FadeParams
+{
+    BackgroundArea outline;
+    int transition = 50; // 0..100
+    std::uint32_t colour = 0xFFFFFF; // 0xRRGGBB
+};
 struct RedEyeParams
 {
     int left = 0, top = 0, right = 0, bottom = 0; // the ellipse's box, picture pixels
@@ -103,7 +125,8 @@ struct RedEyeParams
 using OperationParams =
     std::variant<NoParams, BrightnessContrastParams, BalanceParams, CropParams, SharpenParams,
                  AutoAdjustParams, ResizeParams, HslParams, RotateParams, AreaBrightnessParams,
-                 AreaBalanceParams, AreaHslParams, AreaSharpenParams, RedEyeParams>;
+                 AreaBalanceParams, AreaHslParams, AreaSharpenParams, RedEyeParams, DefocusParams,
+                 FadeParams>;
 
 struct EditOperation
 {

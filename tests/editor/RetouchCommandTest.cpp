@@ -157,7 +157,7 @@ TEST_F(RetouchCommand, MaskedFunctionsChangeOnlyTheMask)
     }
 }
 
-TEST_F(RetouchCommand, MasksAreCheckedAndLongOutlinesCut)
+TEST_F(RetouchCommand, MasksShapesAndAmountsAreCheckedAndLongOutlinesCut)
 {
     const std::vector<std::string> refused[] = {
         {"area-sharpen:20"}, // no mask
@@ -166,7 +166,14 @@ TEST_F(RetouchCommand, MasksAreCheckedAndLongOutlinesCut)
         {"area-sharpen:20", "--mask", "add:rect:1,2,3"},
         {"area-sharpen:20", "--mask", "add:poly:1,2;3"},
         {"area-sharpen:20", "--mask", "invert", "--feather", "101"},
-        {"redeye:1,1,9,9,50,101"}};
+        {"redeye:1,1,9,9,50,101"},
+        {"defocus:star:10,10,50,50:8,8:40"},
+        {"defocus:oval:10,10,50:8,8:40"},
+        {"defocus:oval:10,10,50,50:8,8:40:hard"},
+        {"defocus:oval:50,10,10,50:8,8:40"},
+        {"fade:round:10,10,50,50:8,8:40:FFF"},
+        {"fade:round:10,10,50,50:8,8:101:FFFFFF"},
+        {"fade:round:10,10,50,50:8,8:40"}};
     for (const auto &args : refused) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const ToolResult result = retouch(args);

@@ -9,6 +9,7 @@
 #include "images/CIDImage.h"
 #include "renditions/EditorLink.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -37,7 +38,8 @@ constexpr Positional kPositionals[] = {
      "resize:W,H auto:S,B brightness:L,M,D,C balance:R,G,B hsl:H,S,L sharpen:A (below 0 blurs) "
      "grey; amounts -100 to 100. Inside the mask (--mask): area-brightness:L,M,D,C "
      "area-balance:R,G,B area-hsl:H,S,L area-sharpen:A. redeye:L,T,R,B,SAT,RANGE (the ellipse's "
-     "box; 0 to 100)",
+     "box; 0 to 100). Outside an oval, a round or a square rectangle (corners CW x CH): "
+     "defocus:oval|round|square:L,T,R,B:CW,CH:S[:soft] fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB",
      Arity::Many}};
 constexpr Option kOptions[] = {
     {"--photo", "",
@@ -147,6 +149,60 @@ EditOperation MakeOperation(FunctionId type, vmk::editor::OperationParams params
     return {type, 0, vmk::editor::FunctionName(type), params};
 }
 
+std::vector<std::string_view> SplitColons(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t colon = text.find(':');
+        parts.push_back(text.substr(0, colon));
+        if (colon == std::string_view::npos)
+            return parts;
+        text.remove_prefix(colon + 1);
+    }
+}
+
+// SHAPE, L,T,R,B and CW,CH of defocus and fade.
+std::optional<vmk::editor::BackgroundArea>
+ParseOutline(std::string_view shape, std::string_view box, std::string_view corner)
+{
+    const std::string_view kShapes[] = {"oval", "round", "square"};
+    const auto found = std::find(std::begin(kShapes), std::end(kShapes), shape);
+    const auto rectangle = ParseList(box, 4);
+    const auto size = ParseList(corner, 2);
+    if (found == std::end(kShapes) || !rectangle || !size)
+        return std::nullopt;
+    return vmk::editor::BackgroundArea{static_cast<int>(found - std::begin(kShapes)),
+                                       (*rectangle)[0],
+                                       (*rectangle)[1],
+                                       (*rectangle)[2],
+                                       (*rectangle)[3],
+                                       (*size)[0],
+                                       (*size)[1]};
+}
+
+// defocus:SHAPE:L,T,R,B:CW,CH:S[:soft] and fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB.
+std::optional<EditOperation> ParseBackgroundOperation(std::string_view text)
+{
+    const std::vector<std::string_view> parts = SplitColons(text);
+    if (parts.size() < 5)
+        return std::nullopt;
+    const auto outline = ParseOutline(parts[1], parts[2], parts[3]);
+    const auto amount = ParseInt(parts[4]);
+    if (!outline || !amount)
+        return std::nullopt;
+    if (parts[0] == "defocus" && (parts.size() == 5 || (parts.size() == 6 && parts[5] == "soft")))
+        return MakeOperation(FunctionId::Defocus,
+                             vmk::editor::DefocusParams{*outline, *amount, parts.size() == 6});
+    if (parts[0] != "fade" || parts.size() != 6 || parts[5].size() != 6)
+        return std::nullopt;
+    std::uint32_t colour = 0;
+    const auto [end, error] =
+        std::from_chars(parts[5].data(), parts[5].data() + parts[5].size(), colour, 16);
+    if (error != std::errc() || end != parts[5].data() + parts[5].size())
+        return std::nullopt;
+    return MakeOperation(FunctionId::Fade, vmk::editor::FadeParams{*outline, *amount, colour});
+}
+
 // One OP argument as an operation; nullopt when it is not one.
 std::optional<EditOperation> ParseOperation(std::string_view text)
 {
@@ -158,6 +214,8 @@ std::optional<EditOperation> ParseOperation(std::string_view text)
         return MakeOperation(FunctionId::Mirror, vmk::editor::RotateParams{0});
     if (name == "grey" && none)
         return MakeOperation(FunctionId::Grey, vmk::editor::NoParams{});
+    if (name == "defocus" || name == "fade")
+        return ParseBackgroundOperation(text);
     const struct
     {
         std::string_view name;
