@@ -3,6 +3,7 @@
 #include "editor/Adjustments.h"
 #include "editor/AreaOperations.h"
 #include "editor/BackgroundOperations.h"
+#include "editor/BrushOperations.h"
 #include "editor/EditMask.h"
 #include "editor/ToneCurve.h"
 
@@ -70,6 +71,31 @@ Feather FeatherOf(const MaskUse &area)
     return {area.feather, area.featherWidth};
 }
 
+std::string CheckStroke(int transparency, int diameter, const std::vector<MaskPoint> &stroke,
+                        const MaskUse &area)
+{
+    if (transparency < 0 || transparency > 100)
+        return "the transparency must be from 0 to 100";
+    if (diameter < 1 || diameter > 2000)
+        return "the brush diameter must be from 1 to 2000";
+    if (stroke.empty() || stroke.size() > kMaxMaskPoints)
+        return "a stroke has 1 to 1000 points";
+    return CheckMaskUse(area);
+}
+
+// The stroke's pixels within the mask, if there is one.
+Selection StrokeOf(const std::vector<MaskPoint> &points, int diameter, const MaskUse &area,
+                   const CIDImage &image)
+{
+    Selection stroke = StrokeSelection(points, diameter, image.Width(), image.Height());
+    const std::optional<EditMask> mask = ParseMask(area.mask);
+    if (!mask)
+        return Selection(image.Width(), image.Height());
+    if (!mask->empty())
+        stroke.intersect(RasteriseMask(*mask, image.Width(), image.Height()));
+    return stroke;
+}
+
 } // namespace
 
 const char *FunctionName(FunctionId id)
@@ -115,6 +141,10 @@ const char *FunctionName(FunctionId id)
         return "Defocus background";
     case FunctionId::Fade:
         return "Fade out background";
+    case FunctionId::Clone:
+        return "Clone";
+    case FunctionId::Paint:
+        return "Paint";
     }
     return "";
 }
@@ -153,6 +183,12 @@ std::string CheckOperation(const EditOperation &operation)
                 return p.saturation >= 0 && p.saturation <= 100 && p.range >= 0 && p.range <= 100
                     ? ""
                     : "the saturation threshold and the colour range must be from 0 to 100";
+            else if constexpr (std::is_same_v<P, CloneParams>)
+                return CheckStroke(p.transparency, p.diameter, p.stroke, p.area);
+            else if constexpr (std::is_same_v<P, PaintParams>)
+                return p.colour <= 0xFFFFFF
+                    ? CheckStroke(p.transparency, p.diameter, p.stroke, p.area)
+                    : "the colour must be RRGGBB";
             else if constexpr (std::is_same_v<P, DefocusParams>)
                 return CheckBackground(p.outline, p.strength);
             else if constexpr (std::is_same_v<P, FadeParams>)
@@ -178,6 +214,12 @@ PictureSize ResizeBox(int pictureWidth, int pictureHeight, int width, int height
             > static_cast<long long>(pictureWidth) * height)
         height = width;
     return {width, height};
+}
+
+bool NeedsMask(FunctionId id)
+{
+    return id == FunctionId::AreaBrightness || id == FunctionId::AreaBalance
+        || id == FunctionId::AreaHsl || id == FunctionId::AreaSharpenBlur;
 }
 
 bool ChangesGeometry(FunctionId id)
@@ -264,6 +306,18 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int t
     case FunctionId::AreaSharpenBlur: {
         const auto &p = std::get<AreaSharpenParams>(params);
         AreaSharpenBlur(image, AreaOf(p.area, image), FeatherOf(p.area), p.sharpen.amount, threads);
+        return codec::kOk;
+    }
+    case FunctionId::Clone: {
+        const auto &p = std::get<CloneParams>(params);
+        CloneStroke(image, StrokeOf(p.stroke, p.diameter, p.area, image), FeatherOf(p.area),
+                    p.transparency, p.offsetX, p.offsetY, threads);
+        return codec::kOk;
+    }
+    case FunctionId::Paint: {
+        const auto &p = std::get<PaintParams>(params);
+        PaintStroke(image, StrokeOf(p.stroke, p.diameter, p.area, image), FeatherOf(p.area),
+                    p.transparency, p.colour, threads);
         return codec::kOk;
     }
     case FunctionId::Defocus: {

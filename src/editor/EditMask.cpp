@@ -247,6 +247,16 @@ void Selection::flip(int y, int left, int right)
     change(y, left, right, [](std::uint8_t &b, std::uint8_t m) { b ^= m; });
 }
 
+void Selection::intersect(const Selection &other)
+{
+    if (other.m_width != m_width || other.m_height != m_height) {
+        std::fill(m_bits.begin(), m_bits.end(), 0);
+        return;
+    }
+    for (std::size_t i = 0; i < m_bits.size(); ++i)
+        m_bits[i] &= other.m_bits[i];
+}
+
 Selection RasteriseMask(const EditMask &mask, int width, int height)
 {
     Selection selection(width, height);

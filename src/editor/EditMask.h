@@ -67,6 +67,8 @@ public:
     void set(int y, int left, int right);
     void clear(int y, int left, int right);
     void flip(int y, int left, int right);
+    // Keeps only what other (of the same size) selects too.
+    void intersect(const Selection &other);
 
 private:
     template<typename Change> void change(int y, int left, int right, Change change);

@@ -3,6 +3,8 @@
 // One recorded edit: a head (function, step within its group, menu text) and the parameters of its
 // function. Operations are values; the session's two lists own them.
 
+#include "editor/EditMask.h"
+
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -16,6 +18,7 @@ enum class FunctionId : int {
     Crop = 12,
     AreaBrightness = 13,
     RedEye = 16,
+    Clone = 18,
     Defocus = 19,
     AreaSharpenBlur = 20,
     Fade = 21,
@@ -24,6 +27,7 @@ enum class FunctionId : int {
     AutoAdjust = 24,
     Grey = 25,
     Resize = 28,
+    Paint = 27,
     HueSaturationLightness = 31,
     AreaHsl = 32,
     RotateLeft = 80,
@@ -116,6 +120,24 @@ struct FadeParams
     int transition = 50; // 0..100
     std::uint32_t colour = 0xFFFFFF; // 0xRRGGBB
 };
+// One brush stroke: round dabs of the diameter along the points (picture pixels), clipped to the
+// mask (an empty mask is the whole picture).
+struct CloneParams
+{
+    int transparency = 0; // 0..100
+    int diameter = 16;
+    int offsetX = 0, offsetY = 0; // from the stroke to its source
+    MaskUse area;
+    std::vector<MaskPoint> stroke;
+};
+struct PaintParams
+{
+    int transparency = 0; // 0..100
+    std::uint32_t colour = 0; // 0xRRGGBB
+    int diameter = 16;
+    MaskUse area;
+    std::vector<MaskPoint> stroke;
+};
 struct RedEyeParams
 {
     int left = 0, top = 0, right = 0, bottom = 0; // the ellipse's box, picture pixels
@@ -126,7 +148,7 @@ using OperationParams =
     std::variant<NoParams, BrightnessContrastParams, BalanceParams, CropParams, SharpenParams,
                  AutoAdjustParams, ResizeParams, HslParams, RotateParams, AreaBrightnessParams,
                  AreaBalanceParams, AreaHslParams, AreaSharpenParams, RedEyeParams, DefocusParams,
-                 FadeParams>;
+                 FadeParams, CloneParams, PaintParams>;
 
 struct EditOperation
 {

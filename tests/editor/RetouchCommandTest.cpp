@@ -173,7 +173,12 @@ TEST_F(RetouchCommand, MasksShapesAndAmountsAreCheckedAndLongOutlinesCut)
         {"defocus:oval:50,10,10,50:8,8:40"},
         {"fade:round:10,10,50,50:8,8:40:FFF"},
         {"fade:round:10,10,50,50:8,8:101:FFFFFF"},
-        {"fade:round:10,10,50,50:8,8:40"}};
+        {"fade:round:10,10,50,50:8,8:40"},
+        {"clone:0,5,3:1,1;5,5"},
+        {"clone:0,0,3,3:1,1;5,5"},
+        {"clone:0,5,3,3:1,1;5"},
+        {"paint:101,FF0000,5:1,1"},
+        {"paint:0,FF00,5:1,1"}};
     for (const auto &args : refused) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const ToolResult result = retouch(args);

@@ -39,7 +39,9 @@ constexpr Positional kPositionals[] = {
      "grey; amounts -100 to 100. Inside the mask (--mask): area-brightness:L,M,D,C "
      "area-balance:R,G,B area-hsl:H,S,L area-sharpen:A. redeye:L,T,R,B,SAT,RANGE (the ellipse's "
      "box; 0 to 100). Outside an oval, a round or a square rectangle (corners CW x CH): "
-     "defocus:oval|round|square:L,T,R,B:CW,CH:S[:soft] fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB",
+     "defocus:oval|round|square:L,T,R,B:CW,CH:S[:soft] fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB. "
+     "Brush strokes through X,Y;X,Y... within the mask, if one is given: "
+     "clone:T,D,DX,DY:PTS paint:T,RRGGBB,D:PTS (T transparency, D diameter)",
      Arity::Many}};
 constexpr Option kOptions[] = {
     {"--photo", "",
@@ -180,6 +182,41 @@ ParseOutline(std::string_view shape, std::string_view box, std::string_view corn
                                        (*size)[1]};
 }
 
+// clone:T,D,DX,DY:PTS and paint:T,RRGGBB,D:PTS.
+std::optional<EditOperation> ParseStroke(std::string_view text)
+{
+    const std::vector<std::string_view> parts = SplitColons(text);
+    if (parts.size() != 3)
+        return std::nullopt;
+    auto points = ParsePoints(parts[2]);
+    if (!points)
+        return std::nullopt;
+    if (parts[0] == "clone") {
+        const auto v = ParseList(parts[1], 4);
+        if (!v)
+            return std::nullopt;
+        return MakeOperation(
+            FunctionId::Clone,
+            vmk::editor::CloneParams{(*v)[0], (*v)[1], (*v)[2], (*v)[3], {}, std::move(*points)});
+    }
+    const std::size_t first = parts[1].find(',');
+    const std::size_t last = parts[1].rfind(',');
+    if (first == std::string_view::npos || last == first)
+        return std::nullopt;
+    const auto transparency = ParseInt(parts[1].substr(0, first));
+    const std::string_view colour = parts[1].substr(first + 1, last - first - 1);
+    const auto diameter = ParseInt(parts[1].substr(last + 1));
+    std::uint32_t rgb = 0;
+    const auto [end, error] =
+        std::from_chars(colour.data(), colour.data() + colour.size(), rgb, 16);
+    if (!transparency || !diameter || colour.size() != 6 || error != std::errc()
+        || end != colour.data() + colour.size())
+        return std::nullopt;
+    return MakeOperation(
+        FunctionId::Paint,
+        vmk::editor::PaintParams{*transparency, rgb, *diameter, {}, std::move(*points)});
+}
+
 // defocus:SHAPE:L,T,R,B:CW,CH:S[:soft] and fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB.
 std::optional<EditOperation> ParseBackgroundOperation(std::string_view text)
 {
@@ -216,6 +253,8 @@ std::optional<EditOperation> ParseOperation(std::string_view text)
         return MakeOperation(FunctionId::Grey, vmk::editor::NoParams{});
     if (name == "defocus" || name == "fade")
         return ParseBackgroundOperation(text);
+    if (name == "clone" || name == "paint")
+        return ParseStroke(text);
     const struct
     {
         std::string_view name;
@@ -449,16 +488,13 @@ int RunRetouch(const Invocation &invocation)
         auto operation = ParseOperation(invocation.args[i]);
         if (!operation)
             return Usage(invocation, "not an operation: \"" + invocation.args[i] + "\"");
-        bool masked = false;
         std::visit(
             [&](auto &p) {
-                if constexpr (requires { p.area; }) {
+                if constexpr (requires { p.area; })
                     p.area = area;
-                    masked = true;
-                }
             },
             operation->params);
-        if (masked && mask.empty())
+        if (vmk::editor::NeedsMask(operation->type) && mask.empty())
             return Usage(invocation, "Edit mask must be created before using " + operation->name);
         if (const std::string problem = vmk::editor::CheckOperation(*operation); !problem.empty())
             return Usage(invocation, invocation.args[i] + ": " + problem);
