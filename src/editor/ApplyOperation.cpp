@@ -145,6 +145,8 @@ const char *FunctionName(FunctionId id)
         return "Clone";
     case FunctionId::Paint:
         return "Paint";
+    case FunctionId::MaskPanel:
+        return "Create/Modify Edit Mask";
     }
     return "";
 }
@@ -269,6 +271,8 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int t
     }
     case FunctionId::Grey:
         ConvertToGrey(image, threads);
+        break;
+    case FunctionId::MaskPanel:
         break;
     case FunctionId::Resize: {
         const auto &p = std::get<ResizeParams>(params);

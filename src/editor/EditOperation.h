@@ -28,6 +28,7 @@ enum class FunctionId : int {
     Grey = 25,
     Resize = 28,
     Paint = 27,
+    MaskPanel = 30, // the mask panel: edits the mask, records nothing
     HueSaturationLightness = 31,
     AreaHsl = 32,
     RotateLeft = 80,

@@ -40,12 +40,16 @@ std::span<const SliderGroup> PanelSliders(FunctionId id)
     case FunctionId::AutoAdjust:
         return kAutoAdjust;
     case FunctionId::BrightnessContrast:
+    case FunctionId::AreaBrightness:
         return kBrightnessContrast;
     case FunctionId::ColorBalance:
+    case FunctionId::AreaBalance:
         return kBalance;
     case FunctionId::HueSaturationLightness:
+    case FunctionId::AreaHsl:
         return kHsl;
     case FunctionId::SharpenBlur:
+    case FunctionId::AreaSharpenBlur:
         return kSharpen;
     case FunctionId::RotateAngle:
         return kAngle;
@@ -75,6 +79,18 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
         break;
     case FunctionId::SharpenBlur:
         operation.params = SharpenParams{v(0)};
+        break;
+    case FunctionId::AreaBrightness:
+        operation.params = AreaBrightnessParams{{v(0), v(1), v(2), v(3)}, {}};
+        break;
+    case FunctionId::AreaBalance:
+        operation.params = AreaBalanceParams{{v(0), v(1), v(2)}, {}};
+        break;
+    case FunctionId::AreaHsl:
+        operation.params = AreaHslParams{{v(0), v(1), v(2)}, {}};
+        break;
+    case FunctionId::AreaSharpenBlur:
+        operation.params = AreaSharpenParams{{v(0)}, {}};
         break;
     case FunctionId::RotateAngle:
         operation.params = RotateParams{v(0)};

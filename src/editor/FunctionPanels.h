@@ -23,7 +23,8 @@ bool IsImmediate(FunctionId id);
 // The panel's slider groups, in the panel's order; empty for immediate functions and for those
 // whose panels are not sliders (crop, resize).
 std::span<const SliderGroup> PanelSliders(FunctionId id);
-// The operation of an immediate function, or of a panel's values in PanelSliders order.
+// The operation of an immediate function, or of a panel's values in PanelSliders order; the
+// area functions' mask and feathering are left for the caller.
 EditOperation MakeOperation(FunctionId id, std::span<const int> values = {});
 // OK records auto adjust and the rotation whatever the values, the others only when a value is
 // not 0.

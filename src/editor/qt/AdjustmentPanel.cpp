@@ -1,8 +1,11 @@
 #include "editor/qt/AdjustmentPanel.h"
 
+#include "editor/ApplyOperation.h"
 #include "editor/FunctionPanels.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -12,7 +15,7 @@
 
 namespace vmk::editor {
 
-AdjustmentPanel::AdjustmentPanel(FunctionId id, QWidget *parent)
+AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget *parent)
     : QWidget(parent)
     , m_function(id)
 {
@@ -70,6 +73,30 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, QWidget *parent)
     }
     layout->addLayout(grid);
 
+    if (NeedsMask(id)) {
+        auto *group = new QGroupBox(QStringLiteral("Photo Mask"), this);
+        auto *rows = new QGridLayout(group);
+        m_showMask = new QCheckBox(QStringLiteral("Show Mask"), group);
+        m_showMask->setObjectName(QStringLiteral("showMask"));
+        m_showMask->setChecked(mask.show);
+        m_feather = new QCheckBox(QStringLiteral("Feathered Edges"), group);
+        m_feather->setObjectName(QStringLiteral("feather"));
+        m_feather->setChecked(mask.feather);
+        m_featherWidth = new QSpinBox(group);
+        m_featherWidth->setObjectName(QStringLiteral("featherWidth"));
+        m_featherWidth->setRange(0, 100);
+        m_featherWidth->setValue(mask.featherWidth);
+        m_featherWidth->setKeyboardTracking(false);
+        rows->addWidget(m_showMask, 0, 0, 1, 3);
+        rows->addWidget(m_feather, 1, 0);
+        rows->addWidget(m_featherWidth, 1, 1);
+        rows->addWidget(new QLabel(QStringLiteral("Pixels"), group), 1, 2);
+        connect(m_showMask, &QCheckBox::toggled, this, &AdjustmentPanel::showMaskChanged);
+        connect(m_feather, &QCheckBox::toggled, this, &AdjustmentPanel::valuesChanged);
+        connect(m_featherWidth, &QSpinBox::valueChanged, this, &AdjustmentPanel::valuesChanged);
+        layout->addWidget(group);
+    }
+
     auto *buttons = new QHBoxLayout;
     const auto button = [&](const char *text, const char *name) {
         auto *b = new QPushButton(QString::fromUtf8(text), this);
@@ -92,6 +119,13 @@ std::vector<int> AdjustmentPanel::values() const
     for (const QSpinBox *box : m_boxes)
         values.push_back(box->value());
     return values;
+}
+
+MaskOptions AdjustmentPanel::maskOptions() const
+{
+    if (!m_showMask)
+        return {};
+    return {m_showMask->isChecked(), m_feather->isChecked(), m_featherWidth->value()};
 }
 
 void AdjustmentPanel::reset()

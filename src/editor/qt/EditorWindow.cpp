@@ -7,6 +7,7 @@
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/ImageView.h"
+#include "editor/qt/MaskPanel.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "platform/qt/WaitCursor.h"
@@ -65,11 +66,17 @@ std::vector<MenuGroup> EditingGroups(bool hostMode)
          {FunctionId::AutoAdjust, FunctionId::BrightnessContrast, FunctionId::ColorBalance,
           FunctionId::HueSaturationLightness, FunctionId::SharpenBlur})
         whole.push_back(id);
-    return {{"Whole Photo Operations", whole},
-            {"Rotate",
-             {FunctionId::RotateLeft, FunctionId::RotateRight, FunctionId::Rotate180,
-              FunctionId::RotateAngle, FunctionId::Mirror}},
-            {"Special Effects", {FunctionId::Grey}}};
+    // An empty title: the functions stand at the top level.
+    return {
+        {"Whole Photo Operations", whole},
+        {"Rotate",
+         {FunctionId::RotateLeft, FunctionId::RotateRight, FunctionId::Rotate180,
+          FunctionId::RotateAngle, FunctionId::Mirror}},
+        {"", {FunctionId::MaskPanel}},
+        {"Touch-up/Masked Operations",
+         {FunctionId::AreaBrightness, FunctionId::AreaBalance, FunctionId::AreaHsl,
+          FunctionId::AreaSharpenBlur, FunctionId::RedEye, FunctionId::Clone, FunctionId::Paint}},
+        {"Special Effects", {FunctionId::Defocus, FunctionId::Fade, FunctionId::Grey}}};
 }
 
 QString FunctionActionName(FunctionId id)
@@ -102,6 +109,7 @@ EditorWindow::EditorWindow(const EditorStart &start, const EditorServices &servi
               return ApplyOperation(operation, image, kOnePerCore);
           })
     , m_recent(services.settings)
+    , m_maskOptions(std::make_unique<MaskOptions>())
 {
     setObjectName(QStringLiteral("EditorWindow"));
     if (m_hostMode) {
@@ -157,8 +165,10 @@ void EditorWindow::buildWindow()
             QAction *action =
                 addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
                            [this, id] { runFunction(id); });
-            // Crop and resize need the view's rectangle and the size choices: not here yet.
-            action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty());
+            // Crop, resize, red eye, clone, paint, defocus and fade need tools of the view this
+            // window does not have yet.
+            action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
+                               || id == FunctionId::MaskPanel);
             m_functions.push_back(action);
         }
 
@@ -213,6 +223,7 @@ void EditorWindow::buildWindow()
     m_scroll->setAlignment(Qt::AlignCenter);
     m_view = new ImageView;
     m_scroll->setWidget(m_view);
+    connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
     right->addWidget(m_scroll, 1);
     auto *zoomRow = new QHBoxLayout;
     zoomRow->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
@@ -299,9 +310,16 @@ void EditorWindow::rebuildMenu()
     }
     std::size_t next = 0;
     for (const MenuGroup &editing : EditingGroups(m_hostMode)) {
-        QTreeWidgetItem *item = group(QString::fromUtf8(editing.title));
-        for (std::size_t i = 0; i < editing.functions.size(); ++i)
-            addItem(item, m_functions[next++]);
+        QTreeWidgetItem *item = *editing.title ? group(QString::fromUtf8(editing.title)) : nullptr;
+        for (std::size_t i = 0; i < editing.functions.size(); ++i) {
+            if (item) {
+                addItem(item, m_functions[next++]);
+                continue;
+            }
+            QAction *action = m_functions[next++];
+            auto *top = new QTreeWidgetItem(m_menu, {action->text()});
+            top->setData(0, Qt::UserRole, QVariant::fromValue(action));
+        }
     }
     m_menu->expandAll();
 }
@@ -413,8 +431,18 @@ bool EditorWindow::mayEdit()
 
 void EditorWindow::runFunction(FunctionId id)
 {
-    if (m_panel || !mayEdit())
+    if (m_panel || m_maskPanel || !mayEdit())
         return;
+    if (id == FunctionId::MaskPanel) {
+        openMaskPanel();
+        return;
+    }
+    if (NeedsMask(id) && m_mask.empty()) {
+        std::string text(kMaskNeeded);
+        text.replace(text.find("%s"), 2, FunctionName(id));
+        m_prompt.tell(text, PromptIcon::Information, std::string(kEditorCaption));
+        return;
+    }
     if (!IsImmediate(id)) {
         openPanel(id);
         return;
@@ -427,30 +455,54 @@ void EditorWindow::runFunction(FunctionId id)
     }
     m_session.AddOperation(std::move(operation));
     showPicture();
-    if (ChangesGeometry(id))
+    if (ChangesGeometry(id)) {
+        m_mask.clear();
+        maskChanged();
         fitZoom();
+    }
     refresh();
 }
 
 void EditorWindow::openPanel(FunctionId id)
 {
-    m_panel = new AdjustmentPanel(id, m_left);
+    m_panel = new AdjustmentPanel(id, *m_maskOptions, m_left);
     m_left->addWidget(m_panel);
     m_left->setCurrentWidget(m_panel);
     connect(m_panel, &AdjustmentPanel::valuesChanged, this, &EditorWindow::previewPanel);
     connect(m_panel, &AdjustmentPanel::okClicked, this, [this] { finishPanel(true); });
     connect(m_panel, &AdjustmentPanel::cancelClicked, this, [this] { finishPanel(false); });
+    connect(m_panel, &AdjustmentPanel::showMaskChanged, this, [this](bool show) {
+        m_maskOptions->show = show;
+        showMaskOverlay();
+    });
     m_previewValues.reset();
+    showMaskOverlay();
     updateTitle();
     // Auto adjust shows its result at once; the others when a value changes.
     if (id == FunctionId::AutoAdjust)
         previewPanel();
 }
 
+EditOperation EditorWindow::panelOperation() const
+{
+    EditOperation operation = MakeOperation(m_panel->function(), m_panel->values());
+    const MaskOptions options = m_panel->maskOptions();
+    std::visit(
+        [&](auto &p) {
+            if constexpr (requires { p.area; })
+                p.area = {options.feather, options.featherWidth, SerialiseMask(m_mask)};
+        },
+        operation.params);
+    return operation;
+}
+
 void EditorWindow::previewPanel()
 {
-    const std::vector<int> values = m_panel->values();
-    const EditOperation operation = MakeOperation(m_panel->function(), values);
+    // The values a preview was made for include the feathering.
+    std::vector<int> values = m_panel->values();
+    const MaskOptions options = m_panel->maskOptions();
+    values.push_back(options.feather ? options.featherWidth : -1);
+    const EditOperation operation = panelOperation();
     {
         // The preview is the whole picture, so OK can take it as it is.
         const WaitCursor wait;
@@ -468,9 +520,14 @@ void EditorWindow::previewPanel()
 void EditorWindow::finishPanel(bool ok)
 {
     const FunctionId id = m_panel->function();
-    const std::vector<int> values = m_panel->values();
-    if (ok && RecordsOnOk(id, values)) {
-        EditOperation operation = MakeOperation(id, values);
+    const std::vector<int> sliders = m_panel->values();
+    std::vector<int> values = sliders;
+    const MaskOptions options = m_panel->maskOptions();
+    values.push_back(options.feather ? options.featherWidth : -1);
+    if (NeedsMask(id))
+        *m_maskOptions = options;
+    if (ok && RecordsOnOk(id, sliders)) {
+        EditOperation operation = panelOperation();
         const WaitCursor wait;
         if (m_previewValues == values)
             m_image.TakeFrom(m_preview);
@@ -485,9 +542,85 @@ void EditorWindow::finishPanel(bool ok)
     m_panel = nullptr;
     m_left->setCurrentIndex(0);
     showPicture();
-    if (ok && ChangesGeometry(id))
+    if (ok && ChangesGeometry(id)) {
+        m_mask.clear();
         fitZoom();
+    }
+    showMaskOverlay();
     refresh();
+}
+
+void EditorWindow::openMaskPanel()
+{
+    m_maskPanel = new MaskPanel(m_maskTool, m_maskMode, m_left);
+    m_left->addWidget(m_maskPanel);
+    m_left->setCurrentWidget(m_maskPanel);
+    const auto tool = [this] {
+        m_view->setDrawingTool(m_maskPanel->tool());
+    };
+    connect(m_maskPanel, &MaskPanel::toolChanged, this, tool);
+    connect(m_maskPanel, &MaskPanel::undoLastClicked, this, [this] {
+        if (!m_mask.empty())
+            m_mask.pop_back();
+        maskChanged();
+    });
+    connect(m_maskPanel, &MaskPanel::invertClicked, this, [this] {
+        m_mask.push_back({MaskKind::Rectangle, MaskCombine::Invert, {}});
+        maskChanged();
+    });
+    connect(m_maskPanel, &MaskPanel::clearClicked, this, [this] {
+        m_mask.clear();
+        maskChanged();
+    });
+    connect(m_maskPanel, &MaskPanel::okClicked, this, [this] { closeMaskPanel(true); });
+    connect(m_maskPanel, &MaskPanel::cancelClicked, this, [this] { closeMaskPanel(false); });
+    tool();
+    setWindowTitle(Text(EditorTitle(FunctionName(FunctionId::MaskPanel))));
+    // The mask is shown while it is edited.
+    m_maskOptions->show = true;
+    showMaskOverlay();
+}
+
+void EditorWindow::closeMaskPanel(bool ok)
+{
+    // Neither removes shapes; OK keeps the tool and mode for the next visit.
+    if (ok) {
+        m_maskTool = m_maskPanel->tool();
+        m_maskMode = m_maskPanel->mode();
+    }
+    m_view->setDrawingTool(std::nullopt);
+    m_left->removeWidget(m_maskPanel);
+    m_maskPanel->deleteLater();
+    m_maskPanel = nullptr;
+    m_left->setCurrentIndex(0);
+    showMaskOverlay();
+    refresh();
+}
+
+void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bool cut)
+{
+    if (!m_maskPanel)
+        return;
+    if (cut)
+        m_prompt.tell(std::string(kTooManyMaskPoints), PromptIcon::Information,
+                      std::string(kEditorCaption));
+    m_mask.push_back({kind, m_maskPanel->mode(), std::move(points)});
+    maskChanged();
+}
+
+void EditorWindow::maskChanged()
+{
+    showMaskOverlay();
+    if (m_panel)
+        previewPanel();
+}
+
+void EditorWindow::showMaskOverlay()
+{
+    const bool shown =
+        !m_mask.empty() && m_maskOptions->show && (m_maskPanel || m_panel) && !m_image.IsEmpty();
+    m_view->setMaskOverlay(shown ? RasteriseMask(m_mask, m_image.Width(), m_image.Height())
+                                 : Selection());
 }
 
 void EditorWindow::undoTo(std::size_t index)
