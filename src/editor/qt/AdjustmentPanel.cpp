@@ -87,10 +87,10 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
         m_featherWidth->setRange(0, 100);
         m_featherWidth->setValue(mask.featherWidth);
         m_featherWidth->setKeyboardTracking(false);
-        rows->addWidget(m_showMask, 0, 0, 1, 3);
-        rows->addWidget(m_feather, 1, 0);
-        rows->addWidget(m_featherWidth, 1, 1);
-        rows->addWidget(new QLabel(QStringLiteral("Pixels"), group), 1, 2);
+        rows->addWidget(m_showMask, 0, 0, 1, 2);
+        rows->addWidget(m_feather, 1, 0, 1, 2);
+        rows->addWidget(m_featherWidth, 2, 0);
+        rows->addWidget(new QLabel(QStringLiteral("Pixels"), group), 2, 1);
         connect(m_showMask, &QCheckBox::toggled, this, &AdjustmentPanel::showMaskChanged);
         connect(m_feather, &QCheckBox::toggled, this, &AdjustmentPanel::valuesChanged);
         connect(m_featherWidth, &QSpinBox::valueChanged, this, &AdjustmentPanel::valuesChanged);
