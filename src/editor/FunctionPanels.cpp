@@ -12,6 +12,8 @@ constexpr SliderGroup kBalance[] = {{"Red"}, {"Green"}, {"Blue"}};
 constexpr SliderGroup kHsl[] = {{"Hue"}, {"Saturation"}, {"Lightness"}};
 constexpr SliderGroup kSharpen[] = {{"Blur / Sharpen"}};
 constexpr SliderGroup kAngle[] = {{"Angle", -360, 360}};
+constexpr SliderGroup kRedEye[] = {{"Select saturation threshhold", 0, 100, 50},
+                                   {"Select color range", 0, 100, 75}};
 
 int At(std::span<const int> values, std::size_t i)
 {
@@ -53,6 +55,8 @@ std::span<const SliderGroup> PanelSliders(FunctionId id)
         return kSharpen;
     case FunctionId::RotateAngle:
         return kAngle;
+    case FunctionId::RedEye:
+        return kRedEye;
     default:
         return {};
     }
@@ -94,6 +98,9 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
         break;
     case FunctionId::RotateAngle:
         operation.params = RotateParams{v(0)};
+        break;
+    case FunctionId::RedEye: // the ellipse is the view's
+        operation.params = RedEyeParams{0, 0, 0, 0, v(0), v(1)};
         break;
     case FunctionId::RotateLeft:
         operation.params = RotateParams{-90};

@@ -16,6 +16,7 @@ struct SliderGroup
     std::string_view label;
     int min = -100;
     int max = 100;
+    int initial = 0;
 };
 
 // Grey, the quarter turns, the half turn and the mirror: recorded and applied when chosen.

@@ -43,7 +43,7 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
         slider->setTracking(false);
         box->setRange(group.min, group.max);
         box->setKeyboardTracking(false);
-        const int initial = (group.min + group.max) / 2;
+        const int initial = group.initial;
         slider->setValue(initial);
         box->setValue(initial);
         m_initial.push_back(initial);
@@ -95,6 +95,22 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
         connect(m_feather, &QCheckBox::toggled, this, &AdjustmentPanel::valuesChanged);
         connect(m_featherWidth, &QSpinBox::valueChanged, this, &AdjustmentPanel::valuesChanged);
         layout->addWidget(group);
+    }
+
+    if (id == FunctionId::RedEye) {
+        auto *hint = new QLabel(QStringLiteral("Use left mouse button to draw ellipse to cover red "
+                                               "eye area.  Move and resize as necessary to cover "
+                                               "just the eye."),
+                                this);
+        hint->setWordWrap(true);
+        layout->insertWidget(1, hint);
+        for (const auto &[text, name] : {std::pair{"Process another red eye", "processAnother"},
+                                         std::pair{"Undo last operation", "undoLast"}}) {
+            auto *b = new QPushButton(QString::fromUtf8(text), this);
+            b->setObjectName(QString::fromUtf8(name));
+            b->setAutoDefault(false);
+            layout->addWidget(b);
+        }
     }
 
     auto *buttons = new QHBoxLayout;

@@ -165,8 +165,8 @@ void EditorWindow::buildWindow()
             QAction *action =
                 addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
                            [this, id] { runFunction(id); });
-            // Crop, resize, red eye, clone, paint, defocus and fade need tools of the view this
-            // window does not have yet.
+            // Crop, resize, clone, paint, defocus and fade need tools of the view this window
+            // does not have yet.
             action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
                                || id == FunctionId::MaskPanel);
             m_functions.push_back(action);
@@ -477,6 +477,21 @@ void EditorWindow::openPanel(FunctionId id)
     });
     m_previewValues.reset();
     showMaskOverlay();
+    m_visitStart = m_session.done().size();
+    if (id == FunctionId::RedEye) {
+        m_redEye.reset();
+        m_view->setDrawingTool(MaskKind::Ellipse);
+        connect(m_panel->findChild<QPushButton *>(QStringLiteral("processAnother")),
+                &QPushButton::clicked, this, [this] { processRedEye(false); });
+        auto *undoLast = m_panel->findChild<QPushButton *>(QStringLiteral("undoLast"));
+        undoLast->setEnabled(false);
+        connect(undoLast, &QPushButton::clicked, this, [this, undoLast] {
+            if (m_session.done().size() > m_visitStart)
+                m_session.DropFrom(m_session.done().size() - 1);
+            undoLast->setEnabled(m_session.done().size() > m_visitStart);
+            previewPanel();
+        });
+    }
     updateTitle();
     // Auto adjust shows its result at once; the others when a value changes.
     if (id == FunctionId::AutoAdjust)
@@ -493,7 +508,38 @@ EditOperation EditorWindow::panelOperation() const
                 p.area = {options.feather, options.featherWidth, SerialiseMask(m_mask)};
         },
         operation.params);
+    if (auto *redEye = std::get_if<RedEyeParams>(&operation.params); redEye && m_redEye) {
+        redEye->left = m_redEye->left;
+        redEye->top = m_redEye->top;
+        redEye->right = m_redEye->right;
+        redEye->bottom = m_redEye->bottom;
+    }
     return operation;
+}
+
+bool EditorWindow::redEyePanel() const
+{
+    return m_panel && m_panel->function() == FunctionId::RedEye;
+}
+
+void EditorWindow::processRedEye(bool quietly)
+{
+    if (!m_redEye)
+        return;
+    const RedEyeParams &box = *m_redEye;
+    if (box.left < 0 || box.top < 0 || box.right >= m_image.Width()
+        || box.bottom >= m_image.Height()) {
+        if (!quietly)
+            m_prompt.tell(std::string(kInvalidRedEye), PromptIcon::Information,
+                          std::string(kEditorCaption));
+        return;
+    }
+    EditOperation step = panelOperation();
+    step.step = static_cast<int>(m_session.done().size() - m_visitStart);
+    m_session.AddOperation(std::move(step));
+    m_redEye.reset();
+    m_panel->findChild<QPushButton *>(QStringLiteral("undoLast"))->setEnabled(true);
+    previewPanel();
 }
 
 void EditorWindow::previewPanel()
@@ -503,6 +549,19 @@ void EditorWindow::previewPanel()
     const MaskOptions options = m_panel->maskOptions();
     values.push_back(options.feather ? options.featherWidth : -1);
     const EditOperation operation = panelOperation();
+    if (redEyePanel()) {
+        // The steps of this visit, then the ellipse being drawn; OK applies them afresh.
+        const WaitCursor wait;
+        if (m_preview.CopyFrom(m_image) == codec::kOk) {
+            for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
+                ApplyOperation(m_session.done()[i], m_preview, kOnePerCore);
+            if (m_redEye)
+                ApplyOperation(operation, m_preview, kOnePerCore);
+        }
+        m_previewValues = std::vector<int>{};
+        showPicture();
+        return;
+    }
     {
         // The preview is the whole picture, so OK can take it as it is.
         const WaitCursor wait;
@@ -526,7 +585,17 @@ void EditorWindow::finishPanel(bool ok)
     values.push_back(options.feather ? options.featherWidth : -1);
     if (NeedsMask(id))
         *m_maskOptions = options;
-    if (ok && RecordsOnOk(id, sliders)) {
+    if (id == FunctionId::RedEye) {
+        m_view->setDrawingTool(std::nullopt);
+        if (ok) {
+            processRedEye(true);
+            const WaitCursor wait;
+            for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
+                ApplyOperation(m_session.done()[i], m_image, kOnePerCore);
+        } else {
+            m_session.DropFrom(m_visitStart);
+        }
+    } else if (ok && RecordsOnOk(id, sliders)) {
         EditOperation operation = panelOperation();
         const WaitCursor wait;
         if (m_previewValues == values)
@@ -599,6 +668,17 @@ void EditorWindow::closeMaskPanel(bool ok)
 
 void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bool cut)
 {
+    if (redEyePanel() && points.size() == 2) {
+        const std::vector<int> values = m_panel->values();
+        m_redEye = RedEyeParams{std::min(points[0].x, points[1].x),
+                                std::min(points[0].y, points[1].y),
+                                std::max(points[0].x, points[1].x),
+                                std::max(points[0].y, points[1].y),
+                                values.at(0),
+                                values.at(1)};
+        previewPanel();
+        return;
+    }
     if (!m_maskPanel)
         return;
     if (cut)

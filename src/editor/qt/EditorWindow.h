@@ -68,6 +68,7 @@ inline constexpr std::string_view kMustOpenFirst =
 inline constexpr std::string_view kMaskNeeded = "Edit mask must be created before using %s";
 inline constexpr std::string_view kTooManyMaskPoints =
     "Freehand Mask contains too many points (>1000)\nOnly first 1000 are being used";
+inline constexpr std::string_view kInvalidRedEye = "Invalid area specified for Red Eye";
 inline constexpr std::string_view kModifiedBeforeOpening =
     "Photo has been modified.\nSave photo before opening another file?";
 
@@ -125,6 +126,9 @@ private:
     void addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bool cut);
     void maskChanged();
     void showMaskOverlay();
+    // Red eye: the ellipse drawn on the view, and the steps this visit of the panel recorded.
+    void processRedEye(bool quietly);
+    bool redEyePanel() const;
     void undoTo(std::size_t index);
     void redoTo(std::size_t index);
     // Zoom.
@@ -166,6 +170,8 @@ private:
     MaskKind m_maskTool = MaskKind::Rectangle;
     MaskCombine m_maskMode = MaskCombine::Union;
     std::unique_ptr<MaskOptions> m_maskOptions;
+    std::optional<RedEyeParams> m_redEye;
+    std::size_t m_visitStart = 0;
 
     QStackedWidget *m_left = nullptr;
     QTreeWidget *m_menu = nullptr;

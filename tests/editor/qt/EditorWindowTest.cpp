@@ -301,6 +301,53 @@ TEST_F(EditorWindowTest, AMaskDrawnInItsPanelLimitsAnAreaFunctionAndTheRestIsHat
     EXPECT_TRUE(window->mask().empty());
 }
 
+TEST_F(EditorWindowTest, RedEyeRecordsAStepPerEyeAndCancelTakesTheVisitBack)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    const auto red = [&] {
+        Trigger(*window, "function16");
+        return window->panel();
+    };
+    AdjustmentPanel *panel = red();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->values(), (std::vector<int>{50, 75}));
+    Drag(*window->view(), {4, 4}, {16, 16});
+    panel->findChild<QPushButton *>("processAnother")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(start)); // only the preview shows it yet
+    // An ellipse reaching the picture's edge is refused.
+    Drag(*window->view(), {20, 5}, {60, 60});
+    panel->findChild<QPushButton *>("processAnother")->click();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{std::string(kInvalidRedEye)}));
+    EXPECT_EQ(window->session().done().size(), 1u);
+    Drag(*window->view(), {22, 8}, {34, 20});
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 2u);
+    EXPECT_EQ(window->session().done()[1].step, 1);
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(start), codec::kOk);
+    for (const EditOperation &step : window->session().done()) {
+        const auto &p = std::get<RedEyeParams>(step.params);
+        EXPECT_EQ(p.saturation, 50);
+        EXPECT_EQ(p.range, 75);
+        ASSERT_EQ(ApplyOperation(step, expected, 1), codec::kOk);
+    }
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    EXPECT_NE(Bytes(expected), Bytes(start));
+
+    // Cancel takes back every step of its visit.
+    panel = red();
+    Drag(*window->view(), {4, 14}, {16, 26});
+    panel->findChild<QPushButton *>("processAnother")->click();
+    EXPECT_EQ(window->session().done().size(), 3u);
+    panel->findChild<QPushButton *>("cancel")->click();
+    EXPECT_EQ(window->session().done().size(), 2u);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+}
+
 TEST_F(EditorWindowTest, AnUndoWhoseStartPictureIsGoneSaysSoAndKeepsThePicture)
 {
     const std::string path = Picture("a.png");
