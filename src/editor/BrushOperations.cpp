@@ -27,33 +27,54 @@ Selection StrokeSelection(const std::vector<MaskPoint> &points, int diameter, in
         return stroke;
     const double r = diameter / 2.0;
     const auto reach = static_cast<int>(std::ceil(r));
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::size_t segments = points.size() > 1 ? points.size() - 1 : 1;
+    for (std::size_t i = 0; i < segments; ++i) {
         const MaskPoint a = points[i];
-        const MaskPoint b = i + 1 < points.size() ? points[i + 1] : a;
-        if (i + 1 == points.size() && points.size() > 1)
-            break;
-        const int top = std::max(0, std::min(a.y, b.y) - reach);
-        const int bottom = std::min(height - 1, std::max(a.y, b.y) + reach);
-        const int left = std::max(0, std::min(a.x, b.x) - reach);
-        const int right = std::min(width - 1, std::max(a.x, b.x) + reach);
+        const MaskPoint b = points.size() > 1 ? points[i + 1] : a;
         const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
         const double length2 = ex * ex + ey * ey;
+        const auto inside = [&](int x, int y) {
+            const double px = double(x) - a.x, py = double(y) - a.y;
+            const double along =
+                length2 > 0 ? std::clamp((px * ex + py * ey) / length2, 0.0, 1.0) : 0.0;
+            const double dx = px - along * ex, dy = py - along * ey;
+            return dx * dx + dy * dy <= r * r;
+        };
+        const int top = std::max(0, std::min(a.y, b.y) - reach);
+        const int bottom = std::min(height - 1, std::max(a.y, b.y) + reach);
         for (int y = top; y <= bottom; ++y) {
-            // The run of this row within reach of the segment (a capsule is convex).
-            int from = -1, to = -1;
-            for (int x = left; x <= right; ++x) {
-                const double px = double(x) - a.x, py = double(y) - a.y;
-                const double along =
-                    length2 > 0 ? std::clamp((px * ex + py * ey) / length2, 0.0, 1.0) : 0.0;
-                const double dx = px - along * ex, dy = py - along * ey;
-                if (dx * dx + dy * dy <= r * r) {
-                    if (from < 0)
-                        from = x;
-                    to = x + 1;
+            // The capsule is convex: its pixels on a row are one run, found from the extent of
+            // the row's chord (estimated, then settled pixel by pixel at both ends).
+            double lo = std::max(a.x, b.x) + r, hi = std::min(a.x, b.x) - r;
+            for (const MaskPoint end : {a, b}) {
+                const double dy = double(y) - end.y;
+                if (dy * dy <= r * r) {
+                    const double half = std::sqrt(r * r - dy * dy);
+                    lo = std::min(lo, end.x - half);
+                    hi = std::max(hi, end.x + half);
                 }
             }
-            if (from >= 0)
-                stroke.set(y, from, to);
+            if (length2 > 0 && ey != 0) {
+                // Where the line through the segment crosses the row, widened by the
+                // horizontal extent of the band, and kept within the segment's span.
+                const double cross = a.x + (double(y) - a.y) * ex / ey;
+                const double half = r * std::sqrt(length2) / std::abs(ey);
+                lo = std::min(lo, std::max(cross - half, double(std::min(a.x, b.x)) - r));
+                hi = std::max(hi, std::min(cross + half, double(std::max(a.x, b.x)) + r));
+            } else if (length2 > 0 && std::abs(double(y) - a.y) <= r) {
+                lo = std::min(lo, double(std::min(a.x, b.x)));
+                hi = std::max(hi, double(std::max(a.x, b.x)));
+            }
+            if (lo > hi)
+                continue;
+            int from = std::max(0, static_cast<int>(std::floor(lo)) - 1);
+            int to = std::min(width - 1, static_cast<int>(std::ceil(hi)) + 1);
+            while (from <= to && !inside(from, y))
+                ++from;
+            while (to >= from && !inside(to, y))
+                --to;
+            if (from <= to)
+                stroke.set(y, from, to + 1);
         }
     }
     return stroke;

@@ -6,6 +6,7 @@
 #include "editor/ApplyOperation.h"
 #include "images/CIDImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,44 @@ TEST(BrushOperationsTest, AStrokeIsTheCapsuleRoundItsPoints)
     // One point is a dab; outside the picture is cut off.
     EXPECT_EQ(StrokeSelection({{0, 0}}, 5, 20, 20).count(), 8u);
     EXPECT_EQ(StrokeSelection({}, 5, 20, 20).count(), 0u);
+}
+
+// Within diameter / 2 of some segment, pixel by pixel.
+bool NearStroke(const std::vector<MaskPoint> &points, int diameter, int x, int y)
+{
+    const double r = diameter / 2.0;
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, points.size() - 1); ++i) {
+        const MaskPoint a = points[i];
+        const MaskPoint b = points.size() > 1 ? points[i + 1] : a;
+        const double ex = b.x - a.x, ey = b.y - a.y, px = x - a.x, py = y - a.y;
+        const double length2 = ex * ex + ey * ey;
+        const double t = length2 > 0 ? std::clamp((px * ex + py * ey) / length2, 0.0, 1.0) : 0;
+        const double dx = px - t * ex, dy = py - t * ey;
+        if (dx * dx + dy * dy <= r * r)
+            return true;
+    }
+    return false;
+}
+
+TEST(BrushOperationsTest, StrokesOfEveryDirectionAndSizeAreThePixelsNearThem)
+{
+    const std::vector<MaskPoint> strokes[] = {
+        {{3, 3}, {17, 5}, {6, 18}, {6, 18}, {19, 19}},
+        {{10, -4}, {11, 30}},
+        {{-5, 8}, {25, 9}},
+        {{0, 19}, {19, 0}, {2, 1}},
+        {{9, 9}},
+    };
+    for (const auto &stroke : strokes)
+        for (int diameter : {1, 2, 3, 6, 9, 40}) {
+            SCOPED_TRACE(::testing::PrintToString(stroke.size()) + " points, diameter "
+                         + std::to_string(diameter));
+            const Selection selection = StrokeSelection(stroke, diameter, 20, 20);
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x)
+                    ASSERT_EQ(selection.at(x, y), NearStroke(stroke, diameter, x, y))
+                        << x << "," << y;
+        }
 }
 
 TEST(BrushOperationsTest, CloneCopiesTheSourceAtItsTransparencyInsideThePictureOnly)
