@@ -12,6 +12,9 @@ constexpr SliderGroup kBalance[] = {{"Red"}, {"Green"}, {"Blue"}};
 constexpr SliderGroup kHsl[] = {{"Hue"}, {"Saturation"}, {"Lightness"}};
 constexpr SliderGroup kSharpen[] = {{"Blur / Sharpen"}};
 constexpr SliderGroup kAngle[] = {{"Angle", -360, 360}};
+constexpr SliderGroup kDefocus[] = {
+    {"Move the slider to defocus the background of the selected area", 0, 100, 0}};
+constexpr SliderGroup kFade[] = {{"Select transition size", 0, 100, 50}};
 constexpr SliderGroup kRedEye[] = {{"Select saturation threshhold", 0, 100, 50},
                                    {"Select color range", 0, 100, 75}};
 
@@ -57,6 +60,10 @@ std::span<const SliderGroup> PanelSliders(FunctionId id)
         return kAngle;
     case FunctionId::RedEye:
         return kRedEye;
+    case FunctionId::Defocus:
+        return kDefocus;
+    case FunctionId::Fade:
+        return kFade;
     default:
         return {};
     }
@@ -102,6 +109,12 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
     case FunctionId::RedEye: // the ellipse is the view's
         operation.params = RedEyeParams{0, 0, 0, 0, v(0), v(1)};
         break;
+    case FunctionId::Defocus: // the shape, its box and the soft edges are the caller's
+        operation.params = DefocusParams{{}, v(0), false};
+        break;
+    case FunctionId::Fade:
+        operation.params = FadeParams{{}, v(0), 0xFFFFFF};
+        break;
     case FunctionId::RotateLeft:
         operation.params = RotateParams{-90};
         break;
@@ -122,7 +135,7 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
 
 bool RecordsOnOk(FunctionId id, std::span<const int> values)
 {
-    if (id == FunctionId::AutoAdjust || id == FunctionId::RotateAngle)
+    if (id == FunctionId::AutoAdjust || id == FunctionId::RotateAngle || id == FunctionId::Fade)
         return true;
     return std::any_of(values.begin(), values.end(), [](int value) { return value != 0; });
 }

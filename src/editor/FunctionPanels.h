@@ -27,8 +27,8 @@ std::span<const SliderGroup> PanelSliders(FunctionId id);
 // The operation of an immediate function, or of a panel's values in PanelSliders order; the
 // area functions' mask and feathering are left for the caller.
 EditOperation MakeOperation(FunctionId id, std::span<const int> values = {});
-// OK records auto adjust and the rotation whatever the values, the others only when a value is
-// not 0.
+// OK records auto adjust, the rotation and fade whatever the values, the others only when a
+// value is not 0.
 bool RecordsOnOk(FunctionId id, std::span<const int> values);
 
 } // namespace vmk::editor

@@ -3,11 +3,14 @@
 #include "editor/ApplyOperation.h"
 #include "editor/FunctionPanels.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -97,6 +100,43 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
         layout->addWidget(group);
     }
 
+    if (id == FunctionId::Defocus || id == FunctionId::Fade) {
+        auto *group = new QGroupBox(QStringLiteral("Select Area Selection Tool"), this);
+        auto *rows = new QVBoxLayout(group);
+        m_shapes = new QButtonGroup(this);
+        const int chosen = id == FunctionId::Fade ? 1 : 0;
+        for (const auto &[text, name, shape] :
+             {std::tuple{"Oval", "oval", 0}, std::tuple{"Round Rectangle", "round", 1},
+              std::tuple{"Square Rectangle", "square", 2}}) {
+            auto *button = new QRadioButton(QString::fromUtf8(text), group);
+            button->setObjectName(QString::fromUtf8(name));
+            button->setChecked(shape == chosen);
+            m_shapes->addButton(button, shape);
+            rows->addWidget(button);
+        }
+        connect(m_shapes, &QButtonGroup::idClicked, this, &AdjustmentPanel::valuesChanged);
+        layout->addWidget(group);
+        if (id == FunctionId::Defocus) {
+            m_soft = new QCheckBox(QStringLiteral("Soft edges for area selected"), this);
+            m_soft->setObjectName(QStringLiteral("soft"));
+            connect(m_soft, &QCheckBox::toggled, this, &AdjustmentPanel::valuesChanged);
+            layout->addWidget(m_soft);
+        } else {
+            m_colour = new QPushButton(QStringLiteral("Select edge color"), this);
+            m_colour->setObjectName(QStringLiteral("edgeColour"));
+            m_colour->setAutoDefault(false);
+            connect(m_colour, &QPushButton::clicked, this, [this] {
+                const QColor chosenColour =
+                    QColorDialog::getColor(QColor::fromRgb(m_colourValue), this);
+                if (!chosenColour.isValid())
+                    return;
+                m_colourValue = chosenColour.rgb() & 0xFFFFFF;
+                Q_EMIT valuesChanged();
+            });
+            layout->addWidget(m_colour);
+        }
+    }
+
     if (id == FunctionId::RedEye) {
         auto *hint = new QLabel(QStringLiteral("Use left mouse button to draw ellipse to cover red "
                                                "eye area.  Move and resize as necessary to cover "
@@ -142,6 +182,13 @@ MaskOptions AdjustmentPanel::maskOptions() const
     if (!m_showMask)
         return {};
     return {m_showMask->isChecked(), m_feather->isChecked(), m_featherWidth->value()};
+}
+
+BackgroundChoice AdjustmentPanel::backgroundChoice() const
+{
+    if (!m_shapes)
+        return {};
+    return {m_shapes->checkedId(), m_soft && m_soft->isChecked(), m_colourValue};
 }
 
 void AdjustmentPanel::reset()

@@ -6,11 +6,14 @@
 
 #include "editor/EditOperation.h"
 
+#include <cstdint>
 #include <vector>
 
 #include <QWidget>
 
+class QButtonGroup;
 class QCheckBox;
+class QPushButton;
 class QSlider;
 class QSpinBox;
 
@@ -24,6 +27,14 @@ struct MaskOptions
     int featherWidth = 10; // 0..100 pixels
 };
 
+// Defocus and fade: the shape round the part that stays, and what its edge does.
+struct BackgroundChoice
+{
+    int shape = 0; // 0 oval, 1 round rectangle, 2 square rectangle
+    bool soft = false; // defocus
+    std::uint32_t colour = 0xFFFFFF; // fade, 0xRRGGBB
+};
+
 class AdjustmentPanel final : public QWidget
 {
     Q_OBJECT
@@ -33,6 +44,7 @@ public:
     FunctionId function() const { return m_function; }
     std::vector<int> values() const;
     MaskOptions maskOptions() const;
+    BackgroundChoice backgroundChoice() const;
     void reset();
 
 Q_SIGNALS:
@@ -51,6 +63,10 @@ private:
     QCheckBox *m_showMask = nullptr;
     QCheckBox *m_feather = nullptr;
     QSpinBox *m_featherWidth = nullptr;
+    QButtonGroup *m_shapes = nullptr;
+    QCheckBox *m_soft = nullptr;
+    QPushButton *m_colour = nullptr;
+    std::uint32_t m_colourValue = 0xFFFFFF;
 };
 
 } // namespace vmk::editor

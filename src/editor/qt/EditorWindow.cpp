@@ -165,8 +165,8 @@ void EditorWindow::buildWindow()
             QAction *action =
                 addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
                            [this, id] { runFunction(id); });
-            // Crop, resize, clone, paint, defocus and fade need tools of the view this window
-            // does not have yet.
+            // Crop, resize, clone and paint need tools of the view this window does not have
+            // yet.
             action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
                                || id == FunctionId::MaskPanel);
             m_functions.push_back(action);
@@ -478,6 +478,16 @@ void EditorWindow::openPanel(FunctionId id)
     m_previewValues.reset();
     showMaskOverlay();
     m_visitStart = m_session.done().size();
+    if (id == FunctionId::Defocus || id == FunctionId::Fade) {
+        // The part that stays starts as the picture inset by a fifth (a tenth for fade) per
+        // side; a rectangle drawn on the view replaces it.
+        const int inset = id == FunctionId::Defocus ? 5 : 10;
+        const int dx = m_image.Width() / inset, dy = m_image.Height() / inset;
+        m_backgroundBox = {0, dx, dy, m_image.Width() - dx, m_image.Height() - dy, 32, 32};
+        m_view->setDrawingTool(MaskKind::Rectangle);
+        fitZoom();
+        previewPanel();
+    }
     if (id == FunctionId::RedEye) {
         m_redEye.reset();
         m_view->setDrawingTool(MaskKind::Ellipse);
@@ -508,6 +518,16 @@ EditOperation EditorWindow::panelOperation() const
                 p.area = {options.feather, options.featherWidth, SerialiseMask(m_mask)};
         },
         operation.params);
+    const BackgroundChoice choice = m_panel->backgroundChoice();
+    BackgroundArea outline = m_backgroundBox;
+    outline.shape = choice.shape;
+    if (auto *defocus = std::get_if<DefocusParams>(&operation.params)) {
+        defocus->outline = outline;
+        defocus->soft = choice.soft;
+    } else if (auto *fade = std::get_if<FadeParams>(&operation.params)) {
+        fade->outline = outline;
+        fade->colour = choice.colour;
+    }
     if (auto *redEye = std::get_if<RedEyeParams>(&operation.params); redEye && m_redEye) {
         redEye->left = m_redEye->left;
         redEye->top = m_redEye->top;
@@ -515,6 +535,19 @@ EditOperation EditorWindow::panelOperation() const
         redEye->bottom = m_redEye->bottom;
     }
     return operation;
+}
+
+std::vector<int> EditorWindow::previewKey() const
+{
+    // Whatever else the operation takes from the panel and the view besides the sliders.
+    std::vector<int> key = m_panel->values();
+    const MaskOptions options = m_panel->maskOptions();
+    const BackgroundChoice choice = m_panel->backgroundChoice();
+    key.insert(key.end(),
+               {options.feather ? options.featherWidth : -1, choice.shape, choice.soft,
+                static_cast<int>(choice.colour), m_backgroundBox.left, m_backgroundBox.top,
+                m_backgroundBox.right, m_backgroundBox.bottom});
+    return key;
 }
 
 bool EditorWindow::redEyePanel() const
@@ -544,10 +577,7 @@ void EditorWindow::processRedEye(bool quietly)
 
 void EditorWindow::previewPanel()
 {
-    // The values a preview was made for include the feathering.
-    std::vector<int> values = m_panel->values();
-    const MaskOptions options = m_panel->maskOptions();
-    values.push_back(options.feather ? options.featherWidth : -1);
+    const std::vector<int> values = previewKey();
     const EditOperation operation = panelOperation();
     if (redEyePanel()) {
         // The steps of this visit, then the ellipse being drawn; OK applies them afresh.
@@ -580,13 +610,12 @@ void EditorWindow::finishPanel(bool ok)
 {
     const FunctionId id = m_panel->function();
     const std::vector<int> sliders = m_panel->values();
-    std::vector<int> values = sliders;
+    const std::vector<int> values = previewKey();
     const MaskOptions options = m_panel->maskOptions();
-    values.push_back(options.feather ? options.featherWidth : -1);
     if (NeedsMask(id))
         *m_maskOptions = options;
+    m_view->setDrawingTool(std::nullopt);
     if (id == FunctionId::RedEye) {
-        m_view->setDrawingTool(std::nullopt);
         if (ok) {
             processRedEye(true);
             const WaitCursor wait;
@@ -668,6 +697,17 @@ void EditorWindow::closeMaskPanel(bool ok)
 
 void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bool cut)
 {
+    const bool background = m_panel
+        && (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade);
+    if (background && points.size() == 2 && points[0].x != points[1].x
+        && points[0].y != points[1].y) {
+        m_backgroundBox.left = std::min(points[0].x, points[1].x);
+        m_backgroundBox.top = std::min(points[0].y, points[1].y);
+        m_backgroundBox.right = std::max(points[0].x, points[1].x);
+        m_backgroundBox.bottom = std::max(points[0].y, points[1].y);
+        previewPanel();
+        return;
+    }
     if (redEyePanel() && points.size() == 2) {
         const std::vector<int> values = m_panel->values();
         m_redEye = RedEyeParams{std::min(points[0].x, points[1].x),

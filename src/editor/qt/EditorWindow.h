@@ -129,6 +129,9 @@ private:
     // Red eye: the ellipse drawn on the view, and the steps this visit of the panel recorded.
     void processRedEye(bool quietly);
     bool redEyePanel() const;
+    // The panel's values and what else its operation takes, compared to know whether the
+    // preview still shows the operation OK would record.
+    std::vector<int> previewKey() const;
     void undoTo(std::size_t index);
     void redoTo(std::size_t index);
     // Zoom.
@@ -171,6 +174,8 @@ private:
     MaskCombine m_maskMode = MaskCombine::Union;
     std::unique_ptr<MaskOptions> m_maskOptions;
     std::optional<RedEyeParams> m_redEye;
+    // Defocus and fade: the box of the part that stays, drawn on the view.
+    BackgroundArea m_backgroundBox;
     std::size_t m_visitStart = 0;
 
     QStackedWidget *m_left = nullptr;

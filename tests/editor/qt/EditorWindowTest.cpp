@@ -348,6 +348,46 @@ TEST_F(EditorWindowTest, RedEyeRecordsAStepPerEyeAndCancelTakesTheVisitBack)
     EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
 }
 
+TEST_F(EditorWindowTest, DefocusAndFadeWorkOutsideTheRectangleDrawnOrTheInsetPicture)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(window->picture()), codec::kOk);
+
+    Trigger(*window, "function19");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    Drag(*window->view(), {6, 4}, {30, 24});
+    panel->findChild<QRadioButton *>("round")->click();
+    panel->findChild<QCheckBox *>("soft")->setChecked(true);
+    panel->findChild<QSpinBox *>("value0")->setValue(60);
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    const auto &defocus = std::get<DefocusParams>(window->session().done()[0].params);
+    EXPECT_EQ(defocus.strength, 60);
+    EXPECT_TRUE(defocus.soft);
+    EXPECT_EQ(defocus.outline.shape, 1);
+    EXPECT_LE(std::abs(defocus.outline.left - 6) + std::abs(defocus.outline.top - 4), 2);
+    EXPECT_LE(std::abs(defocus.outline.right - 30) + std::abs(defocus.outline.bottom - 24), 2);
+    ASSERT_EQ(ApplyOperation(window->session().done()[0], expected, 1), codec::kOk);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+
+    // Fade records its defaults: a round rectangle inset by a tenth, half the transition, white.
+    Trigger(*window, "function21");
+    window->panel()->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 2u);
+    const auto &fade = std::get<FadeParams>(window->session().done()[1].params);
+    EXPECT_EQ(fade.transition, 50);
+    EXPECT_EQ(fade.colour, 0xFFFFFFu);
+    EXPECT_EQ(fade.outline.shape, 1);
+    EXPECT_EQ(
+        std::tie(fade.outline.left, fade.outline.top, fade.outline.right, fade.outline.bottom),
+        std::tuple(4, 3, 36, 27));
+    ASSERT_EQ(ApplyOperation(window->session().done()[1], expected, 1), codec::kOk);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+}
+
 TEST_F(EditorWindowTest, AnUndoWhoseStartPictureIsGoneSaysSoAndKeepsThePicture)
 {
     const std::string path = Picture("a.png");
