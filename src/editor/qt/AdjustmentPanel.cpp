@@ -64,10 +64,10 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
             slider->setValue(value);
             Q_EMIT valuesChanged();
         });
-        grid->addWidget(
-            new QLabel(QString::fromUtf8(group.label.data(), static_cast<int>(group.label.size())),
-                       this),
-            row, 0, 1, 2);
+        auto *label = new QLabel(
+            QString::fromUtf8(group.label.data(), static_cast<int>(group.label.size())), this);
+        label->setWordWrap(true);
+        grid->addWidget(label, row, 0, 1, 2);
         grid->addWidget(slider, row + 1, 0);
         grid->addWidget(box, row + 1, 1);
         row += 2;

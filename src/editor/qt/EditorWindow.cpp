@@ -577,6 +577,12 @@ void EditorWindow::processRedEye(bool quietly)
 
 void EditorWindow::previewPanel()
 {
+    if (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade) {
+        const BackgroundArea &box = m_backgroundBox;
+        m_view->setOutline(ShapeBox{static_cast<AreaShape>(m_panel->backgroundChoice().shape),
+                                    box.left, box.top, box.right, box.bottom, box.cornerWidth,
+                                    box.cornerHeight});
+    }
     const std::vector<int> values = previewKey();
     const EditOperation operation = panelOperation();
     if (redEyePanel()) {
@@ -615,6 +621,7 @@ void EditorWindow::finishPanel(bool ok)
     if (NeedsMask(id))
         *m_maskOptions = options;
     m_view->setDrawingTool(std::nullopt);
+    m_view->setOutline(std::nullopt);
     if (id == FunctionId::RedEye) {
         if (ok) {
             processRedEye(true);

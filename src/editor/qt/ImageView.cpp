@@ -47,6 +47,12 @@ void ImageView::setMaskOverlay(const Selection &selection)
     update();
 }
 
+void ImageView::setOutline(std::optional<ShapeBox> outline)
+{
+    m_outline = outline;
+    update();
+}
+
 void ImageView::setDrawingTool(std::optional<MaskKind> tool)
 {
     m_tool = tool;
@@ -103,6 +109,22 @@ void ImageView::paintEvent(QPaintEvent *)
         painter.setClipRegion(m_outside);
         painter.fillRect(rect(), QBrush(Qt::black, Qt::DiagCrossPattern));
         painter.restore();
+    }
+    if (m_outline) {
+        const double k = m_zoom / 100;
+        const QRectF box(m_outline->left * k, m_outline->top * k,
+                         (m_outline->right - m_outline->left) * k,
+                         (m_outline->bottom - m_outline->top) * k);
+        for (const QPen &pen : {QPen(Qt::black, 1), QPen(Qt::white, 1, Qt::DashLine)}) {
+            painter.setPen(pen);
+            if (m_outline->shape == AreaShape::Oval)
+                painter.drawEllipse(box);
+            else if (m_outline->shape == AreaShape::RoundRectangle)
+                painter.drawRoundedRect(box, m_outline->cornerWidth * k / 2,
+                                        m_outline->cornerHeight * k / 2);
+            else
+                painter.drawRect(box);
+        }
     }
     if (m_drag.size() >= 2 && m_tool) {
         painter.setPen(QPen(Qt::white, 1, Qt::DashLine));

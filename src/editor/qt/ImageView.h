@@ -5,6 +5,7 @@
 // edit mask (when shown) it lays a cross hatch over the picture; with a drawing tool set, a drag
 // draws a mask shape, reported in picture pixels when the button is released.
 
+#include "editor/BackgroundOperations.h"
 #include "editor/EditMask.h"
 
 #include <optional>
@@ -35,6 +36,8 @@ public:
     // The selection to hatch outside of (an empty one: no hatch).
     void setMaskOverlay(const Selection &selection);
     bool hasMaskOverlay() const { return !m_outside.isEmpty(); }
+    // The outline of the part defocus or fade keeps (none: no outline).
+    void setOutline(std::optional<ShapeBox> outline);
     // The shape a drag draws; none: a drag does nothing.
     void setDrawingTool(std::optional<MaskKind> tool);
 
@@ -63,6 +66,7 @@ private:
     QImage m_unselected;
     QRegion m_outside;
     std::optional<MaskKind> m_tool;
+    std::optional<ShapeBox> m_outline;
     std::vector<QPoint> m_drag; // view pixels while a drag goes on
 };
 
