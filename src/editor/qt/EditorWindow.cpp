@@ -253,13 +253,31 @@ void EditorWindow::buildWindow()
     right->addLayout(zoomRow);
     columns->addLayout(right, 1);
 
+    // Five panes: the message, the memory in use, the picture's size and two blank ones, each
+    // after the first as wide as " 0000x0000 ".
     auto *status = new QStatusBar(this);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("statusMessage"));
-    m_size = new QLabel(this);
-    m_size->setObjectName(QStringLiteral("statusSize"));
     status->addWidget(m_message, 1);
-    status->addPermanentWidget(m_size);
+    const int paneWidth = fontMetrics().horizontalAdvance(QStringLiteral(" 0000x0000 "));
+    QLabel *memory = nullptr;
+    for (const char *name : {"statusMemory", "statusSize", "statusBlank3", "statusBlank4"}) {
+        auto *pane = new QLabel(this);
+        pane->setObjectName(QString::fromUtf8(name));
+        pane->setMinimumWidth(paneWidth);
+        status->addPermanentWidget(pane);
+        if (!memory)
+            memory = pane;
+        else if (!m_size)
+            m_size = pane;
+    }
+    const auto showMemory = [memory] {
+        memory->setText(Text(MemoryText(MemoryInUse())));
+    };
+    showMemory();
+    auto *memoryTimer = new QTimer(this);
+    connect(memoryTimer, &QTimer::timeout, this, showMemory);
+    memoryTimer->start(1000);
     outer->addWidget(status);
 
     refresh();

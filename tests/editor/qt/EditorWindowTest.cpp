@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +123,11 @@ TEST_F(EditorWindowTest, OpensItsPictureOrSaysWhyNot)
     EXPECT_EQ(window->windowTitle().toStdString(), "VMK Retouch - " + path);
     EXPECT_EQ(settings.getText(settings::kRecentFiles, "File1"), path);
     EXPECT_TRUE(prompt.shown().empty());
+    // The status bar: message, memory, size and two blank panes.
+    EXPECT_TRUE(window->findChild<QLabel *>("statusMemory")->text().endsWith("MB"));
+    EXPECT_EQ(window->findChild<QLabel *>("statusSize")->text(), "   40x30");
+    EXPECT_TRUE(window->findChild<QLabel *>("statusBlank3")->text().isEmpty());
+    EXPECT_TRUE(window->findChild<QLabel *>("statusBlank4")->text().isEmpty());
 
     const std::string missing = (dir / "missing.png").string();
     auto empty = Open(missing);
