@@ -1,9 +1,12 @@
 // Each whole-photo operation of the editor on a 12-megapixel picture (4000 x 3000), applied to a
 // fresh copy per iteration (the copy is not timed). Compare with ImageMagick's closest operation,
-// timed as `convert p.mpc OP null:` minus `convert p.mpc null:`.
+// timed as `convert p.mpc OP null:` minus `convert p.mpc null:`. The masked functions work on
+// the left half with feathered edges 50 pixels wide; ImageMagick's nearest is the operation
+// composited through a mask (`convert p.mpc \( +clone OP \) mask.mpc -composite null:`).
 
 #include "BenchPictures.h"
 #include "editor/ApplyOperation.h"
+#include "editor/EditMask.h"
 #include "images/CIDImage.h"
 
 #include <cmath>
@@ -15,6 +18,14 @@ namespace {
 
 using vmk::editor::EditOperation;
 using vmk::editor::FunctionId;
+
+// The left half of the picture, feathered 50 pixels wide.
+vmk::editor::MaskUse LeftHalf()
+{
+    using namespace vmk::editor;
+    return {true, 50,
+            SerialiseMask({{MaskKind::Rectangle, MaskCombine::Union, {{0, 0}, {2000, 3000}}}})};
+}
 
 const EditOperation kOperations[] = {
     {FunctionId::BrightnessContrast, 0, "brightness",
@@ -30,6 +41,15 @@ const EditOperation kOperations[] = {
     {FunctionId::Mirror, 0, "mirror", vmk::editor::RotateParams{0}},
     {FunctionId::Crop, 0, "crop", vmk::editor::CropParams{500, 400, 3500, 2600}},
     {FunctionId::Resize, 0, "resize", vmk::editor::ResizeParams{1600, 1200}},
+    {FunctionId::AreaBrightness, 0, "brighten area",
+     vmk::editor::AreaBrightnessParams{{20, 10, -10, 30}, LeftHalf()}},
+    {FunctionId::AreaHsl, 0, "hsl in area", vmk::editor::AreaHslParams{{20, 30, -10}, LeftHalf()}},
+    {FunctionId::AreaSharpenBlur, 0, "blur area",
+     vmk::editor::AreaSharpenParams{{-50}, LeftHalf()}},
+    // Against "blur": an oval inset by a fifth, soft edges.
+    {FunctionId::Defocus, 0, "defocus",
+     vmk::editor::DefocusParams{{0, 800, 600, 3200, 2400, 32, 32}, 50, true}},
+    {FunctionId::Fade, 0, "fade", vmk::editor::FadeParams{{1, 400, 300, 3600, 2700, 200, 200}, 50}},
 };
 
 void BM_Operation(benchmark::State &state)

@@ -3,6 +3,7 @@
 #include "editor/ColourModel.h"
 #include "editor/ColourShift.h"
 #include "editor/RowBands.h"
+#include "editor/SharpenBlurKernels.h"
 #include "images/CIDImage.h"
 
 #include <algorithm>
@@ -48,77 +49,6 @@ void ShiftColours(CIDImage &image, const ColourShift &shift, const std::array<To
         p[0] = rgb.r;
         p[1] = rgb.g;
         p[2] = rgb.b;
-    });
-}
-
-void Sharpen(CIDImage &image, const std::vector<std::uint8_t> &source, int amount, int threads)
-{
-    const int width = image.Width();
-    const int height = image.Height();
-    if (width < 3 || height < 3)
-        return;
-    const double k = 0.005 * amount;
-    const std::size_t stride = RowBytes(image);
-    std::uint8_t *out = image.Pixels();
-    ForEachRowBand(height, threads, [&](int first, int end) {
-        for (int y = std::max(first, 1); y < std::min(end, height - 1); ++y) {
-            const std::uint8_t *above = source.data() + stride * (y - 1);
-            const std::uint8_t *row = above + stride;
-            const std::uint8_t *below = row + stride;
-            for (std::size_t i = 3; i < stride - 3; ++i) {
-                const int neighbours = above[i - 3] + above[i] + above[i + 3] + row[i - 3]
-                    + row[i + 3] + below[i - 3] + below[i] + below[i + 3];
-                const double value = row[i] - k * (neighbours - 8 * row[i]);
-                out[stride * y + i] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
-            }
-        }
-    });
-}
-
-// Mixes in the mean of the 11 x 11 window: sums of 11 rows per column first, then running sums
-// along each row over those column sums.
-void Blur(CIDImage &image, const std::vector<std::uint8_t> &source, int strength, int threads)
-{
-    constexpr int kReach = 5;
-    const int width = image.Width();
-    const int height = image.Height();
-    const std::size_t stride = RowBytes(image);
-    std::uint8_t *out = image.Pixels();
-    ForEachRowBand(height, threads, [&](int first, int end) {
-        std::vector<std::uint32_t> columns(stride);
-        for (int y = first; y < end; ++y) {
-            const int top = std::max(0, y - kReach);
-            const int bottom = std::min(height - 1, y + kReach);
-            std::fill(columns.begin(), columns.end(), 0);
-            for (int row = top; row <= bottom; ++row) {
-                const std::uint8_t *p = source.data() + stride * row;
-                for (std::size_t i = 0; i < stride; ++i)
-                    columns[i] += p[i];
-            }
-            const int rowsIn = bottom - top + 1;
-            std::array<std::uint32_t, 3> sum{};
-            for (int x = 0; x <= std::min(kReach, width - 1); ++x)
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += columns[x * 3 + c];
-            for (int x = 0; x < width; ++x) {
-                const int left = std::max(0, x - kReach);
-                const int right = std::min(width - 1, x + kReach);
-                const int count = rowsIn * (right - left + 1);
-                std::uint8_t *p = out + stride * y + static_cast<std::size_t>(x) * 3;
-                for (int c = 0; c < 3; ++c) {
-                    const int value = p[c] * (100 - strength) / 100
-                        + static_cast<int>(static_cast<std::int64_t>(strength) * sum[c]
-                                           / (100 * count));
-                    p[c] = static_cast<std::uint8_t>(value);
-                }
-                if (x + kReach + 1 < width)
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += columns[(x + kReach + 1) * 3 + c];
-                if (x - kReach >= 0)
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] -= columns[(x - kReach) * 3 + c];
-            }
-        }
     });
 }
 
@@ -237,9 +167,9 @@ void SharpenBlur(CIDImage &image, int amount, int threads)
     const std::vector<std::uint8_t> source(image.Pixels(),
                                            image.Pixels() + RowBytes(image) * image.Height());
     if (amount > 0)
-        Sharpen(image, source, amount, threads);
+        SharpenPixels(image, source, threads, [amount](int, int) { return amount; });
     else
-        Blur(image, source, -amount, threads);
+        BlurPixels(image, source, threads, [amount](int, int) { return -amount; });
     image.ClearCached();
 }
 

@@ -1,9 +1,14 @@
 #include "editor/ApplyOperation.h"
 
 #include "editor/Adjustments.h"
+#include "editor/AreaOperations.h"
+#include "editor/BackgroundOperations.h"
+#include "editor/BrushOperations.h"
+#include "editor/EditMask.h"
 #include "editor/ToneCurve.h"
 
 #include <initializer_list>
+#include <optional>
 #include <type_traits>
 
 namespace vmk::editor {
@@ -19,6 +24,77 @@ bool InSliderRange(std::initializer_list<int> values)
 }
 
 constexpr const char *kSliderRange = "every amount must be from -100 to 100";
+
+std::string CheckMaskUse(const MaskUse &area)
+{
+    if (area.featherWidth < 0 || area.featherWidth > 100)
+        return "the feather width must be from 0 to 100";
+    return ParseMask(area.mask) ? "" : "the mask is damaged";
+}
+
+std::string CheckArea(std::initializer_list<int> values, const MaskUse &area)
+{
+    return InSliderRange(values) ? CheckMaskUse(area) : kSliderRange;
+}
+
+// The pixels a masked operation works on; a damaged mask selects nothing.
+Selection AreaOf(const MaskUse &area, const CIDImage &image)
+{
+    const std::optional<EditMask> mask = ParseMask(area.mask);
+    return RasteriseMask(mask ? *mask : EditMask{}, image.Width(), image.Height());
+}
+
+std::string CheckBackground(const BackgroundArea &area, int amount)
+{
+    if (area.shape < 0 || area.shape > 2)
+        return "the shape must be oval, round or square";
+    if (area.right <= area.left || area.bottom <= area.top)
+        return "the rectangle must be left,top,right,bottom with right > left and bottom > top";
+    if (area.cornerWidth < 0 || area.cornerHeight < 0)
+        return "the corner size must not be negative";
+    return amount >= 0 && amount <= 100 ? "" : "the amount must be from 0 to 100";
+}
+
+ShapeBox BoxOf(const BackgroundArea &area)
+{
+    return {static_cast<AreaShape>(area.shape),
+            area.left,
+            area.top,
+            area.right,
+            area.bottom,
+            area.cornerWidth,
+            area.cornerHeight};
+}
+
+Feather FeatherOf(const MaskUse &area)
+{
+    return {area.feather, area.featherWidth};
+}
+
+std::string CheckStroke(int transparency, int diameter, const std::vector<MaskPoint> &stroke,
+                        const MaskUse &area)
+{
+    if (transparency < 0 || transparency > 100)
+        return "the transparency must be from 0 to 100";
+    if (diameter < 1 || diameter > 2000)
+        return "the brush diameter must be from 1 to 2000";
+    if (stroke.empty() || stroke.size() > kMaxMaskPoints)
+        return "a stroke has 1 to 1000 points";
+    return CheckMaskUse(area);
+}
+
+// The stroke's pixels within the mask, if there is one.
+Selection StrokeOf(const std::vector<MaskPoint> &points, int diameter, const MaskUse &area,
+                   const CIDImage &image)
+{
+    Selection stroke = StrokeSelection(points, diameter, image.Width(), image.Height());
+    const std::optional<EditMask> mask = ParseMask(area.mask);
+    if (!mask)
+        return Selection(image.Width(), image.Height());
+    if (!mask->empty())
+        stroke.intersect(RasteriseMask(*mask, image.Width(), image.Height()));
+    return stroke;
+}
 
 } // namespace
 
@@ -51,6 +127,26 @@ const char *FunctionName(FunctionId id)
         return "Create Mirror Photo";
     case FunctionId::Rotate180:
         return "Rotate 180 degrees";
+    case FunctionId::AreaBrightness:
+        return "Brighten area";
+    case FunctionId::AreaBalance:
+        return "Adjust color in area";
+    case FunctionId::AreaHsl:
+        return "Hue, Saturation, Light in area";
+    case FunctionId::AreaSharpenBlur:
+        return "Sharpen/blur area";
+    case FunctionId::RedEye:
+        return "Fix red eye";
+    case FunctionId::Defocus:
+        return "Defocus background";
+    case FunctionId::Fade:
+        return "Fade out background";
+    case FunctionId::Clone:
+        return "Clone";
+    case FunctionId::Paint:
+        return "Paint";
+    case FunctionId::MaskPanel:
+        return "Create/Modify Edit Mask";
     }
     return "";
 }
@@ -77,6 +173,29 @@ std::string CheckOperation(const EditOperation &operation)
                 return p.width >= 1 && p.width <= 4000 && p.height >= 1 && p.height <= 3000
                     ? ""
                     : "the width must be from 1 to 4000 and the height from 1 to 3000";
+            else if constexpr (std::is_same_v<P, AreaBrightnessParams>)
+                return CheckArea({p.tone.light, p.tone.mid, p.tone.dark, p.tone.contrast}, p.area);
+            else if constexpr (std::is_same_v<P, AreaBalanceParams>)
+                return CheckArea({p.balance.red, p.balance.green, p.balance.blue}, p.area);
+            else if constexpr (std::is_same_v<P, AreaHslParams>)
+                return CheckArea({p.hsl.hue, p.hsl.saturation, p.hsl.lightness}, p.area);
+            else if constexpr (std::is_same_v<P, AreaSharpenParams>)
+                return CheckArea({p.sharpen.amount}, p.area);
+            else if constexpr (std::is_same_v<P, RedEyeParams>)
+                return p.saturation >= 0 && p.saturation <= 100 && p.range >= 0 && p.range <= 100
+                    ? ""
+                    : "the saturation threshold and the colour range must be from 0 to 100";
+            else if constexpr (std::is_same_v<P, CloneParams>)
+                return CheckStroke(p.transparency, p.diameter, p.stroke, p.area);
+            else if constexpr (std::is_same_v<P, PaintParams>)
+                return p.colour <= 0xFFFFFF
+                    ? CheckStroke(p.transparency, p.diameter, p.stroke, p.area)
+                    : "the colour must be RRGGBB";
+            else if constexpr (std::is_same_v<P, DefocusParams>)
+                return CheckBackground(p.outline, p.strength);
+            else if constexpr (std::is_same_v<P, FadeParams>)
+                return p.colour <= 0xFFFFFF ? CheckBackground(p.outline, p.transition)
+                                            : "the colour must be RRGGBB";
             else if constexpr (std::is_same_v<P, CropParams>)
                 return p.left >= 0 && p.top >= 0 && p.right > p.left && p.bottom > p.top
                     ? ""
@@ -97,6 +216,12 @@ PictureSize ResizeBox(int pictureWidth, int pictureHeight, int width, int height
             > static_cast<long long>(pictureWidth) * height)
         height = width;
     return {width, height};
+}
+
+bool NeedsMask(FunctionId id)
+{
+    return id == FunctionId::AreaBrightness || id == FunctionId::AreaBalance
+        || id == FunctionId::AreaHsl || id == FunctionId::AreaSharpenBlur;
 }
 
 bool ChangesGeometry(FunctionId id)
@@ -147,6 +272,8 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int t
     case FunctionId::Grey:
         ConvertToGrey(image, threads);
         break;
+    case FunctionId::MaskPanel:
+        break;
     case FunctionId::Resize: {
         const auto &p = std::get<ResizeParams>(params);
         const PictureSize box = ResizeBox(image.Width(), image.Height(), p.width, p.height);
@@ -159,6 +286,59 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int t
     }
     case FunctionId::Mirror:
         return image.MirrorHorizontal();
+    case FunctionId::AreaBrightness: {
+        const auto &p = std::get<AreaBrightnessParams>(params);
+        AreaToneTable(
+            image, AreaOf(p.area, image), FeatherOf(p.area),
+            BrightnessContrastTable(p.tone.light, p.tone.mid, p.tone.dark, p.tone.contrast),
+            threads);
+        return codec::kOk;
+    }
+    case FunctionId::AreaBalance: {
+        const auto &p = std::get<AreaBalanceParams>(params);
+        AreaChannelTables(image, AreaOf(p.area, image), FeatherOf(p.area),
+                          BalanceTable(p.balance.red), BalanceTable(p.balance.green),
+                          BalanceTable(p.balance.blue), threads);
+        return codec::kOk;
+    }
+    case FunctionId::AreaHsl: {
+        const auto &p = std::get<AreaHslParams>(params);
+        AreaHsl(image, AreaOf(p.area, image), FeatherOf(p.area), p.hsl.hue, p.hsl.saturation,
+                p.hsl.lightness, threads);
+        return codec::kOk;
+    }
+    case FunctionId::AreaSharpenBlur: {
+        const auto &p = std::get<AreaSharpenParams>(params);
+        AreaSharpenBlur(image, AreaOf(p.area, image), FeatherOf(p.area), p.sharpen.amount, threads);
+        return codec::kOk;
+    }
+    case FunctionId::Clone: {
+        const auto &p = std::get<CloneParams>(params);
+        CloneStroke(image, StrokeOf(p.stroke, p.diameter, p.area, image), FeatherOf(p.area),
+                    p.transparency, p.offsetX, p.offsetY, threads);
+        return codec::kOk;
+    }
+    case FunctionId::Paint: {
+        const auto &p = std::get<PaintParams>(params);
+        PaintStroke(image, StrokeOf(p.stroke, p.diameter, p.area, image), FeatherOf(p.area),
+                    p.transparency, p.colour, threads);
+        return codec::kOk;
+    }
+    case FunctionId::Defocus: {
+        const auto &p = std::get<DefocusParams>(params);
+        DefocusBackground(image, BoxOf(p.outline), p.strength, p.soft, threads);
+        return codec::kOk;
+    }
+    case FunctionId::Fade: {
+        const auto &p = std::get<FadeParams>(params);
+        FadeBackground(image, BoxOf(p.outline), p.transition, p.colour, threads);
+        return codec::kOk;
+    }
+    case FunctionId::RedEye: {
+        const auto &p = std::get<RedEyeParams>(params);
+        FixRedEye(image, p.left, p.top, p.right, p.bottom, p.saturation, p.range, threads);
+        return codec::kOk;
+    }
     case FunctionId::RotateLeft:
     case FunctionId::RotateRight:
     case FunctionId::RotateAngle:

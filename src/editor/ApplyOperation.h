@@ -22,6 +22,9 @@ PictureSize ResizeBox(int pictureWidth, int pictureHeight, int width, int height
 // limit) leaves the picture as it was and is returned.
 CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int threads);
 
+// Whether the function works inside the edit mask only and so needs one (the four area functions).
+bool NeedsMask(FunctionId id);
+
 // Whether the operation changes the picture's geometry (crop, rotations, mirror, resize).
 bool ChangesGeometry(FunctionId id);
 

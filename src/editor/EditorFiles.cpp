@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include <malloc.h>
+
 namespace vmk::editor {
 
 int JpegQuality(const SettingsStore &settings)
@@ -49,6 +51,20 @@ std::string OpenFailedText(const std::string &path)
 {
     return "Unable to open " + path
         + "\nEither file does not exist or file is not a valid image file";
+}
+
+std::string MemoryText(std::size_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "  %.3fMB", static_cast<double>(bytes) / 1000000);
+    return text;
+}
+
+std::size_t MemoryInUse()
+{
+    // Blocks in use from the heaps and those mapped on their own.
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 std::string SizeText(int width, int height)

@@ -5,6 +5,7 @@
 
 #include "images/CIDImage.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ CodecError SavePicture(CIDImage &image, const std::filesystem::path &path, int q
 std::string OpenFailedText(const std::string &path);
 // The status bar's picture size, "%5.1dx%.1d".
 std::string SizeText(int width, int height);
+// The status bar's memory pane: bytes in millions, "  %.3fMB".
+std::string MemoryText(std::size_t bytes);
+// The bytes the process's allocator has handed out and not had back (mallinfo2).
+std::size_t MemoryInUse();
 // "VMK Retouch", with " - " and what follows (the path, or the open panel's function) when given.
 std::string EditorTitle(std::string_view after);
 

@@ -12,6 +12,11 @@ constexpr SliderGroup kBalance[] = {{"Red"}, {"Green"}, {"Blue"}};
 constexpr SliderGroup kHsl[] = {{"Hue"}, {"Saturation"}, {"Lightness"}};
 constexpr SliderGroup kSharpen[] = {{"Blur / Sharpen"}};
 constexpr SliderGroup kAngle[] = {{"Angle", -360, 360}};
+constexpr SliderGroup kDefocus[] = {
+    {"Move the slider to defocus the background of the selected area", 0, 100, 0}};
+constexpr SliderGroup kFade[] = {{"Select transition size", 0, 100, 50}};
+constexpr SliderGroup kRedEye[] = {{"Select saturation threshhold", 0, 100, 50},
+                                   {"Select color range", 0, 100, 75}};
 
 int At(std::span<const int> values, std::size_t i)
 {
@@ -40,15 +45,25 @@ std::span<const SliderGroup> PanelSliders(FunctionId id)
     case FunctionId::AutoAdjust:
         return kAutoAdjust;
     case FunctionId::BrightnessContrast:
+    case FunctionId::AreaBrightness:
         return kBrightnessContrast;
     case FunctionId::ColorBalance:
+    case FunctionId::AreaBalance:
         return kBalance;
     case FunctionId::HueSaturationLightness:
+    case FunctionId::AreaHsl:
         return kHsl;
     case FunctionId::SharpenBlur:
+    case FunctionId::AreaSharpenBlur:
         return kSharpen;
     case FunctionId::RotateAngle:
         return kAngle;
+    case FunctionId::RedEye:
+        return kRedEye;
+    case FunctionId::Defocus:
+        return kDefocus;
+    case FunctionId::Fade:
+        return kFade;
     default:
         return {};
     }
@@ -76,8 +91,29 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
     case FunctionId::SharpenBlur:
         operation.params = SharpenParams{v(0)};
         break;
+    case FunctionId::AreaBrightness:
+        operation.params = AreaBrightnessParams{{v(0), v(1), v(2), v(3)}, {}};
+        break;
+    case FunctionId::AreaBalance:
+        operation.params = AreaBalanceParams{{v(0), v(1), v(2)}, {}};
+        break;
+    case FunctionId::AreaHsl:
+        operation.params = AreaHslParams{{v(0), v(1), v(2)}, {}};
+        break;
+    case FunctionId::AreaSharpenBlur:
+        operation.params = AreaSharpenParams{{v(0)}, {}};
+        break;
     case FunctionId::RotateAngle:
         operation.params = RotateParams{v(0)};
+        break;
+    case FunctionId::RedEye: // the ellipse is the view's
+        operation.params = RedEyeParams{0, 0, 0, 0, v(0), v(1)};
+        break;
+    case FunctionId::Defocus: // the shape, its box and the soft edges are the caller's
+        operation.params = DefocusParams{{}, v(0), false};
+        break;
+    case FunctionId::Fade:
+        operation.params = FadeParams{{}, v(0), 0xFFFFFF};
         break;
     case FunctionId::RotateLeft:
         operation.params = RotateParams{-90};
@@ -99,7 +135,7 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
 
 bool RecordsOnOk(FunctionId id, std::span<const int> values)
 {
-    if (id == FunctionId::AutoAdjust || id == FunctionId::RotateAngle)
+    if (id == FunctionId::AutoAdjust || id == FunctionId::RotateAngle || id == FunctionId::Fade)
         return true;
     return std::any_of(values.begin(), values.end(), [](int value) { return value != 0; });
 }

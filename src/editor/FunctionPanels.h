@@ -16,6 +16,7 @@ struct SliderGroup
     std::string_view label;
     int min = -100;
     int max = 100;
+    int initial = 0;
 };
 
 // Grey, the quarter turns, the half turn and the mirror: recorded and applied when chosen.
@@ -23,10 +24,11 @@ bool IsImmediate(FunctionId id);
 // The panel's slider groups, in the panel's order; empty for immediate functions and for those
 // whose panels are not sliders (crop, resize).
 std::span<const SliderGroup> PanelSliders(FunctionId id);
-// The operation of an immediate function, or of a panel's values in PanelSliders order.
+// The operation of an immediate function, or of a panel's values in PanelSliders order; the
+// area functions' mask and feathering are left for the caller.
 EditOperation MakeOperation(FunctionId id, std::span<const int> values = {});
-// OK records auto adjust and the rotation whatever the values, the others only when a value is
-// not 0.
+// OK records auto adjust, the rotation and fade whatever the values, the others only when a
+// value is not 0.
 bool RecordsOnOk(FunctionId id, std::span<const int> values);
 
 } // namespace vmk::editor

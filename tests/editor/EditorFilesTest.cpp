@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,9 @@ TEST(EditorFiles, Texts)
 {
     EXPECT_EQ(SizeText(4000, 3000), " 4000x3000");
     EXPECT_EQ(SizeText(12, 5), "   12x5");
+    EXPECT_EQ(MemoryText(12345678), "  12.346MB");
+    EXPECT_EQ(MemoryText(0), "  0.000MB");
+
     EXPECT_EQ(EditorTitle(""), "VMK Retouch");
     EXPECT_EQ(EditorTitle("/p/a.jpg"), "VMK Retouch - /p/a.jpg");
     EXPECT_EQ(OpenFailedText("/p/a.jpg"),
@@ -104,6 +108,16 @@ TEST(FunctionPanels, ValuesMakeTheOperationAndOkRecordsOnlyAChange)
     EXPECT_TRUE(RecordsOnOk(FunctionId::RotateAngle, std::span(zeros, 1)));
     EXPECT_EQ(PanelSliders(FunctionId::RotateAngle).front().min, -360);
     EXPECT_TRUE(PanelSliders(FunctionId::Crop).empty());
+}
+
+TEST(EditorFiles, TheMemoryPaneCountsABlockHeld)
+{
+    const std::size_t before = MemoryInUse();
+    if (before == 0)
+        GTEST_SKIP() << "this allocator (a sanitizer's) does not report its blocks";
+    auto held = std::make_unique<std::uint8_t[]>(1 << 20);
+    held[0] = 1;
+    EXPECT_GE(MemoryInUse(), before + (1 << 20));
 }
 
 } // namespace

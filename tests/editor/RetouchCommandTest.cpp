@@ -122,6 +122,86 @@ TEST_F(RetouchCommand, RefusesWrongOperationsWithUsage)
     }
 }
 
+// Each masked function: inside the rectangle the pixels of the whole-picture function, outside
+// the input's; a mask that is its inverse twice is the same; the history replays.
+TEST_F(RetouchCommand, MaskedFunctionsChangeOnlyTheMask)
+{
+    const std::pair<const char *, const char *> functions[] = {
+        {"area-brightness:30,-20,10,40", "brightness:30,-20,10,40"},
+        {"area-balance:40,-30,5", "balance:40,-30,5"},
+        {"area-hsl:45,30,-20", "hsl:45,30,-20"},
+        {"area-sharpen:-60", "sharpen:-60"}};
+    const auto load = [](const std::filesystem::path &path) {
+        CIDImage image;
+        EXPECT_EQ(image.LoadFile(path), codec::kOk);
+        return ToRgb(image);
+    };
+    const Rgb input = load(m_picture);
+    for (const auto &[area, whole] : functions) {
+        SCOPED_TRACE(area);
+        ASSERT_EQ(retouch({whole}).exitCode, 0);
+        const Rgb everywhere = load(m_out);
+        const ToolResult result = retouch({area, "--mask", "add:rect:20,10,100,80", "--mask",
+                                           "invert", "--mask", "invert", "--check-replay"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const Rgb masked = load(m_out);
+        ASSERT_EQ(masked.pixels.size(), input.pixels.size());
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const bool inside = x >= 20 && x < 100 && y >= 10 && y < 80;
+                const std::size_t at = (static_cast<std::size_t>(y) * 160 + x) * 3;
+                for (std::size_t c = 0; c < 3; ++c)
+                    ASSERT_EQ(masked.pixels[at + c], (inside ? everywhere : input).pixels[at + c])
+                        << x << "," << y;
+            }
+    }
+}
+
+TEST_F(RetouchCommand, MasksShapesAndAmountsAreCheckedAndLongOutlinesCut)
+{
+    const std::vector<std::string> refused[] = {
+        {"area-sharpen:20"}, // no mask
+        {"area-sharpen:20", "--mask", "add:circle:1,2,3,4"},
+        {"area-sharpen:20", "--mask", "and:rect:1,2,3,4"},
+        {"area-sharpen:20", "--mask", "add:rect:1,2,3"},
+        {"area-sharpen:20", "--mask", "add:poly:1,2;3"},
+        {"area-sharpen:20", "--mask", "invert", "--feather", "101"},
+        {"redeye:1,1,9,9,50,101"},
+        {"defocus:star:10,10,50,50:8,8:40"},
+        {"defocus:oval:10,10,50:8,8:40"},
+        {"defocus:oval:10,10,50,50:8,8:40:hard"},
+        {"defocus:oval:50,10,10,50:8,8:40"},
+        {"fade:round:10,10,50,50:8,8:40:FFF"},
+        {"fade:round:10,10,50,50:8,8:101:FFFFFF"},
+        {"fade:round:10,10,50,50:8,8:40"},
+        {"clone:0,5,3:1,1;5,5"},
+        {"clone:0,0,3,3:1,1;5,5"},
+        {"clone:0,5,3,3:1,1;5"},
+        {"paint:101,FF0000,5:1,1"},
+        {"paint:0,FF00,5:1,1"}};
+    for (const auto &args : refused) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ToolResult result = retouch(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_FALSE(std::filesystem::exists(m_out));
+    }
+    EXPECT_NE(
+        retouch({"area-hsl:10,0,0"})
+            .err.find("Edit mask must be created before using Hue, Saturation, Light in area"),
+        std::string::npos);
+
+    std::string points;
+    for (int i = 0; i < 1200; ++i)
+        points += (i ? ";" : "") + std::to_string(i % 160) + "," + std::to_string(i % 3 * 50);
+    const ToolResult cut =
+        retouch({"area-brightness:50,0,0,0", "--mask", "add:poly:" + points, "--feather", "5",
+                 "redeye:10,10,40,30,50,75", "--check-replay"});
+    EXPECT_EQ(cut.exitCode, 0) << cut.err;
+    EXPECT_NE(cut.err.find("Freehand Mask contains too many points (>1000)\nOnly first 1000 are "
+                           "being used"),
+              std::string::npos);
+}
+
 TEST_F(RetouchCommand, ACropOutsideThePictureWritesNothing)
 {
     const ToolResult result = retouch({"crop:0,0,161,120"});

@@ -3,11 +3,13 @@
 #include "ToolSupport.h"
 #include "catalogue/Catalogue.h"
 #include "editor/ApplyOperation.h"
+#include "editor/EditMask.h"
 #include "editor/EditSession.h"
 #include "editor/RowBands.h"
 #include "images/CIDImage.h"
 #include "renditions/EditorLink.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -23,6 +25,8 @@ using vmk::editor::EditOperation;
 using vmk::editor::FunctionId;
 
 constexpr int kDefaultQuality = 75;
+constexpr std::string_view kTooManyMaskPoints =
+    "Freehand Mask contains too many points (>1000)\nOnly first 1000 are being used";
 
 constexpr Positional kPositionals[] = {
     {"PICTURE", "the picture to edit; with --photo the catalogue file (.vmk)"},
@@ -32,7 +36,12 @@ constexpr Positional kPositionals[] = {
     {"OP",
      "operations in order: crop:L,T,R,B (right and bottom exclusive) rotate:DEG mirror "
      "resize:W,H auto:S,B brightness:L,M,D,C balance:R,G,B hsl:H,S,L sharpen:A (below 0 blurs) "
-     "grey; amounts -100 to 100",
+     "grey; amounts -100 to 100. Inside the mask (--mask): area-brightness:L,M,D,C "
+     "area-balance:R,G,B area-hsl:H,S,L area-sharpen:A. redeye:L,T,R,B,SAT,RANGE (the ellipse's "
+     "box; 0 to 100). Outside an oval, a round or a square rectangle (corners CW x CH): "
+     "defocus:oval|round|square:L,T,R,B:CW,CH:S[:soft] fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB. "
+     "Brush strokes through X,Y;X,Y... within the mask, if one is given: "
+     "clone:T,D,DX,DY:PTS paint:T,RRGGBB,D:PTS (T transparency, D diameter)",
      Arity::Many}};
 constexpr Option kOptions[] = {
     {"--photo", "",
@@ -43,7 +52,12 @@ constexpr Option kOptions[] = {
     {"--check-replay", "",
      "fail unless applying, undoing and redoing everything, and replaying from the picture give "
      "the same pixels; prints the milliseconds of each operation"},
-    {"--threads", "N", "worker threads for the pixel loops (default: one per core)"}};
+    {"--threads", "N", "worker threads for the pixel loops (default: one per core)"},
+    {"--mask", "SHAPE",
+     "a shape of the edit mask, in order: add|sub|xor:rect|ellipse:L,T,R,B (right and bottom "
+     "exclusive), add|sub|xor:poly:X,Y;X,Y;... (up to 1000 points), or invert",
+     true},
+    {"--feather", "N", "feathered mask edges N pixels wide, 0 to 100"}};
 
 std::optional<int> ParseInt(std::string_view text)
 {
@@ -73,9 +87,157 @@ std::optional<std::vector<int>> ParseList(std::string_view text, std::size_t cou
     return values;
 }
 
+// "X,Y;X,Y..." as points.
+std::optional<std::vector<vmk::editor::MaskPoint>> ParsePoints(std::string_view text)
+{
+    std::vector<vmk::editor::MaskPoint> points;
+    while (!text.empty()) {
+        const std::size_t semicolon = text.find(';');
+        const auto xy = ParseList(text.substr(0, semicolon), 2);
+        if (!xy)
+            return std::nullopt;
+        points.push_back({(*xy)[0], (*xy)[1]});
+        text = semicolon == std::string_view::npos ? "" : text.substr(semicolon + 1);
+    }
+    return points;
+}
+
+// One --mask value as a shape; nullopt when it is not one.
+std::optional<vmk::editor::MaskShape> ParseMaskShape(std::string_view text, bool &cut)
+{
+    using vmk::editor::MaskCombine;
+    using vmk::editor::MaskKind;
+    if (text == "invert")
+        return vmk::editor::MaskShape{MaskKind::Rectangle, MaskCombine::Invert, {}};
+    const std::size_t first = text.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+    if (second == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view mode = text.substr(0, first);
+    const std::string_view kind = text.substr(first + 1, second - first - 1);
+    const std::string_view values = text.substr(second + 1);
+    vmk::editor::MaskShape shape;
+    if (mode == "add")
+        shape.combine = MaskCombine::Union;
+    else if (mode == "sub")
+        shape.combine = MaskCombine::Difference;
+    else if (mode == "xor")
+        shape.combine = MaskCombine::Xor;
+    else
+        return std::nullopt;
+    if (kind == "poly") {
+        auto points = ParsePoints(values);
+        if (!points)
+            return std::nullopt;
+        cut = points->size() > vmk::editor::kMaxMaskPoints;
+        if (cut)
+            points->resize(vmk::editor::kMaxMaskPoints);
+        shape.kind = MaskKind::Freehand;
+        shape.points = std::move(*points);
+        return shape;
+    }
+    if (kind != "rect" && kind != "ellipse")
+        return std::nullopt;
+    const auto box = ParseList(values, 4);
+    if (!box)
+        return std::nullopt;
+    shape.kind = kind == "rect" ? MaskKind::Rectangle : MaskKind::Ellipse;
+    shape.points = {{(*box)[0], (*box)[1]}, {(*box)[2], (*box)[3]}};
+    return shape;
+}
+
 EditOperation MakeOperation(FunctionId type, vmk::editor::OperationParams params)
 {
     return {type, 0, vmk::editor::FunctionName(type), params};
+}
+
+std::vector<std::string_view> SplitColons(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t colon = text.find(':');
+        parts.push_back(text.substr(0, colon));
+        if (colon == std::string_view::npos)
+            return parts;
+        text.remove_prefix(colon + 1);
+    }
+}
+
+// SHAPE, L,T,R,B and CW,CH of defocus and fade.
+std::optional<vmk::editor::BackgroundArea>
+ParseOutline(std::string_view shape, std::string_view box, std::string_view corner)
+{
+    const std::string_view kShapes[] = {"oval", "round", "square"};
+    const auto found = std::find(std::begin(kShapes), std::end(kShapes), shape);
+    const auto rectangle = ParseList(box, 4);
+    const auto size = ParseList(corner, 2);
+    if (found == std::end(kShapes) || !rectangle || !size)
+        return std::nullopt;
+    return vmk::editor::BackgroundArea{static_cast<int>(found - std::begin(kShapes)),
+                                       (*rectangle)[0],
+                                       (*rectangle)[1],
+                                       (*rectangle)[2],
+                                       (*rectangle)[3],
+                                       (*size)[0],
+                                       (*size)[1]};
+}
+
+// clone:T,D,DX,DY:PTS and paint:T,RRGGBB,D:PTS.
+std::optional<EditOperation> ParseStroke(std::string_view text)
+{
+    const std::vector<std::string_view> parts = SplitColons(text);
+    if (parts.size() != 3)
+        return std::nullopt;
+    auto points = ParsePoints(parts[2]);
+    if (!points)
+        return std::nullopt;
+    if (parts[0] == "clone") {
+        const auto v = ParseList(parts[1], 4);
+        if (!v)
+            return std::nullopt;
+        return MakeOperation(
+            FunctionId::Clone,
+            vmk::editor::CloneParams{(*v)[0], (*v)[1], (*v)[2], (*v)[3], {}, std::move(*points)});
+    }
+    const std::size_t first = parts[1].find(',');
+    const std::size_t last = parts[1].rfind(',');
+    if (first == std::string_view::npos || last == first)
+        return std::nullopt;
+    const auto transparency = ParseInt(parts[1].substr(0, first));
+    const std::string_view colour = parts[1].substr(first + 1, last - first - 1);
+    const auto diameter = ParseInt(parts[1].substr(last + 1));
+    std::uint32_t rgb = 0;
+    const auto [end, error] =
+        std::from_chars(colour.data(), colour.data() + colour.size(), rgb, 16);
+    if (!transparency || !diameter || colour.size() != 6 || error != std::errc()
+        || end != colour.data() + colour.size())
+        return std::nullopt;
+    return MakeOperation(
+        FunctionId::Paint,
+        vmk::editor::PaintParams{*transparency, rgb, *diameter, {}, std::move(*points)});
+}
+
+// defocus:SHAPE:L,T,R,B:CW,CH:S[:soft] and fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB.
+std::optional<EditOperation> ParseBackgroundOperation(std::string_view text)
+{
+    const std::vector<std::string_view> parts = SplitColons(text);
+    if (parts.size() < 5)
+        return std::nullopt;
+    const auto outline = ParseOutline(parts[1], parts[2], parts[3]);
+    const auto amount = ParseInt(parts[4]);
+    if (!outline || !amount)
+        return std::nullopt;
+    if (parts[0] == "defocus" && (parts.size() == 5 || (parts.size() == 6 && parts[5] == "soft")))
+        return MakeOperation(FunctionId::Defocus,
+                             vmk::editor::DefocusParams{*outline, *amount, parts.size() == 6});
+    if (parts[0] != "fade" || parts.size() != 6 || parts[5].size() != 6)
+        return std::nullopt;
+    std::uint32_t colour = 0;
+    const auto [end, error] =
+        std::from_chars(parts[5].data(), parts[5].data() + parts[5].size(), colour, 16);
+    if (error != std::errc() || end != parts[5].data() + parts[5].size())
+        return std::nullopt;
+    return MakeOperation(FunctionId::Fade, vmk::editor::FadeParams{*outline, *amount, colour});
 }
 
 // One OP argument as an operation; nullopt when it is not one.
@@ -89,12 +251,19 @@ std::optional<EditOperation> ParseOperation(std::string_view text)
         return MakeOperation(FunctionId::Mirror, vmk::editor::RotateParams{0});
     if (name == "grey" && none)
         return MakeOperation(FunctionId::Grey, vmk::editor::NoParams{});
+    if (name == "defocus" || name == "fade")
+        return ParseBackgroundOperation(text);
+    if (name == "clone" || name == "paint")
+        return ParseStroke(text);
     const struct
     {
         std::string_view name;
         std::size_t count;
-    } kCounts[] = {{"crop", 4},       {"rotate", 1},  {"resize", 2}, {"auto", 2},
-                   {"brightness", 4}, {"balance", 3}, {"hsl", 3},    {"sharpen", 1}};
+    } kCounts[] = {{"crop", 4},         {"rotate", 1},     {"resize", 2},
+                   {"auto", 2},         {"brightness", 4}, {"balance", 3},
+                   {"hsl", 3},          {"sharpen", 1},    {"area-brightness", 4},
+                   {"area-balance", 3}, {"area-hsl", 3},   {"area-sharpen", 1},
+                   {"redeye", 6}};
     for (const auto &entry : kCounts) {
         if (entry.name != name || none)
             continue;
@@ -127,6 +296,24 @@ std::optional<EditOperation> ParseOperation(std::string_view text)
         if (name == "hsl")
             return MakeOperation(FunctionId::HueSaturationLightness,
                                  vmk::editor::HslParams{(*v)[0], (*v)[1], (*v)[2]});
+        // The masked functions get the mask after all arguments are read.
+        if (name == "area-brightness")
+            return MakeOperation(
+                FunctionId::AreaBrightness,
+                vmk::editor::AreaBrightnessParams{{(*v)[0], (*v)[1], (*v)[2], (*v)[3]}, {}});
+        if (name == "area-balance")
+            return MakeOperation(FunctionId::AreaBalance,
+                                 vmk::editor::AreaBalanceParams{{(*v)[0], (*v)[1], (*v)[2]}, {}});
+        if (name == "area-hsl")
+            return MakeOperation(FunctionId::AreaHsl,
+                                 vmk::editor::AreaHslParams{{(*v)[0], (*v)[1], (*v)[2]}, {}});
+        if (name == "area-sharpen")
+            return MakeOperation(FunctionId::AreaSharpenBlur,
+                                 vmk::editor::AreaSharpenParams{{(*v)[0]}, {}});
+        if (name == "redeye")
+            return MakeOperation(
+                FunctionId::RedEye,
+                vmk::editor::RedEyeParams{(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]});
         return MakeOperation(FunctionId::SharpenBlur, vmk::editor::SharpenParams{(*v)[0]});
     }
     return std::nullopt;
@@ -278,11 +465,37 @@ int RunRetouch(const Invocation &invocation)
             return Usage(invocation, "the thread count must be 1 to 256");
         threads = *parsed;
     }
+    vmk::editor::EditMask mask;
+    for (const std::string &value : invocation.values("--mask")) {
+        bool cut = false;
+        auto shape = ParseMaskShape(value, cut);
+        if (!shape)
+            return Usage(invocation, "not a mask shape: \"" + value + "\"");
+        if (cut)
+            invocation.err << "vmktool retouch: " << kTooManyMaskPoints << '\n';
+        mask.push_back(std::move(*shape));
+    }
+    vmk::editor::MaskUse area{false, 0, vmk::editor::SerialiseMask(mask)};
+    if (const std::string *value = invocation.value("--feather")) {
+        const auto parsed = ParseInt(*value);
+        if (!parsed || *parsed < 0 || *parsed > 100)
+            return Usage(invocation, "the feather width must be 0 to 100");
+        area.feather = true;
+        area.featherWidth = *parsed;
+    }
     std::vector<EditOperation> operations;
     for (std::size_t i = 2; i < invocation.args.size(); ++i) {
-        const auto operation = ParseOperation(invocation.args[i]);
+        auto operation = ParseOperation(invocation.args[i]);
         if (!operation)
             return Usage(invocation, "not an operation: \"" + invocation.args[i] + "\"");
+        std::visit(
+            [&](auto &p) {
+                if constexpr (requires { p.area; })
+                    p.area = area;
+            },
+            operation->params);
+        if (vmk::editor::NeedsMask(operation->type) && mask.empty())
+            return Usage(invocation, "Edit mask must be created before using " + operation->name);
         if (const std::string problem = vmk::editor::CheckOperation(*operation); !problem.empty())
             return Usage(invocation, invocation.args[i] + ": " + problem);
         operations.push_back(*operation);

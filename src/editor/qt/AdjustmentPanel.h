@@ -1,32 +1,57 @@
 #pragma once
 
-// The panel of a whole-photo function with slider groups: a slider and a number box per group,
-// OK, Cancel and Reset. It only holds the values; the window previews, records and applies.
+// The panel of a function with slider groups: a slider and a number box per group, OK, Cancel
+// and Reset; the area functions add the "Photo Mask" group (show the mask, feathered edges and
+// their width). It only holds the values; the window previews, records and applies.
 
 #include "editor/EditOperation.h"
 
+#include <cstdint>
 #include <vector>
 
 #include <QWidget>
 
+class QButtonGroup;
+class QCheckBox;
+class QPushButton;
 class QSlider;
 class QSpinBox;
 
 namespace vmk::editor {
 
+// The "Photo Mask" group's settings, which the window remembers between panels.
+struct MaskOptions
+{
+    bool show = true;
+    bool feather = false;
+    int featherWidth = 10; // 0..100 pixels
+};
+
+// Defocus and fade: the shape round the part that stays, and what its edge does.
+struct BackgroundChoice
+{
+    int shape = 0; // 0 oval, 1 round rectangle, 2 square rectangle
+    bool soft = false; // defocus
+    std::uint32_t colour = 0xFFFFFF; // fade, 0xRRGGBB
+};
+
 class AdjustmentPanel final : public QWidget
 {
     Q_OBJECT
 public:
-    AdjustmentPanel(FunctionId id, QWidget *parent = nullptr);
+    AdjustmentPanel(FunctionId id, const MaskOptions &mask = {}, QWidget *parent = nullptr);
 
     FunctionId function() const { return m_function; }
     std::vector<int> values() const;
+    MaskOptions maskOptions() const;
+    BackgroundChoice backgroundChoice() const;
     void reset();
 
 Q_SIGNALS:
-    // A value was set (slider released, number typed or stepped) or the panel was reset.
+    // A value was set (slider released, number typed or stepped, feathering changed) or the
+    // panel was reset.
     void valuesChanged();
+    void showMaskChanged(bool show);
     void okClicked();
     void cancelClicked();
 
@@ -35,6 +60,13 @@ private:
     std::vector<QSlider *> m_sliders;
     std::vector<QSpinBox *> m_boxes;
     std::vector<int> m_initial;
+    QCheckBox *m_showMask = nullptr;
+    QCheckBox *m_feather = nullptr;
+    QSpinBox *m_featherWidth = nullptr;
+    QButtonGroup *m_shapes = nullptr;
+    QCheckBox *m_soft = nullptr;
+    QPushButton *m_colour = nullptr;
+    std::uint32_t m_colourValue = 0xFFFFFF;
 };
 
 } // namespace vmk::editor

@@ -7,6 +7,7 @@
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/ImageView.h"
+#include "editor/qt/MaskPanel.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "platform/qt/WaitCursor.h"
@@ -65,11 +66,17 @@ std::vector<MenuGroup> EditingGroups(bool hostMode)
          {FunctionId::AutoAdjust, FunctionId::BrightnessContrast, FunctionId::ColorBalance,
           FunctionId::HueSaturationLightness, FunctionId::SharpenBlur})
         whole.push_back(id);
-    return {{"Whole Photo Operations", whole},
-            {"Rotate",
-             {FunctionId::RotateLeft, FunctionId::RotateRight, FunctionId::Rotate180,
-              FunctionId::RotateAngle, FunctionId::Mirror}},
-            {"Special Effects", {FunctionId::Grey}}};
+    // An empty title: the functions stand at the top level.
+    return {
+        {"Whole Photo Operations", whole},
+        {"Rotate",
+         {FunctionId::RotateLeft, FunctionId::RotateRight, FunctionId::Rotate180,
+          FunctionId::RotateAngle, FunctionId::Mirror}},
+        {"", {FunctionId::MaskPanel}},
+        {"Touch-up/Masked Operations",
+         {FunctionId::AreaBrightness, FunctionId::AreaBalance, FunctionId::AreaHsl,
+          FunctionId::AreaSharpenBlur, FunctionId::RedEye, FunctionId::Clone, FunctionId::Paint}},
+        {"Special Effects", {FunctionId::Defocus, FunctionId::Fade, FunctionId::Grey}}};
 }
 
 QString FunctionActionName(FunctionId id)
@@ -102,6 +109,7 @@ EditorWindow::EditorWindow(const EditorStart &start, const EditorServices &servi
               return ApplyOperation(operation, image, kOnePerCore);
           })
     , m_recent(services.settings)
+    , m_maskOptions(std::make_unique<MaskOptions>())
 {
     setObjectName(QStringLiteral("EditorWindow"));
     if (m_hostMode) {
@@ -157,8 +165,10 @@ void EditorWindow::buildWindow()
             QAction *action =
                 addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
                            [this, id] { runFunction(id); });
-            // Crop and resize need the view's rectangle and the size choices: not here yet.
-            action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty());
+            // Crop, resize, clone and paint need tools of the view this window does not have
+            // yet.
+            action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
+                               || id == FunctionId::MaskPanel);
             m_functions.push_back(action);
         }
 
@@ -213,6 +223,7 @@ void EditorWindow::buildWindow()
     m_scroll->setAlignment(Qt::AlignCenter);
     m_view = new ImageView;
     m_scroll->setWidget(m_view);
+    connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
     right->addWidget(m_scroll, 1);
     auto *zoomRow = new QHBoxLayout;
     zoomRow->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
@@ -242,13 +253,31 @@ void EditorWindow::buildWindow()
     right->addLayout(zoomRow);
     columns->addLayout(right, 1);
 
+    // Five panes: the message, the memory in use, the picture's size and two blank ones, each
+    // after the first as wide as " 0000x0000 ".
     auto *status = new QStatusBar(this);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("statusMessage"));
-    m_size = new QLabel(this);
-    m_size->setObjectName(QStringLiteral("statusSize"));
     status->addWidget(m_message, 1);
-    status->addPermanentWidget(m_size);
+    const int paneWidth = fontMetrics().horizontalAdvance(QStringLiteral(" 0000x0000 "));
+    QLabel *memory = nullptr;
+    for (const char *name : {"statusMemory", "statusSize", "statusBlank3", "statusBlank4"}) {
+        auto *pane = new QLabel(this);
+        pane->setObjectName(QString::fromUtf8(name));
+        pane->setMinimumWidth(paneWidth);
+        status->addPermanentWidget(pane);
+        if (!memory)
+            memory = pane;
+        else if (!m_size)
+            m_size = pane;
+    }
+    const auto showMemory = [memory] {
+        memory->setText(Text(MemoryText(MemoryInUse())));
+    };
+    showMemory();
+    auto *memoryTimer = new QTimer(this);
+    connect(memoryTimer, &QTimer::timeout, this, showMemory);
+    memoryTimer->start(1000);
     outer->addWidget(status);
 
     refresh();
@@ -299,9 +328,16 @@ void EditorWindow::rebuildMenu()
     }
     std::size_t next = 0;
     for (const MenuGroup &editing : EditingGroups(m_hostMode)) {
-        QTreeWidgetItem *item = group(QString::fromUtf8(editing.title));
-        for (std::size_t i = 0; i < editing.functions.size(); ++i)
-            addItem(item, m_functions[next++]);
+        QTreeWidgetItem *item = *editing.title ? group(QString::fromUtf8(editing.title)) : nullptr;
+        for (std::size_t i = 0; i < editing.functions.size(); ++i) {
+            if (item) {
+                addItem(item, m_functions[next++]);
+                continue;
+            }
+            QAction *action = m_functions[next++];
+            auto *top = new QTreeWidgetItem(m_menu, {action->text()});
+            top->setData(0, Qt::UserRole, QVariant::fromValue(action));
+        }
     }
     m_menu->expandAll();
 }
@@ -413,8 +449,18 @@ bool EditorWindow::mayEdit()
 
 void EditorWindow::runFunction(FunctionId id)
 {
-    if (m_panel || !mayEdit())
+    if (m_panel || m_maskPanel || !mayEdit())
         return;
+    if (id == FunctionId::MaskPanel) {
+        openMaskPanel();
+        return;
+    }
+    if (NeedsMask(id) && m_mask.empty()) {
+        std::string text(kMaskNeeded);
+        text.replace(text.find("%s"), 2, FunctionName(id));
+        m_prompt.tell(text, PromptIcon::Information, std::string(kEditorCaption));
+        return;
+    }
     if (!IsImmediate(id)) {
         openPanel(id);
         return;
@@ -427,30 +473,149 @@ void EditorWindow::runFunction(FunctionId id)
     }
     m_session.AddOperation(std::move(operation));
     showPicture();
-    if (ChangesGeometry(id))
+    if (ChangesGeometry(id)) {
+        m_mask.clear();
+        maskChanged();
         fitZoom();
+    }
     refresh();
 }
 
 void EditorWindow::openPanel(FunctionId id)
 {
-    m_panel = new AdjustmentPanel(id, m_left);
+    m_panel = new AdjustmentPanel(id, *m_maskOptions, m_left);
     m_left->addWidget(m_panel);
     m_left->setCurrentWidget(m_panel);
     connect(m_panel, &AdjustmentPanel::valuesChanged, this, &EditorWindow::previewPanel);
     connect(m_panel, &AdjustmentPanel::okClicked, this, [this] { finishPanel(true); });
     connect(m_panel, &AdjustmentPanel::cancelClicked, this, [this] { finishPanel(false); });
+    connect(m_panel, &AdjustmentPanel::showMaskChanged, this, [this](bool show) {
+        m_maskOptions->show = show;
+        showMaskOverlay();
+    });
     m_previewValues.reset();
+    showMaskOverlay();
+    m_visitStart = m_session.done().size();
+    if (id == FunctionId::Defocus || id == FunctionId::Fade) {
+        // The part that stays starts as the picture inset by a fifth (a tenth for fade) per
+        // side; a rectangle drawn on the view replaces it.
+        const int inset = id == FunctionId::Defocus ? 5 : 10;
+        const int dx = m_image.Width() / inset, dy = m_image.Height() / inset;
+        m_backgroundBox = {0, dx, dy, m_image.Width() - dx, m_image.Height() - dy, 32, 32};
+        m_view->setDrawingTool(MaskKind::Rectangle);
+        fitZoom();
+        previewPanel();
+    }
+    if (id == FunctionId::RedEye) {
+        m_redEye.reset();
+        m_view->setDrawingTool(MaskKind::Ellipse);
+        connect(m_panel->findChild<QPushButton *>(QStringLiteral("processAnother")),
+                &QPushButton::clicked, this, [this] { processRedEye(false); });
+        auto *undoLast = m_panel->findChild<QPushButton *>(QStringLiteral("undoLast"));
+        undoLast->setEnabled(false);
+        connect(undoLast, &QPushButton::clicked, this, [this, undoLast] {
+            if (m_session.done().size() > m_visitStart)
+                m_session.DropFrom(m_session.done().size() - 1);
+            undoLast->setEnabled(m_session.done().size() > m_visitStart);
+            previewPanel();
+        });
+    }
     updateTitle();
     // Auto adjust shows its result at once; the others when a value changes.
     if (id == FunctionId::AutoAdjust)
         previewPanel();
 }
 
+EditOperation EditorWindow::panelOperation() const
+{
+    EditOperation operation = MakeOperation(m_panel->function(), m_panel->values());
+    const MaskOptions options = m_panel->maskOptions();
+    std::visit(
+        [&](auto &p) {
+            if constexpr (requires { p.area; })
+                p.area = {options.feather, options.featherWidth, SerialiseMask(m_mask)};
+        },
+        operation.params);
+    const BackgroundChoice choice = m_panel->backgroundChoice();
+    BackgroundArea outline = m_backgroundBox;
+    outline.shape = choice.shape;
+    if (auto *defocus = std::get_if<DefocusParams>(&operation.params)) {
+        defocus->outline = outline;
+        defocus->soft = choice.soft;
+    } else if (auto *fade = std::get_if<FadeParams>(&operation.params)) {
+        fade->outline = outline;
+        fade->colour = choice.colour;
+    }
+    if (auto *redEye = std::get_if<RedEyeParams>(&operation.params); redEye && m_redEye) {
+        redEye->left = m_redEye->left;
+        redEye->top = m_redEye->top;
+        redEye->right = m_redEye->right;
+        redEye->bottom = m_redEye->bottom;
+    }
+    return operation;
+}
+
+std::vector<int> EditorWindow::previewKey() const
+{
+    // Whatever else the operation takes from the panel and the view besides the sliders.
+    std::vector<int> key = m_panel->values();
+    const MaskOptions options = m_panel->maskOptions();
+    const BackgroundChoice choice = m_panel->backgroundChoice();
+    key.insert(key.end(),
+               {options.feather ? options.featherWidth : -1, choice.shape, choice.soft,
+                static_cast<int>(choice.colour), m_backgroundBox.left, m_backgroundBox.top,
+                m_backgroundBox.right, m_backgroundBox.bottom});
+    return key;
+}
+
+bool EditorWindow::redEyePanel() const
+{
+    return m_panel && m_panel->function() == FunctionId::RedEye;
+}
+
+void EditorWindow::processRedEye(bool quietly)
+{
+    if (!m_redEye)
+        return;
+    const RedEyeParams &box = *m_redEye;
+    if (box.left < 0 || box.top < 0 || box.right >= m_image.Width()
+        || box.bottom >= m_image.Height()) {
+        if (!quietly)
+            m_prompt.tell(std::string(kInvalidRedEye), PromptIcon::Information,
+                          std::string(kEditorCaption));
+        return;
+    }
+    EditOperation step = panelOperation();
+    step.step = static_cast<int>(m_session.done().size() - m_visitStart);
+    m_session.AddOperation(std::move(step));
+    m_redEye.reset();
+    m_panel->findChild<QPushButton *>(QStringLiteral("undoLast"))->setEnabled(true);
+    previewPanel();
+}
+
 void EditorWindow::previewPanel()
 {
-    const std::vector<int> values = m_panel->values();
-    const EditOperation operation = MakeOperation(m_panel->function(), values);
+    if (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade) {
+        const BackgroundArea &box = m_backgroundBox;
+        m_view->setOutline(ShapeBox{static_cast<AreaShape>(m_panel->backgroundChoice().shape),
+                                    box.left, box.top, box.right, box.bottom, box.cornerWidth,
+                                    box.cornerHeight});
+    }
+    const std::vector<int> values = previewKey();
+    const EditOperation operation = panelOperation();
+    if (redEyePanel()) {
+        // The steps of this visit, then the ellipse being drawn; OK applies them afresh.
+        const WaitCursor wait;
+        if (m_preview.CopyFrom(m_image) == codec::kOk) {
+            for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
+                ApplyOperation(m_session.done()[i], m_preview, kOnePerCore);
+            if (m_redEye)
+                ApplyOperation(operation, m_preview, kOnePerCore);
+        }
+        m_previewValues = std::vector<int>{};
+        showPicture();
+        return;
+    }
     {
         // The preview is the whole picture, so OK can take it as it is.
         const WaitCursor wait;
@@ -468,9 +633,24 @@ void EditorWindow::previewPanel()
 void EditorWindow::finishPanel(bool ok)
 {
     const FunctionId id = m_panel->function();
-    const std::vector<int> values = m_panel->values();
-    if (ok && RecordsOnOk(id, values)) {
-        EditOperation operation = MakeOperation(id, values);
+    const std::vector<int> sliders = m_panel->values();
+    const std::vector<int> values = previewKey();
+    const MaskOptions options = m_panel->maskOptions();
+    if (NeedsMask(id))
+        *m_maskOptions = options;
+    m_view->setDrawingTool(std::nullopt);
+    m_view->setOutline(std::nullopt);
+    if (id == FunctionId::RedEye) {
+        if (ok) {
+            processRedEye(true);
+            const WaitCursor wait;
+            for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
+                ApplyOperation(m_session.done()[i], m_image, kOnePerCore);
+        } else {
+            m_session.DropFrom(m_visitStart);
+        }
+    } else if (ok && RecordsOnOk(id, sliders)) {
+        EditOperation operation = panelOperation();
         const WaitCursor wait;
         if (m_previewValues == values)
             m_image.TakeFrom(m_preview);
@@ -485,9 +665,107 @@ void EditorWindow::finishPanel(bool ok)
     m_panel = nullptr;
     m_left->setCurrentIndex(0);
     showPicture();
-    if (ok && ChangesGeometry(id))
+    if (ok && ChangesGeometry(id)) {
+        m_mask.clear();
         fitZoom();
+    }
+    showMaskOverlay();
     refresh();
+}
+
+void EditorWindow::openMaskPanel()
+{
+    m_maskPanel = new MaskPanel(m_maskTool, m_maskMode, m_left);
+    m_left->addWidget(m_maskPanel);
+    m_left->setCurrentWidget(m_maskPanel);
+    const auto tool = [this] {
+        m_view->setDrawingTool(m_maskPanel->tool());
+    };
+    connect(m_maskPanel, &MaskPanel::toolChanged, this, tool);
+    connect(m_maskPanel, &MaskPanel::undoLastClicked, this, [this] {
+        if (!m_mask.empty())
+            m_mask.pop_back();
+        maskChanged();
+    });
+    connect(m_maskPanel, &MaskPanel::invertClicked, this, [this] {
+        m_mask.push_back({MaskKind::Rectangle, MaskCombine::Invert, {}});
+        maskChanged();
+    });
+    connect(m_maskPanel, &MaskPanel::clearClicked, this, [this] {
+        m_mask.clear();
+        maskChanged();
+    });
+    connect(m_maskPanel, &MaskPanel::okClicked, this, [this] { closeMaskPanel(true); });
+    connect(m_maskPanel, &MaskPanel::cancelClicked, this, [this] { closeMaskPanel(false); });
+    tool();
+    setWindowTitle(Text(EditorTitle(FunctionName(FunctionId::MaskPanel))));
+    // The mask is shown while it is edited.
+    m_maskOptions->show = true;
+    showMaskOverlay();
+}
+
+void EditorWindow::closeMaskPanel(bool ok)
+{
+    // Neither removes shapes; OK keeps the tool and mode for the next visit.
+    if (ok) {
+        m_maskTool = m_maskPanel->tool();
+        m_maskMode = m_maskPanel->mode();
+    }
+    m_view->setDrawingTool(std::nullopt);
+    m_left->removeWidget(m_maskPanel);
+    m_maskPanel->deleteLater();
+    m_maskPanel = nullptr;
+    m_left->setCurrentIndex(0);
+    showMaskOverlay();
+    refresh();
+}
+
+void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bool cut)
+{
+    const bool background = m_panel
+        && (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade);
+    if (background && points.size() == 2 && points[0].x != points[1].x
+        && points[0].y != points[1].y) {
+        m_backgroundBox.left = std::min(points[0].x, points[1].x);
+        m_backgroundBox.top = std::min(points[0].y, points[1].y);
+        m_backgroundBox.right = std::max(points[0].x, points[1].x);
+        m_backgroundBox.bottom = std::max(points[0].y, points[1].y);
+        previewPanel();
+        return;
+    }
+    if (redEyePanel() && points.size() == 2) {
+        const std::vector<int> values = m_panel->values();
+        m_redEye = RedEyeParams{std::min(points[0].x, points[1].x),
+                                std::min(points[0].y, points[1].y),
+                                std::max(points[0].x, points[1].x),
+                                std::max(points[0].y, points[1].y),
+                                values.at(0),
+                                values.at(1)};
+        previewPanel();
+        return;
+    }
+    if (!m_maskPanel)
+        return;
+    if (cut)
+        m_prompt.tell(std::string(kTooManyMaskPoints), PromptIcon::Information,
+                      std::string(kEditorCaption));
+    m_mask.push_back({kind, m_maskPanel->mode(), std::move(points)});
+    maskChanged();
+}
+
+void EditorWindow::maskChanged()
+{
+    showMaskOverlay();
+    if (m_panel)
+        previewPanel();
+}
+
+void EditorWindow::showMaskOverlay()
+{
+    const bool shown =
+        !m_mask.empty() && m_maskOptions->show && (m_maskPanel || m_panel) && !m_image.IsEmpty();
+    m_view->setMaskOverlay(shown ? RasteriseMask(m_mask, m_image.Width(), m_image.Height())
+                                 : Selection());
 }
 
 void EditorWindow::undoTo(std::size_t index)

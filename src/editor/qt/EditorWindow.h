@@ -9,6 +9,7 @@
 // which the menu on the left triggers; commands that need a tool this window does not have yet
 // (crop, resize) stay greyed.
 
+#include "editor/EditMask.h"
 #include "editor/EditSession.h"
 #include "editor/EndOfRun.h"
 #include "editor/HostLink.h"
@@ -42,6 +43,8 @@ namespace vmk::editor {
 class AdjustmentPanel;
 class FileChooser;
 class ImageView;
+class MaskPanel;
+struct MaskOptions;
 
 // DoImageEdit's arguments: a picture file to open, or the calling program's photo record.
 struct EditorStart
@@ -62,6 +65,10 @@ struct EditorServices
 
 inline constexpr std::string_view kMustOpenFirst =
     "File must be opened before using editing functions";
+inline constexpr std::string_view kMaskNeeded = "Edit mask must be created before using %s";
+inline constexpr std::string_view kTooManyMaskPoints =
+    "Freehand Mask contains too many points (>1000)\nOnly first 1000 are being used";
+inline constexpr std::string_view kInvalidRedEye = "Invalid area specified for Red Eye";
 inline constexpr std::string_view kModifiedBeforeOpening =
     "Photo has been modified.\nSave photo before opening another file?";
 
@@ -79,6 +86,10 @@ public:
     const EditSession &session() const { return m_session; }
     const std::string &path() const { return m_path; }
     AdjustmentPanel *panel() const { return m_panel; }
+    MaskPanel *maskPanel() const { return m_maskPanel; }
+    ImageView *view() const { return m_view; }
+    // The edit mask in drawing order; it is not part of the history.
+    const EditMask &mask() const { return m_mask; }
 
     // Enter and Escape do not end the run.
     void accept() override;
@@ -107,6 +118,20 @@ private:
     void openPanel(FunctionId id);
     void previewPanel();
     void finishPanel(bool ok);
+    // The operation of the open panel's values; an area function gets the mask and feathering.
+    EditOperation panelOperation() const;
+    // The mask panel and the hatch outside the mask.
+    void openMaskPanel();
+    void closeMaskPanel(bool ok);
+    void addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bool cut);
+    void maskChanged();
+    void showMaskOverlay();
+    // Red eye: the ellipse drawn on the view, and the steps this visit of the panel recorded.
+    void processRedEye(bool quietly);
+    bool redEyePanel() const;
+    // The panel's values and what else its operation takes, compared to know whether the
+    // preview still shows the operation OK would record.
+    std::vector<int> previewKey() const;
     void undoTo(std::size_t index);
     void redoTo(std::size_t index);
     // Zoom.
@@ -140,6 +165,18 @@ private:
     CIDImage m_preview;
     std::optional<std::vector<int>> m_previewValues;
     AdjustmentPanel *m_panel = nullptr;
+    MaskPanel *m_maskPanel = nullptr;
+
+    // The mask, the tool and mode the mask panel starts with, and the "Photo Mask" group's
+    // settings; emptied by opening a file and by every change of the picture's geometry.
+    EditMask m_mask;
+    MaskKind m_maskTool = MaskKind::Rectangle;
+    MaskCombine m_maskMode = MaskCombine::Union;
+    std::unique_ptr<MaskOptions> m_maskOptions;
+    std::optional<RedEyeParams> m_redEye;
+    // Defocus and fade: the box of the part that stays, drawn on the view.
+    BackgroundArea m_backgroundBox;
+    std::size_t m_visitStart = 0;
 
     QStackedWidget *m_left = nullptr;
     QTreeWidget *m_menu = nullptr;

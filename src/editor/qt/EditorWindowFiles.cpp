@@ -61,6 +61,7 @@ bool EditorWindow::openPath(const std::string &path)
     }
     m_image.TakeFrom(opened);
     m_session.ClearHistory();
+    m_mask.clear();
     m_path = path;
     m_loaded = true;
     m_recent.add(path);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QBitmap>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace vmk::editor {
@@ -26,6 +28,39 @@ void ImageView::setZoom(double zoom)
     rescale();
 }
 
+void ImageView::setMaskOverlay(const Selection &selection)
+{
+    m_unselected = QImage();
+    if (!selection.empty() && selection.any()) {
+        // One bit a pixel, set where the mask does not select.
+        m_unselected = QImage(selection.width(), selection.height(), QImage::Format_Mono);
+        m_unselected.setColor(0, qRgb(255, 255, 255));
+        m_unselected.setColor(1, qRgb(0, 0, 0));
+        for (int y = 0; y < selection.height(); ++y) {
+            const std::uint8_t *bits = selection.row(y);
+            uchar *line = m_unselected.scanLine(y);
+            for (int b = 0; b < (selection.width() + 7) / 8; ++b)
+                line[b] = static_cast<uchar>(~bits[b]);
+        }
+    }
+    updateOutside();
+    update();
+}
+
+void ImageView::setOutline(std::optional<ShapeBox> outline)
+{
+    m_outline = outline;
+    update();
+}
+
+void ImageView::setDrawingTool(std::optional<MaskKind> tool)
+{
+    m_tool = tool;
+    m_drag.clear();
+    setCursor(tool ? Qt::CrossCursor : Qt::ArrowCursor);
+    update();
+}
+
 void ImageView::rescale()
 {
     if (m_picture.isNull()) {
@@ -40,7 +75,27 @@ void ImageView::rescale()
             : m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         resize(size);
     }
+    updateOutside();
     update();
+}
+
+void ImageView::updateOutside()
+{
+    m_outside = QRegion();
+    if (m_unselected.isNull() || m_scaled.isNull())
+        return;
+    const QImage scaled = m_unselected.size() == m_scaled.size()
+        ? m_unselected
+        : m_unselected.scaled(m_scaled.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_outside = QRegion(QBitmap::fromImage(scaled, Qt::MonoOnly));
+}
+
+MaskPoint ImageView::toPicture(const QPoint &point) const
+{
+    const auto scale = [this](int value, int limit) {
+        return std::clamp(static_cast<int>(value * 100.0 / m_zoom), 0, limit);
+    };
+    return {scale(point.x(), m_picture.width()), scale(point.y(), m_picture.height())};
 }
 
 void ImageView::paintEvent(QPaintEvent *)
@@ -49,6 +104,86 @@ void ImageView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.drawImage(0, 0, m_scaled);
+    if (!m_outside.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(m_outside);
+        painter.fillRect(rect(), QBrush(Qt::black, Qt::DiagCrossPattern));
+        painter.restore();
+    }
+    if (m_outline) {
+        const double k = m_zoom / 100;
+        const QRectF box(m_outline->left * k, m_outline->top * k,
+                         (m_outline->right - m_outline->left) * k,
+                         (m_outline->bottom - m_outline->top) * k);
+        for (const QPen &pen : {QPen(Qt::black, 1), QPen(Qt::white, 1, Qt::DashLine)}) {
+            painter.setPen(pen);
+            if (m_outline->shape == AreaShape::Oval)
+                painter.drawEllipse(box);
+            else if (m_outline->shape == AreaShape::RoundRectangle)
+                painter.drawRoundedRect(box, m_outline->cornerWidth * k / 2,
+                                        m_outline->cornerHeight * k / 2);
+            else
+                painter.drawRect(box);
+        }
+    }
+    if (m_drag.size() >= 2 && m_tool) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        const QRect box = QRect(m_drag.front(), m_drag.back()).normalized();
+        if (*m_tool == MaskKind::Rectangle)
+            painter.drawRect(box);
+        else if (*m_tool == MaskKind::Ellipse)
+            painter.drawEllipse(box);
+        else
+            painter.drawPolyline(m_drag.data(), static_cast<int>(m_drag.size()));
+    }
+}
+
+void ImageView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_tool || event->button() != Qt::LeftButton || m_picture.isNull())
+        return;
+    m_drag = {event->position().toPoint()};
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag.empty())
+        return;
+    const QPoint point = event->position().toPoint();
+    if (*m_tool == MaskKind::Freehand) {
+        if (point != m_drag.back())
+            m_drag.push_back(point);
+    } else {
+        m_drag.resize(1);
+        m_drag.push_back(point);
+    }
+    update();
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drag.empty() || event->button() != Qt::LeftButton)
+        return;
+    mouseMoveEvent(event);
+    std::vector<MaskPoint> points;
+    bool cut = false;
+    if (*m_tool == MaskKind::Freehand) {
+        for (const QPoint &point : m_drag) {
+            const MaskPoint p = toPicture(point);
+            if (!points.empty() && points.back() == p)
+                continue;
+            if (points.size() == kMaxMaskPoints) {
+                cut = true;
+                break;
+            }
+            points.push_back(p);
+        }
+    } else {
+        points = {toPicture(m_drag.front()), toPicture(m_drag.back())};
+    }
+    m_drag.clear();
+    update();
+    Q_EMIT shapeDrawn(*m_tool, std::move(points), cut);
 }
 
 } // namespace vmk::editor

@@ -1,9 +1,18 @@
 #pragma once
 
 // The editor's view of the picture at the current zoom, inside a scroll area. It shows a copy
-// made when told, so the edited picture can change under it between two showings.
+// made when told, so the edited picture can change under it between two showings. Outside the
+// edit mask (when shown) it lays a cross hatch over the picture; with a drawing tool set, a drag
+// draws a mask shape, reported in picture pixels when the button is released.
+
+#include "editor/BackgroundOperations.h"
+#include "editor/EditMask.h"
+
+#include <optional>
+#include <vector>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 namespace vmk {
@@ -24,15 +33,41 @@ public:
     double zoom() const { return m_zoom; }
     const QImage &shown() const { return m_picture; }
 
+    // The selection to hatch outside of (an empty one: no hatch).
+    void setMaskOverlay(const Selection &selection);
+    bool hasMaskOverlay() const { return !m_outside.isEmpty(); }
+    // The outline of the part defocus or fade keeps (none: no outline).
+    void setOutline(std::optional<ShapeBox> outline);
+    // The shape a drag draws; none: a drag does nothing.
+    void setDrawingTool(std::optional<MaskKind> tool);
+
+Q_SIGNALS:
+    // Two corners (rectangle, ellipse; right and bottom exclusive) or the outline's points, at
+    // most kMaxMaskPoints; cut says that the outline had more.
+    void shapeDrawn(vmk::editor::MaskKind kind, std::vector<vmk::editor::MaskPoint> points,
+                    bool cut);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void rescale();
+    void updateOutside();
+    // A point of the view in picture pixels, kept within 0..size.
+    MaskPoint toPicture(const QPoint &point) const;
 
     QImage m_picture;
     QImage m_scaled;
     double m_zoom = 100;
+    // The unselected pixels at the picture's size; the region to hatch at the view's.
+    QImage m_unselected;
+    QRegion m_outside;
+    std::optional<MaskKind> m_tool;
+    std::optional<ShapeBox> m_outline;
+    std::vector<QPoint> m_drag; // view pixels while a drag goes on
 };
 
 } // namespace vmk::editor

@@ -6,6 +6,7 @@
 #include "shell/TitleText.h"
 #include "shell/qt/CatalogueWatcher.h"
 #include "shell/qt/DatabaseCommands.h"
+#include "shell/qt/EditPhotos.h"
 #include "shell/qt/HelpPages.h"
 #include "shell/qt/OptionsSheet.h"
 #include "views/DragBlock.h"
@@ -205,6 +206,10 @@ void MainFrame::bindHandlers()
     setHandler(kHelp, [this] { showHelp(); });
     setHandler(kLicence, [this] { showLicence(); });
     setHandler(kAbout, [this] { showAbout(); });
+    for (const bool useOriginal : {false, true})
+        setHandler(useOriginal ? kEditOriginalPhoto : kEditCurrentPhoto, [this, useOriginal] {
+            EditPhotosInEditor(*this, this, *m_browser, m_prompt, useOriginal);
+        });
     setHandler(kViewOriginal, [this] {
         if (DirectoryInfo *photo = m_preview->currentPhoto())
             OriginalPhotoWindow::Open(m_session.catalogue(), *photo, m_prompt, this);

@@ -8,9 +8,12 @@
 #include "editor/EditorFiles.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/FileChooser.h"
+#include "editor/qt/ImageView.h"
+#include "editor/qt/MaskPanel.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -18,9 +21,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +123,11 @@ TEST_F(EditorWindowTest, OpensItsPictureOrSaysWhyNot)
     EXPECT_EQ(window->windowTitle().toStdString(), "VMK Retouch - " + path);
     EXPECT_EQ(settings.getText(settings::kRecentFiles, "File1"), path);
     EXPECT_TRUE(prompt.shown().empty());
+    // The status bar: message, memory, size and two blank panes.
+    EXPECT_TRUE(window->findChild<QLabel *>("statusMemory")->text().endsWith("MB"));
+    EXPECT_EQ(window->findChild<QLabel *>("statusSize")->text(), "   40x30");
+    EXPECT_TRUE(window->findChild<QLabel *>("statusBlank3")->text().isEmpty());
+    EXPECT_TRUE(window->findChild<QLabel *>("statusBlank4")->text().isEmpty());
 
     const std::string missing = (dir / "missing.png").string();
     auto empty = Open(missing);
@@ -195,6 +206,191 @@ TEST_F(EditorWindowTest, APanelRecordsItsValuesOnOkOnlyWhenTheyChangeSomething)
     const auto &params = std::get<HslParams>(window->session().done().back().params);
     EXPECT_EQ(params.hue, 30);
     EXPECT_EQ(params.lightness, -20);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+}
+
+// Draws a shape on the view from one point of the picture to another; the view may round a
+// point down by one pixel at zooms that are not whole.
+void Drag(ImageView &view, QPoint from, QPoint to)
+{
+    const auto at = [&view](QPoint p) {
+        return QPoint(static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
+                      static_cast<int>(std::ceil(p.y() * view.zoom() / 100)));
+    };
+    QTest::mousePress(&view, Qt::LeftButton, {}, at(from));
+    QTest::mouseMove(&view, at((from + to) / 2));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at(to));
+}
+
+// Pure black pixels of the view as painted, inside and outside a rectangle of the picture.
+std::pair<int, int> HatchPixels(ImageView &view, const QRect &inside)
+{
+    const QImage shot = view.grab().toImage();
+    int in = 0, out = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) != qRgb(0, 0, 0))
+                continue;
+            const QPoint p(static_cast<int>(x * 100 / view.zoom()),
+                           static_cast<int>(y * 100 / view.zoom()));
+            (inside.contains(p) ? in : out) += 1;
+        }
+    return {in, out};
+}
+
+TEST_F(EditorWindowTest, AMaskDrawnInItsPanelLimitsAnAreaFunctionAndTheRestIsHatched)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    // Without a mask the area functions say so.
+    Trigger(*window, "function13");
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Edit mask must be created before using Brighten area"}));
+    EXPECT_EQ(window->panel(), nullptr);
+
+    Trigger(*window, "function30");
+    MaskPanel *maskPanel = window->maskPanel();
+    ASSERT_NE(maskPanel, nullptr);
+    EXPECT_EQ(window->windowTitle(), "VMK Retouch - Create/Modify Edit Mask");
+    Drag(*window->view(), {8, 6}, {30, 24});
+    maskPanel->findChild<QRadioButton *>("ellipse")->click();
+    maskPanel->findChild<QRadioButton *>("subtractive")->click();
+    Drag(*window->view(), {0, 0}, {4, 4});
+    maskPanel->findChild<QPushButton *>("undoLast")->click();
+    ASSERT_EQ(window->mask().size(), 1u);
+    const MaskShape &shape = window->mask().front();
+    EXPECT_EQ(shape.kind, MaskKind::Rectangle);
+    EXPECT_EQ(shape.combine, MaskCombine::Union);
+    ASSERT_EQ(shape.points.size(), 2u);
+    const QRect box(QPoint(shape.points[0].x, shape.points[0].y),
+                    QPoint(shape.points[1].x - 1, shape.points[1].y - 1));
+    EXPECT_LE((box.topLeft() - QPoint(8, 6)).manhattanLength(), 2);
+    EXPECT_LE((box.bottomRight() - QPoint(29, 23)).manhattanLength(), 2);
+    const auto [hatchIn, hatchOut] = HatchPixels(*window->view(), box);
+    EXPECT_EQ(hatchIn, 0);
+    EXPECT_GT(hatchOut, 0);
+    maskPanel->findChild<QPushButton *>("ok")->click();
+    EXPECT_EQ(window->maskPanel(), nullptr);
+    EXPECT_EQ(HatchPixels(*window->view(), box).second, 0); // shown while a panel needs it
+
+    // The area function changes the inside only, exactly as the whole-picture function does.
+    const auto before = Bytes(window->picture());
+    CIDImage whole;
+    ASSERT_EQ(whole.CopyFrom(window->picture()), codec::kOk);
+    ASSERT_EQ(ApplyOperation(
+                  {FunctionId::BrightnessContrast, 0, "", BrightnessContrastParams{40, 0, 0, 0}},
+                  whole, 1),
+              codec::kOk);
+    Trigger(*window, "function13");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(HatchPixels(*window->view(), box).second, 0);
+    panel->findChild<QCheckBox *>("showMask")->setChecked(false);
+    EXPECT_EQ(HatchPixels(*window->view(), box).second, 0);
+    panel->findChild<QSpinBox *>("value0")->setValue(40);
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    const auto &params = std::get<AreaBrightnessParams>(window->session().done()[0].params);
+    EXPECT_EQ(params.area.mask, SerialiseMask(window->mask()));
+    EXPECT_FALSE(params.area.feather);
+    const auto after = Bytes(window->picture());
+    const auto wholeBytes = Bytes(whole);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = (static_cast<std::size_t>(y) * 40 + x) * 3 + c;
+                ASSERT_EQ(after[i], box.contains(x, y) ? wholeBytes[i] : before[i])
+                    << x << "," << y;
+            }
+    // A change of geometry empties the mask.
+    Trigger(*window, "function83");
+    EXPECT_TRUE(window->mask().empty());
+}
+
+TEST_F(EditorWindowTest, RedEyeRecordsAStepPerEyeAndCancelTakesTheVisitBack)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    const auto red = [&] {
+        Trigger(*window, "function16");
+        return window->panel();
+    };
+    AdjustmentPanel *panel = red();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->values(), (std::vector<int>{50, 75}));
+    Drag(*window->view(), {4, 4}, {16, 16});
+    panel->findChild<QPushButton *>("processAnother")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(start)); // only the preview shows it yet
+    // An ellipse reaching the picture's edge is refused.
+    Drag(*window->view(), {20, 5}, {60, 60});
+    panel->findChild<QPushButton *>("processAnother")->click();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{std::string(kInvalidRedEye)}));
+    EXPECT_EQ(window->session().done().size(), 1u);
+    Drag(*window->view(), {22, 8}, {34, 20});
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 2u);
+    EXPECT_EQ(window->session().done()[1].step, 1);
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(start), codec::kOk);
+    for (const EditOperation &step : window->session().done()) {
+        const auto &p = std::get<RedEyeParams>(step.params);
+        EXPECT_EQ(p.saturation, 50);
+        EXPECT_EQ(p.range, 75);
+        ASSERT_EQ(ApplyOperation(step, expected, 1), codec::kOk);
+    }
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    EXPECT_NE(Bytes(expected), Bytes(start));
+
+    // Cancel takes back every step of its visit.
+    panel = red();
+    Drag(*window->view(), {4, 14}, {16, 26});
+    panel->findChild<QPushButton *>("processAnother")->click();
+    EXPECT_EQ(window->session().done().size(), 3u);
+    panel->findChild<QPushButton *>("cancel")->click();
+    EXPECT_EQ(window->session().done().size(), 2u);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+}
+
+TEST_F(EditorWindowTest, DefocusAndFadeWorkOutsideTheRectangleDrawnOrTheInsetPicture)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(window->picture()), codec::kOk);
+
+    Trigger(*window, "function19");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    Drag(*window->view(), {6, 4}, {30, 24});
+    panel->findChild<QRadioButton *>("round")->click();
+    panel->findChild<QCheckBox *>("soft")->setChecked(true);
+    panel->findChild<QSpinBox *>("value0")->setValue(60);
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    const auto &defocus = std::get<DefocusParams>(window->session().done()[0].params);
+    EXPECT_EQ(defocus.strength, 60);
+    EXPECT_TRUE(defocus.soft);
+    EXPECT_EQ(defocus.outline.shape, 1);
+    EXPECT_LE(std::abs(defocus.outline.left - 6) + std::abs(defocus.outline.top - 4), 2);
+    EXPECT_LE(std::abs(defocus.outline.right - 30) + std::abs(defocus.outline.bottom - 24), 2);
+    ASSERT_EQ(ApplyOperation(window->session().done()[0], expected, 1), codec::kOk);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+
+    // Fade records its defaults: a round rectangle inset by a tenth, half the transition, white.
+    Trigger(*window, "function21");
+    window->panel()->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 2u);
+    const auto &fade = std::get<FadeParams>(window->session().done()[1].params);
+    EXPECT_EQ(fade.transition, 50);
+    EXPECT_EQ(fade.colour, 0xFFFFFFu);
+    EXPECT_EQ(fade.outline.shape, 1);
+    EXPECT_EQ(
+        std::tie(fade.outline.left, fade.outline.top, fade.outline.right, fade.outline.bottom),
+        std::tuple(4, 3, 36, 27));
+    ASSERT_EQ(ApplyOperation(window->session().done()[1], expected, 1), codec::kOk);
     EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+// The "Create/Modify Edit Mask" panel: the drawing tool (rectangle, ellipse, freehand) and how a
+// new shape joins the mask, and the buttons that change the mask as a whole. The window keeps
+// the mask; the view draws the shapes.
+
+#include "editor/EditMask.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+
+namespace vmk::editor {
+
+class MaskPanel final : public QWidget
+{
+    Q_OBJECT
+public:
+    MaskPanel(MaskKind tool, MaskCombine mode, QWidget *parent = nullptr);
+
+    MaskKind tool() const;
+    MaskCombine mode() const;
+
+Q_SIGNALS:
+    void toolChanged();
+    void undoLastClicked();
+    void invertClicked();
+    void clearClicked();
+    void okClicked();
+    void cancelClicked();
+
+private:
+    QButtonGroup *m_tools;
+    QButtonGroup *m_modes;
+};
+
+} // namespace vmk::editor
