@@ -5,6 +5,7 @@
 //   build/release/bin/layout_bench
 
 #include "BenchCatalogue.h"
+#include "BenchPictures.h"
 #include "images/CIDImage.h"
 #include "print/LayoutStore.h"
 #include "renditions/StoragePolicy.h"
@@ -26,24 +27,10 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kPhotos = 20;
 
-// A 4000 x 3000 picture of soft shapes with some detail, different for each seed, as JPEG.
+// A 4000 x 3000 picture, different for each seed, as JPEG.
 std::vector<std::uint8_t> Picture(int seed)
 {
-    vmk::CIDImage image;
-    image.Allocate(kWidth, kHeight);
-    std::uint8_t *p = image.Pixels();
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x, p += 3) {
-            const double u = x / double(kWidth) + seed;
-            const double v = y / double(kHeight);
-            p[0] = static_cast<std::uint8_t>(128 + 100 * std::sin(7 * u + 3 * v));
-            p[1] = static_cast<std::uint8_t>(128 + 90 * std::cos(5 * v - 4 * u * v));
-            p[2] = static_cast<std::uint8_t>(128 + 60 * std::sin(11 * (u + v)) + (x * y) % 9);
-        }
-    }
-    std::vector<std::uint8_t> jpeg;
-    image.SaveMemory(jpeg, vmk::ImageFormat::Jpeg, 85);
-    return jpeg;
+    return vmk::bench::SeededJpeg(kWidth, kHeight, seed);
 }
 
 // The catalogue with 20 originals and a layout placing each once, and the originals as files.

@@ -5,6 +5,7 @@
 //   build/release/bin/export_bench
 
 #include "BenchCatalogue.h"
+#include "BenchPictures.h"
 #include "acquire/DuplicateName.h"
 #include "catalogue/PhotoValues.h"
 #include "images/CIDImage.h"
@@ -29,24 +30,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-// A 4000 x 3000 picture of soft shapes with some detail, different for each seed, as JPEG.
+// A 4000 x 3000 picture, different for each seed, as JPEG.
 std::vector<std::uint8_t> Picture(int seed)
 {
-    vmk::CIDImage image;
-    image.Allocate(kWidth, kHeight);
-    std::uint8_t *p = image.Pixels();
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x, p += 3) {
-            const double u = x / double(kWidth) + seed;
-            const double v = y / double(kHeight);
-            p[0] = static_cast<std::uint8_t>(128 + 100 * std::sin(7 * u + 3 * v));
-            p[1] = static_cast<std::uint8_t>(128 + 90 * std::cos(5 * v - 4 * u * v));
-            p[2] = static_cast<std::uint8_t>(128 + 60 * std::sin(11 * (u + v)) + (x * y) % 9);
-        }
-    }
-    std::vector<std::uint8_t> jpeg;
-    image.SaveMemory(jpeg, vmk::ImageFormat::Jpeg, 85);
-    return jpeg;
+    return vmk::bench::SeededJpeg(kWidth, kHeight, seed);
 }
 
 // The catalogue with every photo's original stored, and the originals as files, made once.

@@ -5,7 +5,9 @@
 #include "images/CIDImage.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace vmk::bench {
 
@@ -31,6 +33,28 @@ inline const CIDImage &TwelveMegapixelPicture()
     if (image.IsEmpty())
         FillBenchPicture(image, 4000, 3000);
     return image;
+}
+
+// A picture of soft shapes with some detail, different for each seed, as JPEG: each photo of a
+// generated collection its own.
+inline std::vector<std::uint8_t> SeededJpeg(int width, int height, int seed)
+{
+    CIDImage image;
+    if (image.Allocate(width, height) != 0)
+        std::abort();
+    std::uint8_t *p = image.Pixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, p += 3) {
+            const double u = x / double(width) + seed;
+            const double v = y / double(height);
+            p[0] = static_cast<std::uint8_t>(128 + 100 * std::sin(7 * u + 3 * v));
+            p[1] = static_cast<std::uint8_t>(128 + 90 * std::cos(5 * v - 4 * u * v));
+            p[2] = static_cast<std::uint8_t>(128 + 60 * std::sin(11 * (u + v)) + (x * y) % 9);
+        }
+    }
+    std::vector<std::uint8_t> jpeg;
+    image.SaveMemory(jpeg, ImageFormat::Jpeg, 85);
+    return jpeg;
 }
 
 } // namespace vmk::bench

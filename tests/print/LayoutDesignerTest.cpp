@@ -2,6 +2,7 @@
 // the designer in a main window (toolbar, enabling, the preview pane given back, the question
 // about unsaved changes) and the layout dialog.
 
+#include "PortraitPhotos.h"
 #include "RenditionTestSupport.h"
 #include "print/LayoutStore.h"
 #include "print/qt/CDrawView.h"
@@ -30,20 +31,6 @@ PrinterPage Letter()
 {
     return {2550, 3300, 75, 75, 2400, 3150, 300, 300};
 }
-
-// A photo of 200 x 300 pixels called "portrait".
-class PortraitPhotos final : public LayoutPhotos
-{
-public:
-    bool load(const std::string &name, CIDImage &picture, int &width, int &height) override
-    {
-        if (name != "portrait")
-            return false;
-        width = 200;
-        height = 300;
-        return picture.Allocate(width, height) == codec::kOk;
-    }
-};
 
 class DrawViewTest : public testing::Test
 {
@@ -92,7 +79,7 @@ protected:
         return view.document().add(std::make_unique<CDrawRect>(r));
     }
 
-    PortraitPhotos photos;
+    test::PortraitPhotos photos;
     CDrawView view{photos, Letter()};
 };
 

@@ -1,5 +1,6 @@
 #include "print/LayoutEditor.h"
 
+#include "PortraitPhotos.h"
 #include "images/CIDImage.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +33,6 @@ public:
         editing = nullptr;
         edited = typed;
         return true;
-    }
-};
-
-class SizedPhotos final : public LayoutPhotos
-{
-public:
-    bool load(const std::string &name, CIDImage &picture, int &width, int &height) override
-    {
-        if (name != "portrait")
-            return false;
-        width = 200;
-        height = 300;
-        return picture.Allocate(width, height) == codec::kOk;
     }
 };
 
@@ -182,7 +170,7 @@ TEST_F(LayoutEditorTest, TabAndDelete)
 
 TEST_F(LayoutEditorTest, PhotoTogglesOnlyForOnePhoto)
 {
-    SizedPhotos photos;
+    test::PortraitPhotos photos;
     document.photos = &photos;
     ASSERT_TRUE(editor.placePhoto("portrait", {0, 0}));
     auto &photo = static_cast<CDrawImage &>(*document.objects()[0]);
