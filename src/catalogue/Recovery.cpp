@@ -607,6 +607,24 @@ private:
     std::unordered_set<std::string> m_layoutNames;
 };
 
+bool HasDirectoryBlock(InputFile &input, Progress &progress)
+{
+    std::vector<std::uint8_t> run(kScanRun * kBlockBytes);
+    for (std::uint64_t first = 0; first < input.blockCount(); first += kScanRun) {
+        if (progress.cancelled())
+            return false;
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kScanRun, input.blockCount() - first));
+        if (!input.readRun(first, run.data(), count))
+            continue;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::memcmp(run.data() + i * kBlockBytes, kDirectorySignature, 4) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 RecoveryResult Recover(const std::string &inputPath, const std::string &outputPath, Lines &lines,
                        UserPrompt &prompt, SettingsStore &settings, Progress &progress,
                        RecoveryCounts &counts)
@@ -623,9 +641,13 @@ RecoveryResult Recover(const std::string &inputPath, const std::string &outputPa
     }
     lines.status("Successfully opened input library");
     Block block0;
-    if (!input.readBlock(0, block0) || std::memcmp(block0.data(), "VMK", 3) != 0) {
+    const bool identified = input.readBlock(0, block0) && std::memcmp(block0.data(), "VMK", 3) == 0;
+    if (!identified) {
         lines.error("VMK database identifier is not valid");
-        return RecoveryResult::Stopped;
+        // The records are found by scanning for directory blocks, so a lost first block loses
+        // only the columns; a file without any directory block is no catalogue at all.
+        if (!HasDirectoryBlock(input, progress))
+            return RecoveryResult::Stopped;
     }
 
     BlockFile file(prompt);
@@ -638,8 +660,9 @@ RecoveryResult Recover(const std::string &inputPath, const std::string &outputPa
     lines.status("Successfully opened output library");
 
     std::vector<std::uint8_t> image;
-    const bool headerRecovered =
-        AssembleHeaderImage(input, lines, image) && HeaderRecovery(image, output, lines).run();
+    // Without the identifier the first block holds no header worth reading.
+    const bool headerRecovered = identified && AssembleHeaderImage(input, lines, image)
+        && HeaderRecovery(image, output, lines).run();
     if (!headerRecovered) {
         if (prompt.ask(std::string(kRecoveryColumnQuestion), PromptButtons::YesNo)
             != PromptAnswer::Yes)

@@ -405,13 +405,53 @@ TEST_F(RecoveryTest, StopsWithTheirLines)
                                  "exist, cannot create new database!"});
     EXPECT_EQ(test::ReadFileBytes(m_in), m_damaged);
 
+    // A file without the identifier and without any directory block is no catalogue.
     m_lines = {};
-    PatchByte(m_in, 0, 0, 'X');
+    test::WriteAll(m_in, RandomBytes(40 * store::kBlockBytes, 5));
     Damaged();
     EXPECT_EQ(Recover(), RecoveryResult::Stopped);
     EXPECT_EQ(m_lines.statuses, std::vector<std::string>{"Successfully opened input library"});
     EXPECT_EQ(m_lines.errors, std::vector<std::string>{"VMK database identifier is not valid"});
     EXPECT_FALSE(std::filesystem::exists(m_out));
+    EXPECT_TRUE(m_prompt.shown().empty());
+}
+
+// A lost first block takes the columns with it, never the photos: their directory blocks are
+// found by scanning.
+TEST_F(RecoveryTest, ALostFirstBlockStillRescuesEveryPhoto)
+{
+    Build(12);
+    const auto source = ReadRecords(m_in);
+    test::PutRawBlock(m_in, 0, store::Block{});
+    Damaged();
+    m_prompt.queue(PromptAnswer::Yes);
+    EXPECT_EQ(Recover(), RecoveryResult::Completed);
+    ASSERT_FALSE(m_lines.errors.empty());
+    EXPECT_EQ(m_lines.errors.front(), "VMK database identifier is not valid");
+    ASSERT_EQ(m_prompt.shown().size(), 1u);
+    EXPECT_EQ(m_prompt.shown()[0].text, kRecoveryColumnQuestion);
+    EXPECT_EQ(m_counts.photos, 12u);
+    EXPECT_EQ(m_counts.layouts, 1u);
+    ExpectSoundOutput();
+    // Every stored file arrives byte for byte with its time.
+    const auto rescued = ReadRecords(m_out);
+    ASSERT_EQ(rescued.size(), source.size());
+    for (const auto &[name, record] : source) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(rescued.contains(name));
+        EXPECT_EQ(rescued.at(name).files, record.files);
+        EXPECT_EQ(rescued.at(name).times, record.times);
+    }
+    // The values stay readable through the default columns.
+    ScriptedUserPrompt prompt;
+    MemorySettingsStore settings;
+    BlockFile file(prompt);
+    Catalogue catalogue(file, settings, SettingsMirror::Off);
+    ASSERT_TRUE(catalogue.open(m_out));
+    ASSERT_EQ(catalogue.columns().size(), 5u);
+    std::vector<std::uint8_t> value;
+    ASSERT_GT(BlockFile::GetAttribute("$\x05", *file.VMK_FindRecord("P7", false), value), 0);
+    EXPECT_EQ(TextOfValue(value), "note P7");
 }
 
 TEST_F(RecoveryTest, CancelIsSeenBeforeEveryBlockAndEntry)
