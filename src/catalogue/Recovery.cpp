@@ -653,6 +653,9 @@ RecoveryResult Recover(const std::string &inputPath, const std::string &outputPa
     BlockFile file(prompt);
     if (!file.VMK_OpenDatabase(outputPath, true)) {
         lines.error("Unable to open and create output database- " + file.lastError());
+        // A file made and then not written (a full disk) is no catalogue: it goes again.
+        if (file.createdFile())
+            std::filesystem::remove(outputPath, ec);
         return RecoveryResult::Stopped;
     }
     // Not the program's open database: its options never reach the settings.

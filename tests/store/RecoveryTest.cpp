@@ -13,6 +13,7 @@
 #include "store/BlockFile.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace vmk {
 namespace {
@@ -490,6 +493,30 @@ TEST_F(RecoveryTest, NamesAreShownWithoutControlCharacters)
     EXPECT_EQ(m_lines.statuses.back(), "Photo filename = Bad[2J Name was successfully recovered");
     // The record keeps its real name.
     EXPECT_EQ(ReadRecords(m_out).count("P:Bad\x1b[2J\nName"), 1u);
+}
+
+// On a full disk the output cannot be made: no empty file is left behind.
+TEST_F(RecoveryTest, AnOutputThatCannotBeWrittenIsRemoved)
+{
+    Build(2);
+    Damaged();
+    struct sigaction ignore = {};
+    struct sigaction previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit small{4096, saved.rlim_max}; // the new file's three blocks do not fit
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RecoveryResult result = Recover();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(result, RecoveryResult::Stopped);
+    ASSERT_FALSE(m_lines.errors.empty());
+    EXPECT_TRUE(m_lines.errors.front().starts_with("Unable to open and create output database- "))
+        << m_lines.errors.front();
+    EXPECT_FALSE(std::filesystem::exists(m_out));
 }
 
 } // namespace
