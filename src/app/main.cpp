@@ -36,6 +36,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -71,14 +72,23 @@ int main(int argc, char *argv[])
         // messages pump events): it is remembered and carried out once the window exists.
         bool starting = true;
         bool endRequested = false;
+        // A message of the start would hold the request until someone answers it: once the end
+        // is asked for, each is closed as its close box would, so the start runs on to the end.
+        QTimer closeStartMessages;
+        closeStartMessages.setInterval(50);
+        QObject::connect(&closeStartMessages, &QTimer::timeout, &app, [] {
+            if (QWidget *message = QApplication::activeModalWidget())
+                message->close();
+        });
         const auto end = [&run] {
             if (run.frame()->close())
                 QApplication::quit();
         };
         QObject::connect(&termination, &vmk::TerminationSignals::terminationRequested, &app, [&] {
-            if (starting)
+            if (starting) {
                 endRequested = true;
-            else
+                closeStartMessages.start();
+            } else
                 end();
         });
         if (!run.start(arguments))
@@ -157,6 +167,7 @@ int main(int argc, char *argv[])
                 vmk::AddExternalEditorPage(sheet, catalogue, prompt, settings);
             });
         starting = false;
+        closeStartMessages.stop();
         if (endRequested && run.frame()->close())
             return 0; // the run ends here: catalogue closed, clean-shutdown flag written
         status = QApplication::exec();

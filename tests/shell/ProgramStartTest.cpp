@@ -29,12 +29,12 @@ int StoredFlag()
 class RunningProgram
 {
 public:
-    RunningProgram()
+    explicit RunningProgram(const QStringList &arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(ALBUMEER_PATH), {});
+        m_process.start(QStringLiteral(ALBUMEER_PATH), arguments);
     }
     ~RunningProgram()
     {
@@ -161,6 +161,16 @@ TEST_F(ProgramStartTest, ASecondInstanceLeavesTheFlagAlone)
     EXPECT_EQ(StoredFlag(), 0); // the first instance still runs
 
     EXPECT_EQ(first.endNormally(), 0);
+    EXPECT_EQ(StoredFlag(), 1);
+}
+
+// A request to end from the system while a message of the start waits for an answer ends the
+// program all the same, with the clean-shutdown flag written.
+TEST_F(ProgramStartTest, ATerminationSignalDuringAStartMessageStillEndsTheProgram)
+{
+    RunningProgram program({QString::fromStdString((m_dir / "Missing.vmk").string())});
+    ASSERT_TRUE(program.started()); // "Database not found" comes after the flag is claimed
+    EXPECT_EQ(program.endNormally(), 0);
     EXPECT_EQ(StoredFlag(), 1);
 }
 
