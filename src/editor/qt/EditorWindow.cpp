@@ -8,6 +8,7 @@
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/MaskPanel.h"
+#include "editor/qt/PrintDialog.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "platform/qt/WaitCursor.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,14 +42,20 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// "1. /a/very/long/fol...er/name.jpg": the recent-file entries, at most 30 characters of path.
-QString RecentText(std::size_t index, const std::string &path)
+// "/a/very/long/fol...er/name.jpg": at most 30 characters of a path.
+QString ShortPath(const std::string &path)
 {
     QString shown = QString::fromStdString(path);
     constexpr int kShown = 30;
     if (shown.size() > kShown)
         shown = shown.left(12) + QStringLiteral("...") + shown.right(kShown - 15);
-    return QStringLiteral("%1. %2").arg(index + 1).arg(shown);
+    return shown;
+}
+
+// "1. /a/very/long/fol...er/name.jpg": the recent-file entries.
+QString RecentText(std::size_t index, const std::string &path)
+{
+    return QStringLiteral("%1. %2").arg(index + 1).arg(ShortPath(path));
 }
 
 // The whole-photo functions in the order of the menu, by group.
@@ -160,6 +168,7 @@ void EditorWindow::buildWindow()
         addCommand(QStringLiteral("jpegQuality"), QStringLiteral("JPEG Quality"),
                    [this] { chooseJpegQuality(); });
     }
+    m_print = addCommand(QStringLiteral("print"), QStringLiteral("Print..."), [this] { print(); });
     for (const MenuGroup &group : EditingGroups(m_hostMode))
         for (FunctionId id : group.functions) {
             QAction *action =
@@ -309,10 +318,10 @@ void EditorWindow::rebuildMenu()
 
     QTreeWidgetItem *file = group(QStringLiteral("File"));
     if (m_hostMode) {
-        addItem(file, named("saveAndExit"));
-        addItem(file, named("cancelAndExit"));
+        for (const char *name : {"print", "saveAndExit", "cancelAndExit"})
+            addItem(file, named(name));
     } else {
-        for (const char *name : {"open", "save", "saveAs"})
+        for (const char *name : {"open", "save", "saveAs", "print"})
             addItem(file, named(name));
         auto *heading = new QTreeWidgetItem(file, {QStringLiteral("Recently used files")});
         heading->setFlags(Qt::NoItemFlags);
@@ -348,6 +357,7 @@ void EditorWindow::refresh()
         m_save->setEnabled(m_loaded);
         m_saveAs->setEnabled(m_loaded);
     }
+    m_print->setEnabled(m_loaded);
     rebuildMenu();
     const auto fillMenu = [](QToolButton *button, const std::vector<HistoryItem> &items,
                              const std::function<void(std::size_t)> &run) {
@@ -820,6 +830,24 @@ void EditorWindow::setZoom(double zoom)
     }
     m_zoomText->setText(Text(ZoomText(zoom, false)));
     m_view->setZoom(zoom);
+}
+
+QPrinter &EditorWindow::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void EditorWindow::print()
+{
+    if (m_panel || m_maskPanel || !mayEdit())
+        return;
+    // Contact prints with the file name show the path in a shortened form, and none for the
+    // calling program's photo.
+    PrintDialog dialog(m_image, m_hostMode ? std::string() : ShortPath(m_path).toStdString(),
+                       printer(), m_prompt, this);
+    dialog.exec();
 }
 
 } // namespace vmk::editor

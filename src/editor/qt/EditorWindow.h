@@ -26,6 +26,7 @@
 
 class QAction;
 class QLabel;
+class QPrinter;
 class QScrollArea;
 class QSlider;
 class QStackedWidget;
@@ -90,6 +91,8 @@ public:
     ImageView *view() const { return m_view; }
     // The edit mask in drawing order; it is not part of the history.
     const EditMask &mask() const { return m_mask; }
+    // The printer "Print..." prints on; its choices last for the run.
+    QPrinter &printer();
 
     // Enter and Escape do not end the run.
     void accept() override;
@@ -147,6 +150,7 @@ private:
     bool saveAs();
     bool saveTo(const std::string &path);
     void chooseJpegQuality();
+    void print();
 
     bool m_hostMode;
     bool m_hostLoadFailed = false;
@@ -191,6 +195,8 @@ private:
     std::vector<QAction *> m_functions;
     QAction *m_save = nullptr;
     QAction *m_saveAs = nullptr;
+    QAction *m_print = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     std::vector<QAction *> m_recentActions;
 };
 

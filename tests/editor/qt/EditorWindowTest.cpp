@@ -3,6 +3,7 @@
 
 #include "editor/qt/EditorWindow.h"
 
+#include "PeerTools.h"
 #include "TempDir.h"
 #include "editor/ApplyOperation.h"
 #include "editor/EditorFiles.h"
@@ -10,14 +11,17 @@
 #include "editor/qt/FileChooser.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/MaskPanel.h"
+#include "editor/qt/PrintDialog.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
+#include "print/qt/PrintTypeList.h"
 
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -502,6 +507,55 @@ TEST_F(EditorWindowTest, JpegQualityIsChosenFrom50To100)
     Trigger(*window, "jpegQuality");
     EXPECT_EQ(shown, 75);
     EXPECT_EQ(JpegQuality(settings), 90);
+}
+
+TEST_F(EditorWindowTest, PrintUsesThePictureUpTo50TimesWithCutLinesFromPageOne)
+{
+    auto window = Open(Picture("print.png"));
+    const auto pdf = dir / "prints.pdf";
+    QPrinter &printer = window->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setResolution(72); // 50 prints stay small
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<PrintDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->cutLines()->isChecked());
+        EXPECT_EQ(dialog->copies()->value(), 1);
+        EXPECT_EQ(dialog->copies()->minimum(), 1);
+        EXPECT_EQ(dialog->copies()->maximum(), 50);
+        dialog->types()->chooseType(19); // wallet: 3 x 3 on Letter
+        dialog->copies()->setValue(50);
+        EXPECT_EQ(dialog->document().grid().perPage(), 9);
+        EXPECT_EQ(dialog->document().pageCount(), 6);
+        dialog->accept();
+    });
+    Trigger(*window, "print");
+    EXPECT_TRUE(Messages().empty());
+    std::smatch pages;
+    const std::string info = test::ShellOutput("pdfinfo " + test::Quote(pdf));
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)"))) << info;
+    EXPECT_EQ(pages[1], "6");
+    // Nine prints on each page but the last, which holds the last five.
+    std::vector<int> prints(6);
+    const std::string images = test::ShellOutput("pdfimages -list " + test::Quote(pdf));
+    const std::regex row("\\n\\s*(\\d+)\\s+\\d+\\s+image");
+    for (auto it = std::sregex_iterator(images.begin(), images.end(), row);
+         it != std::sregex_iterator(); ++it)
+        if (const int page = std::stoi((*it)[1]); page >= 1 && page <= 6)
+            ++prints[static_cast<std::size_t>(page - 1)];
+    EXPECT_EQ(prints, (std::vector<int>{9, 9, 9, 9, 9, 5})) << images;
+}
+
+TEST_F(EditorWindowTest, PrintIsGreyedUntilAPictureIsOpen)
+{
+    auto window = Open("");
+    auto *print = window->findChild<QAction *>(QStringLiteral("print"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());
+    auto opened = Open(Picture("shown.png"));
+    EXPECT_TRUE(opened->findChild<QAction *>(QStringLiteral("print"))->isEnabled());
 }
 
 } // namespace
