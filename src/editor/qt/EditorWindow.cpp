@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -228,8 +229,20 @@ void EditorWindow::buildWindow()
     columns->addWidget(m_left);
 
     auto *right = new QVBoxLayout;
+    // Above a split view: which side shows what.
+    m_dividerCaption = new QWidget(this);
+    m_dividerCaption->setObjectName(QStringLiteral("dividerCaption"));
+    auto *caption = new QHBoxLayout(m_dividerCaption);
+    caption->setContentsMargins(0, 0, 0, 0);
+    caption->addWidget(new QLabel(QStringLiteral(" Original Photo"), m_dividerCaption));
+    caption->addStretch(1);
+    caption->addWidget(new QLabel(QStringLiteral("Modified Photo"), m_dividerCaption));
+    m_dividerCaption->hide();
+    right->addWidget(m_dividerCaption);
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("viewArea"));
     m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_view = new ImageView;
     m_scroll->setWidget(m_view);
     connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
@@ -289,6 +302,7 @@ void EditorWindow::buildWindow()
     memoryTimer->start(1000);
     outer->addWidget(status);
 
+    showPicture();
     refresh();
 }
 
@@ -376,7 +390,22 @@ void EditorWindow::refresh()
 
 void EditorWindow::showPicture()
 {
-    m_view->showPicture(m_panel && m_previewValues ? m_preview : m_image);
+    // A preview of the picture's own size is shown beside the picture it changes, except in the
+    // panels whose tool draws on the picture (red eye, defocus, fade): there every press is the
+    // tool's.
+    const bool split = m_panel && m_previewValues && !redEyePanel()
+        && m_panel->function() != FunctionId::Defocus && m_panel->function() != FunctionId::Fade
+        && m_preview.Width() == m_image.Width() && m_preview.Height() == m_image.Height();
+    if (split)
+        m_view->showSplit(m_image, m_preview);
+    else
+        m_view->showPicture(m_panel && m_previewValues ? m_preview : m_image);
+    m_dividerCaption->setVisible(split);
+    // Navy without a picture; around one, light grey.
+    QPalette palette = m_scroll->viewport()->palette();
+    palette.setColor(QPalette::Window,
+                     m_image.IsEmpty() ? QColor(0, 0, 128) : QColor(192, 192, 192));
+    m_scroll->viewport()->setPalette(palette);
     m_size->setText(m_image.IsEmpty() ? QString()
                                       : Text(SizeText(m_image.Width(), m_image.Height())));
 }

@@ -188,6 +188,7 @@ private:
     QToolButton *m_redo = nullptr;
     ImageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_dividerCaption = nullptr;
     QSlider *m_zoomSlider = nullptr;
     QLabel *m_zoomText = nullptr;
     QLabel *m_message = nullptr;

@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -556,6 +557,90 @@ TEST_F(EditorWindowTest, PrintIsGreyedUntilAPictureIsOpen)
     EXPECT_FALSE(print->isEnabled());
     auto opened = Open(Picture("shown.png"));
     EXPECT_TRUE(opened->findChild<QAction *>(QStringLiteral("print"))->isEnabled());
+}
+
+TEST_F(EditorWindowTest, TheViewIsNavyWithoutAPictureAndLightGreyAroundOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::string path;
+        QColor background;
+    };
+    for (const Case &c : {Case{"no picture", "", QColor(0, 0, 128)},
+                          Case{"a picture", Picture("small.png"), QColor(192, 192, 192)}}) {
+        SCOPED_TRACE(c.name);
+        auto window = Open(c.path);
+        window->resize(1000, 700);
+        window->show();
+        auto *area = window->findChild<QScrollArea *>(QStringLiteral("viewArea"));
+        ASSERT_NE(area, nullptr);
+        // The view at 100 % sits in the middle, so the corner is background.
+        const QImage shot = area->viewport()->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(2, 2)), c.background);
+        EXPECT_EQ(window->view()->geometry().contains(2, 2), false);
+    }
+}
+
+TEST_F(EditorWindowTest, APreviewIsSplitAtADividerDraggedBetween1And99Percent)
+{
+    // A mid grey picture that brightening makes lighter.
+    CIDImage grey;
+    ASSERT_EQ(grey.Allocate(400, 300), codec::kOk);
+    std::memset(grey.Pixels(), 100, grey.PixelBytes());
+    const auto path = dir / "grey.png";
+    ASSERT_EQ(grey.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
+    auto window = Open(path.string());
+    window->resize(1000, 700);
+    window->show();
+    auto *caption = window->findChild<QWidget *>(QStringLiteral("dividerCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->isVisibleTo(window.get()));
+    Trigger(*window, "function10");
+    window->panel()->findChild<QSpinBox *>("value1")->setValue(60);
+    ImageView &view = *window->view();
+    ASSERT_TRUE(view.isSplit());
+    EXPECT_TRUE(caption->isVisibleTo(window.get()));
+    EXPECT_EQ(view.divider(), 50);
+
+    // Left of the divider's four lines the picture as it was, right of them the preview.
+    const QColor before(100, 100, 100);
+    const auto beside = [&view](int dx) {
+        const QImage shot = view.grab().toImage();
+        return QColor(
+            shot.pixel(std::clamp(view.dividerX() + dx, 0, shot.width() - 1), shot.height() / 2));
+    };
+    EXPECT_EQ(beside(-3), before);
+    const QColor after = beside(2);
+    EXPECT_GT(after.red(), 100);
+
+    struct Drag
+    {
+        const char *name;
+        int by; // view pixels
+        double divider;
+    };
+    const int far = view.parentWidget()->width() * 2;
+    for (const Drag &drag :
+         {Drag{"past the right edge", far, 99}, Drag{"past the left", -far, 1}}) {
+        SCOPED_TRACE(drag.name);
+        const QPoint from(view.dividerX(), view.height() / 2);
+        QTest::mousePress(&view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&view, QPoint(from.x() + drag.by / 2, from.y()));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(from.x() + drag.by, from.y()));
+        EXPECT_EQ(view.divider(), drag.divider);
+        if (view.dividerX() >= 3) {
+            EXPECT_EQ(beside(-3), before);
+        }
+        if (view.dividerX() + 2 < view.width()) {
+            EXPECT_EQ(beside(2), after);
+        }
+    }
+    EXPECT_TRUE(window->session().done().empty()); // the drags drew nothing
+
+    window->panel()->findChild<QPushButton *>("cancel")->click();
+    EXPECT_FALSE(view.isSplit());
+    EXPECT_FALSE(caption->isVisibleTo(window.get()));
 }
 
 } // namespace
