@@ -6,6 +6,7 @@
 #include "editor/RowBands.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
+#include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/MaskPanel.h"
 #include "editor/qt/PrintDialog.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -272,6 +274,12 @@ void EditorWindow::buildWindow()
     };
     zoomButton("fit", "Fit", &EditorWindow::fitZoom);
     zoomButton("fill", "Fill", &EditorWindow::fillZoom);
+    auto *histogramGroup = new QGroupBox(QStringLiteral("Histogram"), this);
+    auto *histogramLayout = new QVBoxLayout(histogramGroup);
+    m_histogram = new HistogramView(histogramGroup);
+    m_histogram->setFixedSize(112, 120);
+    histogramLayout->addWidget(m_histogram);
+    zoomRow->addWidget(histogramGroup);
     right->addLayout(zoomRow);
     columns->addLayout(right, 1);
 
@@ -400,6 +408,7 @@ void EditorWindow::showPicture()
         m_view->showSplit(m_image, m_preview);
     else
         m_view->showPicture(m_panel && m_previewValues ? m_preview : m_image);
+    m_histogram->showCounts(CountChannels(m_panel && m_previewValues ? m_preview : m_image));
     m_dividerCaption->setVisible(split);
     // Navy without a picture; around one, light grey.
     QPalette palette = m_scroll->viewport()->palette();

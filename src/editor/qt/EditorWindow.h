@@ -43,6 +43,7 @@ namespace vmk::editor {
 
 class AdjustmentPanel;
 class FileChooser;
+class HistogramView;
 class ImageView;
 class MaskPanel;
 struct MaskOptions;
@@ -189,6 +190,7 @@ private:
     ImageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_dividerCaption = nullptr;
+    HistogramView *m_histogram = nullptr;
     QSlider *m_zoomSlider = nullptr;
     QLabel *m_zoomText = nullptr;
     QLabel *m_message = nullptr;

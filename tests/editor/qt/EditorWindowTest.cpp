@@ -9,6 +9,7 @@
 #include "editor/EditorFiles.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/FileChooser.h"
+#include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/MaskPanel.h"
 #include "editor/qt/PrintDialog.h"
@@ -641,6 +642,50 @@ TEST_F(EditorWindowTest, APreviewIsSplitAtADividerDraggedBetween1And99Percent)
     window->panel()->findChild<QPushButton *>("cancel")->click();
     EXPECT_FALSE(view.isSplit());
     EXPECT_FALSE(caption->isVisibleTo(window.get()));
+}
+
+TEST_F(EditorWindowTest, TheHistogramDrawsEachChannelsCountsScaledByTheLargest)
+{
+    // Every pixel (200, 100, 50), a tenth (20, 40, 60): each curve peaks at the top.
+    CIDImage picture;
+    ASSERT_EQ(picture.Allocate(20, 10), codec::kOk);
+    for (int i = 0; i < 200; ++i) {
+        const bool tenth = i < 20;
+        picture.Pixels()[i * 3] = tenth ? 20 : 200;
+        picture.Pixels()[i * 3 + 1] = tenth ? 40 : 100;
+        picture.Pixels()[i * 3 + 2] = tenth ? 60 : 50;
+    }
+    const auto path = dir / "counts.png";
+    ASSERT_EQ(picture.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
+    auto window = Open(path.string());
+    auto *histogram = window->findChild<HistogramView *>(QStringLiteral("histogram"));
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_EQ(histogram->counts().red[200], 180u);
+    EXPECT_EQ(histogram->counts().blue[60], 20u);
+    EXPECT_EQ(histogram->counts().peak(), 180u);
+
+    // Drawn in the frame's own size: the topmost pixel of each colour is its peak.
+    histogram->setFixedSize(276, 296);
+    const QImage shot = histogram->grab().toImage();
+    struct Curve
+    {
+        const char *name;
+        QColor colour;
+        int value;
+    };
+    for (const Curve &curve : {Curve{"red", Qt::red, 200}, Curve{"green", QColor(0, 255, 0), 100},
+                               Curve{"blue", Qt::blue, 50}}) {
+        SCOPED_TRACE(curve.name);
+        QPoint top(-1, shot.height());
+        for (int y = 0; y < shot.height() && top.x() < 0; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (QColor(shot.pixel(x, y)) == curve.colour) {
+                    top = {x, y};
+                    break;
+                }
+        EXPECT_LE(top.y(), 12); // at the plot's top
+        EXPECT_NEAR(top.x(), 10 + curve.value, 2);
+    }
 }
 
 } // namespace
