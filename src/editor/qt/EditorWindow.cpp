@@ -8,6 +8,7 @@
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
+#include "editor/qt/LocatorView.h"
 #include "editor/qt/MaskPanel.h"
 #include "editor/qt/PrintDialog.h"
 #include "platform/SettingsStore.h"
@@ -239,6 +240,10 @@ void EditorWindow::buildWindow()
     caption->addWidget(new QLabel(QStringLiteral(" Original Photo"), m_dividerCaption));
     caption->addStretch(1);
     caption->addWidget(new QLabel(QStringLiteral("Modified Photo"), m_dividerCaption));
+    // Its room is kept while hidden, so the fitted zoom stays fitted when a split shows.
+    QSizePolicy keep = m_dividerCaption->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_dividerCaption->setSizePolicy(keep);
     m_dividerCaption->hide();
     right->addWidget(m_dividerCaption);
     m_scroll = new QScrollArea(this);
@@ -274,10 +279,26 @@ void EditorWindow::buildWindow()
     };
     zoomButton("fit", "Fit", &EditorWindow::fitZoom);
     zoomButton("fill", "Fill", &EditorWindow::fillZoom);
+    auto *locatorGroup = new QGroupBox(QStringLiteral("Locator"), this);
+    auto *locatorLayout = new QVBoxLayout(locatorGroup);
+    m_locator = new LocatorView(locatorGroup);
+    m_locator->setFixedSize(92, 99);
+    locatorLayout->addWidget(m_locator);
+    zoomRow->addWidget(locatorGroup);
+    connect(m_locator, &LocatorView::showPartCentredOn, this, [this](QPointF centre) {
+        const QSize port = m_scroll->viewport()->size();
+        m_scroll->horizontalScrollBar()->setValue(
+            static_cast<int>(centre.x() * m_view->width() - port.width() / 2.0));
+        m_scroll->verticalScrollBar()->setValue(
+            static_cast<int>(centre.y() * m_view->height() - port.height() / 2.0));
+    });
+    // The view moves when scrolled and is resized by the zoom; the viewport by the window.
+    m_view->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
     auto *histogramGroup = new QGroupBox(QStringLiteral("Histogram"), this);
     auto *histogramLayout = new QVBoxLayout(histogramGroup);
     m_histogram = new HistogramView(histogramGroup);
-    m_histogram->setFixedSize(112, 120);
+    m_histogram->setFixedSize(92, 99);
     histogramLayout->addWidget(m_histogram);
     zoomRow->addWidget(histogramGroup);
     right->addLayout(zoomRow);
@@ -408,6 +429,7 @@ void EditorWindow::showPicture()
         m_view->showSplit(m_image, m_preview);
     else
         m_view->showPicture(m_panel && m_previewValues ? m_preview : m_image);
+    m_locator->showPicture(m_view->shown());
     m_histogram->showCounts(CountChannels(m_panel && m_previewValues ? m_preview : m_image));
     m_dividerCaption->setVisible(split);
     // Navy without a picture; around one, light grey.
@@ -457,6 +479,14 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     // The run goes on unless the close box ends it; done() has closed the window when it did.
     event->ignore();
     leave(RunExit::CloseBox);
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_view || watched == m_scroll->viewport())
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        updateLocator();
+    return QDialog::eventFilter(watched, event);
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *event)
@@ -868,6 +898,18 @@ void EditorWindow::setZoom(double zoom)
     }
     m_zoomText->setText(Text(ZoomText(zoom, false)));
     m_view->setZoom(zoom);
+}
+
+void EditorWindow::updateLocator()
+{
+    if (m_view->width() <= 0 || m_view->height() <= 0)
+        return;
+    // The scroll area's viewport in the view's pixels, as fractions of the view.
+    const QRect visible = QRect(-m_view->pos(), m_scroll->viewport()->size()) & m_view->rect();
+    const double width = m_view->width();
+    const double height = m_view->height();
+    m_locator->setVisiblePart(QRectF(visible.x() / width, visible.y() / height,
+                                     visible.width() / width, visible.height() / height));
 }
 
 QPrinter &EditorWindow::printer()

@@ -45,6 +45,7 @@ class AdjustmentPanel;
 class FileChooser;
 class HistogramView;
 class ImageView;
+class LocatorView;
 class MaskPanel;
 struct MaskOptions;
 
@@ -103,6 +104,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The zoom is fitted again whenever the window's size changes.
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
@@ -142,6 +144,8 @@ private:
     void fitZoom();
     void fillZoom();
     void setZoom(double zoom);
+    // The locator outlines the part of the picture the scroll area shows.
+    void updateLocator();
     // Files (standalone mode).
     bool askBeforeReplacing();
     void openFile();
@@ -191,6 +195,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_dividerCaption = nullptr;
     HistogramView *m_histogram = nullptr;
+    LocatorView *m_locator = nullptr;
     QSlider *m_zoomSlider = nullptr;
     QLabel *m_zoomText = nullptr;
     QLabel *m_message = nullptr;

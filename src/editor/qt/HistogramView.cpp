@@ -20,7 +20,6 @@ HistogramView::HistogramView(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("histogram"));
-    setMinimumSize(138, 148);
 }
 
 void HistogramView::showCounts(const ChannelCounts &counts)

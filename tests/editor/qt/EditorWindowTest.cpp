@@ -7,10 +7,12 @@
 #include "TempDir.h"
 #include "editor/ApplyOperation.h"
 #include "editor/EditorFiles.h"
+#include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/FileChooser.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
+#include "editor/qt/LocatorView.h"
 #include "editor/qt/MaskPanel.h"
 #include "editor/qt/PrintDialog.h"
 #include "platform/SettingsStore.h"
@@ -34,6 +36,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -686,6 +690,49 @@ TEST_F(EditorWindowTest, TheHistogramDrawsEachChannelsCountsScaledByTheLargest)
         EXPECT_LE(top.y(), 12); // at the plot's top
         EXPECT_NEAR(top.x(), 10 + curve.value, 2);
     }
+}
+
+TEST_F(EditorWindowTest, TheLocatorOutlinesTheVisiblePartAndAReleaseInsideScrollsTheView)
+{
+    CIDImage picture;
+    ASSERT_EQ(picture.Allocate(400, 300), codec::kOk);
+    std::memset(picture.Pixels(), 90, picture.PixelBytes());
+    const auto path = dir / "large.png";
+    ASSERT_EQ(picture.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
+    auto window = Open(path.string());
+    window->resize(1000, 700);
+    window->show();
+    auto *locator = window->findChild<LocatorView *>(QStringLiteral("locator"));
+    ASSERT_NE(locator, nullptr);
+    window->findChild<QPushButton *>(QStringLiteral("fit"))->click();
+    EXPECT_EQ(locator->visiblePart(), QRectF(0, 0, 1, 1));
+
+    // At 600 % only part of the picture shows; a release picks the part around the pointer.
+    window->findChild<QSlider *>(QStringLiteral("zoomSlider"))->setValue(ZoomToPosition(600));
+    auto *area = window->findChild<QScrollArea *>(QStringLiteral("viewArea"));
+    ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LT(locator->visiblePart().width(), 1);
+    struct Release
+    {
+        const char *name;
+        QPoint at;
+        bool atEnd;
+    };
+    const QPoint corner(locator->width() - 1, locator->height() - 1);
+    for (const Release &release :
+         {Release{"top left", {1, 1}, false}, Release{"bottom right", corner, true}}) {
+        SCOPED_TRACE(release.name);
+        QTest::mousePress(locator, Qt::LeftButton, {}, locator->rect().center());
+        QTest::mouseRelease(locator, Qt::LeftButton, {}, release.at);
+        for (QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            EXPECT_EQ(bar->value(), release.atEnd ? bar->maximum() : 0);
+        const QRectF part = locator->visiblePart();
+        EXPECT_NEAR(release.atEnd ? part.right() : part.left(), release.atEnd ? 1 : 0, 0.01);
+    }
+    // Released outside the control: the view stays.
+    QTest::mousePress(locator, Qt::LeftButton, {}, locator->rect().center());
+    QTest::mouseRelease(locator, Qt::LeftButton, {}, -corner);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->maximum());
 }
 
 } // namespace
