@@ -59,8 +59,11 @@ void LocatorView::paintEvent(QPaintEvent *)
                m_part.height() * area.height());
     if (m_drag)
         box.moveCenter(*m_drag);
-    painter.setPen(QPen(Qt::red, 0));
-    painter.drawRect(box);
+    // Black under white dashes: seen on any picture.
+    for (const QPen &pen : {QPen(Qt::black, 0), QPen(Qt::white, 0, Qt::DashLine)}) {
+        painter.setPen(pen);
+        painter.drawRect(box);
+    }
 }
 
 void LocatorView::mousePressEvent(QMouseEvent *event)
