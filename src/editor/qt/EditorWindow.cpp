@@ -6,18 +6,24 @@
 #include "editor/RowBands.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
+#include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
+#include "editor/qt/LocatorView.h"
 #include "editor/qt/MaskPanel.h"
+#include "editor/qt/PrintDialog.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "platform/qt/WaitCursor.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,14 +46,20 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// "1. /a/very/long/fol...er/name.jpg": the recent-file entries, at most 30 characters of path.
-QString RecentText(std::size_t index, const std::string &path)
+// "/a/very/long/fol...er/name.jpg": at most 30 characters of a path.
+QString ShortPath(const std::string &path)
 {
     QString shown = QString::fromStdString(path);
     constexpr int kShown = 30;
     if (shown.size() > kShown)
         shown = shown.left(12) + QStringLiteral("...") + shown.right(kShown - 15);
-    return QStringLiteral("%1. %2").arg(index + 1).arg(shown);
+    return shown;
+}
+
+// "1. /a/very/long/fol...er/name.jpg": the recent-file entries.
+QString RecentText(std::size_t index, const std::string &path)
+{
+    return QStringLiteral("%1. %2").arg(index + 1).arg(ShortPath(path));
 }
 
 // The whole-photo functions in the order of the menu, by group.
@@ -160,6 +172,7 @@ void EditorWindow::buildWindow()
         addCommand(QStringLiteral("jpegQuality"), QStringLiteral("JPEG Quality"),
                    [this] { chooseJpegQuality(); });
     }
+    m_print = addCommand(QStringLiteral("print"), QStringLiteral("Print..."), [this] { print(); });
     for (const MenuGroup &group : EditingGroups(m_hostMode))
         for (FunctionId id : group.functions) {
             QAction *action =
@@ -219,8 +232,24 @@ void EditorWindow::buildWindow()
     columns->addWidget(m_left);
 
     auto *right = new QVBoxLayout;
+    // Above a split view: which side shows what.
+    m_dividerCaption = new QWidget(this);
+    m_dividerCaption->setObjectName(QStringLiteral("dividerCaption"));
+    auto *caption = new QHBoxLayout(m_dividerCaption);
+    caption->setContentsMargins(0, 0, 0, 0);
+    caption->addWidget(new QLabel(QStringLiteral(" Original Photo"), m_dividerCaption));
+    caption->addStretch(1);
+    caption->addWidget(new QLabel(QStringLiteral("Modified Photo"), m_dividerCaption));
+    // Its room is kept while hidden, so the fitted zoom stays fitted when a split shows.
+    QSizePolicy keep = m_dividerCaption->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_dividerCaption->setSizePolicy(keep);
+    m_dividerCaption->hide();
+    right->addWidget(m_dividerCaption);
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("viewArea"));
     m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_view = new ImageView;
     m_scroll->setWidget(m_view);
     connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
@@ -250,6 +279,28 @@ void EditorWindow::buildWindow()
     };
     zoomButton("fit", "Fit", &EditorWindow::fitZoom);
     zoomButton("fill", "Fill", &EditorWindow::fillZoom);
+    auto *locatorGroup = new QGroupBox(QStringLiteral("Locator"), this);
+    auto *locatorLayout = new QVBoxLayout(locatorGroup);
+    m_locator = new LocatorView(locatorGroup);
+    m_locator->setFixedSize(92, 99);
+    locatorLayout->addWidget(m_locator);
+    zoomRow->addWidget(locatorGroup);
+    connect(m_locator, &LocatorView::showPartCentredOn, this, [this](QPointF centre) {
+        const QSize port = m_scroll->viewport()->size();
+        m_scroll->horizontalScrollBar()->setValue(
+            static_cast<int>(centre.x() * m_view->width() - port.width() / 2.0));
+        m_scroll->verticalScrollBar()->setValue(
+            static_cast<int>(centre.y() * m_view->height() - port.height() / 2.0));
+    });
+    // The view moves when scrolled and is resized by the zoom; the viewport by the window.
+    m_view->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    auto *histogramGroup = new QGroupBox(QStringLiteral("Histogram"), this);
+    auto *histogramLayout = new QVBoxLayout(histogramGroup);
+    m_histogram = new HistogramView(histogramGroup);
+    m_histogram->setFixedSize(92, 99);
+    histogramLayout->addWidget(m_histogram);
+    zoomRow->addWidget(histogramGroup);
     right->addLayout(zoomRow);
     columns->addLayout(right, 1);
 
@@ -280,6 +331,7 @@ void EditorWindow::buildWindow()
     memoryTimer->start(1000);
     outer->addWidget(status);
 
+    showPicture();
     refresh();
 }
 
@@ -309,10 +361,10 @@ void EditorWindow::rebuildMenu()
 
     QTreeWidgetItem *file = group(QStringLiteral("File"));
     if (m_hostMode) {
-        addItem(file, named("saveAndExit"));
-        addItem(file, named("cancelAndExit"));
+        for (const char *name : {"print", "saveAndExit", "cancelAndExit"})
+            addItem(file, named(name));
     } else {
-        for (const char *name : {"open", "save", "saveAs"})
+        for (const char *name : {"open", "save", "saveAs", "print"})
             addItem(file, named(name));
         auto *heading = new QTreeWidgetItem(file, {QStringLiteral("Recently used files")});
         heading->setFlags(Qt::NoItemFlags);
@@ -348,6 +400,7 @@ void EditorWindow::refresh()
         m_save->setEnabled(m_loaded);
         m_saveAs->setEnabled(m_loaded);
     }
+    m_print->setEnabled(m_loaded);
     rebuildMenu();
     const auto fillMenu = [](QToolButton *button, const std::vector<HistoryItem> &items,
                              const std::function<void(std::size_t)> &run) {
@@ -366,7 +419,24 @@ void EditorWindow::refresh()
 
 void EditorWindow::showPicture()
 {
-    m_view->showPicture(m_panel && m_previewValues ? m_preview : m_image);
+    // A preview of the picture's own size is shown beside the picture it changes, except in the
+    // panels whose tool draws on the picture (red eye, defocus, fade): there every press is the
+    // tool's.
+    const bool split = m_panel && m_previewValues && !redEyePanel()
+        && m_panel->function() != FunctionId::Defocus && m_panel->function() != FunctionId::Fade
+        && m_preview.Width() == m_image.Width() && m_preview.Height() == m_image.Height();
+    if (split)
+        m_view->showSplit(m_image, m_preview);
+    else
+        m_view->showPicture(m_panel && m_previewValues ? m_preview : m_image);
+    m_locator->showPicture(m_view->shown());
+    m_histogram->showCounts(CountChannels(m_panel && m_previewValues ? m_preview : m_image));
+    m_dividerCaption->setVisible(split);
+    // Navy without a picture; around one, light grey.
+    QPalette palette = m_scroll->viewport()->palette();
+    palette.setColor(QPalette::Window,
+                     m_image.IsEmpty() ? QColor(0, 0, 128) : QColor(192, 192, 192));
+    m_scroll->viewport()->setPalette(palette);
     m_size->setText(m_image.IsEmpty() ? QString()
                                       : Text(SizeText(m_image.Width(), m_image.Height())));
 }
@@ -409,6 +479,14 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     // The run goes on unless the close box ends it; done() has closed the window when it did.
     event->ignore();
     leave(RunExit::CloseBox);
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_view || watched == m_scroll->viewport())
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        updateLocator();
+    return QDialog::eventFilter(watched, event);
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *event)
@@ -820,6 +898,36 @@ void EditorWindow::setZoom(double zoom)
     }
     m_zoomText->setText(Text(ZoomText(zoom, false)));
     m_view->setZoom(zoom);
+}
+
+void EditorWindow::updateLocator()
+{
+    if (m_view->width() <= 0 || m_view->height() <= 0)
+        return;
+    // The scroll area's viewport in the view's pixels, as fractions of the view.
+    const QRect visible = QRect(-m_view->pos(), m_scroll->viewport()->size()) & m_view->rect();
+    const double width = m_view->width();
+    const double height = m_view->height();
+    m_locator->setVisiblePart(QRectF(visible.x() / width, visible.y() / height,
+                                     visible.width() / width, visible.height() / height));
+}
+
+QPrinter &EditorWindow::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void EditorWindow::print()
+{
+    if (m_panel || m_maskPanel || !mayEdit())
+        return;
+    // Contact prints with the file name show the path in a shortened form, and none for the
+    // calling program's photo.
+    PrintDialog dialog(m_image, m_hostMode ? std::string() : ShortPath(m_path).toStdString(),
+                       printer(), m_prompt, this);
+    dialog.exec();
 }
 
 } // namespace vmk::editor

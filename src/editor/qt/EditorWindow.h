@@ -26,6 +26,7 @@
 
 class QAction;
 class QLabel;
+class QPrinter;
 class QScrollArea;
 class QSlider;
 class QStackedWidget;
@@ -42,7 +43,9 @@ namespace vmk::editor {
 
 class AdjustmentPanel;
 class FileChooser;
+class HistogramView;
 class ImageView;
+class LocatorView;
 class MaskPanel;
 struct MaskOptions;
 
@@ -90,6 +93,8 @@ public:
     ImageView *view() const { return m_view; }
     // The edit mask in drawing order; it is not part of the history.
     const EditMask &mask() const { return m_mask; }
+    // The printer "Print..." prints on; its choices last for the run.
+    QPrinter &printer();
 
     // Enter and Escape do not end the run.
     void accept() override;
@@ -99,6 +104,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The zoom is fitted again whenever the window's size changes.
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
@@ -138,6 +144,8 @@ private:
     void fitZoom();
     void fillZoom();
     void setZoom(double zoom);
+    // The locator outlines the part of the picture the scroll area shows.
+    void updateLocator();
     // Files (standalone mode).
     bool askBeforeReplacing();
     void openFile();
@@ -147,6 +155,7 @@ private:
     bool saveAs();
     bool saveTo(const std::string &path);
     void chooseJpegQuality();
+    void print();
 
     bool m_hostMode;
     bool m_hostLoadFailed = false;
@@ -184,6 +193,9 @@ private:
     QToolButton *m_redo = nullptr;
     ImageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_dividerCaption = nullptr;
+    HistogramView *m_histogram = nullptr;
+    LocatorView *m_locator = nullptr;
     QSlider *m_zoomSlider = nullptr;
     QLabel *m_zoomText = nullptr;
     QLabel *m_message = nullptr;
@@ -191,6 +203,8 @@ private:
     std::vector<QAction *> m_functions;
     QAction *m_save = nullptr;
     QAction *m_saveAs = nullptr;
+    QAction *m_print = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     std::vector<QAction *> m_recentActions;
 };
 

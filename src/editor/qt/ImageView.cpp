@@ -3,6 +3,7 @@
 #include "images/qt/ImageDrawing.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QBitmap>
 #include <QMouseEvent>
@@ -10,16 +11,64 @@
 
 namespace vmk::editor {
 
+namespace {
+
+// The divider's four columns, from its left.
+constexpr QColor kDividerLines[] = {
+    {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {128, 128, 128}};
+
+} // namespace
+
 ImageView::ImageView(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("imageView"));
+    setMouseTracking(true); // the sizing cursor over the divider
 }
 
 void ImageView::showPicture(const CIDImage &picture)
 {
     m_picture = ToQImage(picture);
+    m_original = QImage();
     rescale();
+}
+
+void ImageView::showSplit(const CIDImage &original, const CIDImage &modified)
+{
+    m_picture = ToQImage(modified);
+    m_original = ToQImage(original);
+    rescale();
+}
+
+void ImageView::setDivider(double percent)
+{
+    m_divider = std::clamp(percent, 1.0, 99.0);
+    update();
+}
+
+int ImageView::clientWidth() const
+{
+    return parentWidget() ? parentWidget()->width() : width();
+}
+
+int ImageView::clientLeft() const
+{
+    return parentWidget() ? x() : 0;
+}
+
+int ImageView::dividerX() const
+{
+    return static_cast<int>(clientWidth() * m_divider / 100) - clientLeft();
+}
+
+bool ImageView::nearDivider(const QPoint &point) const
+{
+    return isSplit() && std::abs(point.x() - dividerX()) <= std::max(1, clientWidth() / 100);
+}
+
+void ImageView::restoreCursor()
+{
+    setCursor(m_tool ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
 void ImageView::setZoom(double zoom)
@@ -57,12 +106,13 @@ void ImageView::setDrawingTool(std::optional<MaskKind> tool)
 {
     m_tool = tool;
     m_drag.clear();
-    setCursor(tool ? Qt::CrossCursor : Qt::ArrowCursor);
+    restoreCursor();
     update();
 }
 
 void ImageView::rescale()
 {
+    m_originalScaled = QImage();
     if (m_picture.isNull()) {
         m_scaled = QImage();
         resize(1, 1);
@@ -70,9 +120,14 @@ void ImageView::rescale()
         const QSize size(std::max(1, static_cast<int>(m_picture.width() * m_zoom / 100)),
                          std::max(1, static_cast<int>(m_picture.height() * m_zoom / 100)));
         // Scaled once per showing or zoom; painting only copies.
-        m_scaled = size == m_picture.size()
-            ? m_picture
-            : m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const auto scaled = [&size](const QImage &picture) {
+            return size == picture.size()
+                ? picture
+                : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        m_scaled = scaled(m_picture);
+        if (!m_original.isNull())
+            m_originalScaled = scaled(m_original);
         resize(size);
     }
     updateOutside();
@@ -104,11 +159,22 @@ void ImageView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.drawImage(0, 0, m_scaled);
+    const int divider = m_dividerDrag.value_or(dividerX());
+    if (!m_originalScaled.isNull() && divider > 0) {
+        const QRect left(0, 0, std::min(divider, width()), height());
+        painter.drawImage(left, m_originalScaled, left);
+    }
     if (!m_outside.isEmpty()) {
         painter.save();
         painter.setClipRegion(m_outside);
         painter.fillRect(rect(), QBrush(Qt::black, Qt::DiagCrossPattern));
         painter.restore();
+    }
+    if (isSplit()) {
+        for (int i = 0; i < 4; ++i) {
+            painter.setPen(kDividerLines[i]);
+            painter.drawLine(divider - 2 + i, 0, divider - 2 + i, height());
+        }
     }
     if (m_outline) {
         const double k = m_zoom / 100;
@@ -140,6 +206,10 @@ void ImageView::paintEvent(QPaintEvent *)
 
 void ImageView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && nearDivider(event->position().toPoint())) {
+        m_dividerDrag = event->position().toPoint().x();
+        return;
+    }
     if (!m_tool || event->button() != Qt::LeftButton || m_picture.isNull())
         return;
     m_drag = {event->position().toPoint()};
@@ -147,9 +217,19 @@ void ImageView::mousePressEvent(QMouseEvent *event)
 
 void ImageView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_drag.empty())
-        return;
     const QPoint point = event->position().toPoint();
+    if (m_dividerDrag) {
+        m_dividerDrag = point.x();
+        update();
+        return;
+    }
+    if (m_drag.empty()) {
+        if (nearDivider(point))
+            setCursor(Qt::SizeHorCursor);
+        else
+            restoreCursor();
+        return;
+    }
     if (*m_tool == MaskKind::Freehand) {
         if (point != m_drag.back())
             m_drag.push_back(point);
@@ -162,6 +242,12 @@ void ImageView::mouseMoveEvent(QMouseEvent *event)
 
 void ImageView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_dividerDrag && event->button() == Qt::LeftButton) {
+        m_dividerDrag.reset();
+        const int x = event->position().toPoint().x() + clientLeft();
+        setDivider(100.0 * x / std::max(1, clientWidth()));
+        return;
+    }
     if (m_drag.empty() || event->button() != Qt::LeftButton)
         return;
     mouseMoveEvent(event);

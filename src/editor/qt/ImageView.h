@@ -1,9 +1,12 @@
 #pragma once
 
 // The editor's view of the picture at the current zoom, inside a scroll area. It shows a copy
-// made when told, so the edited picture can change under it between two showings. Outside the
-// edit mask (when shown) it lays a cross hatch over the picture; with a drawing tool set, a drag
-// draws a mask shape, reported in picture pixels when the button is released.
+// made when told, so the edited picture can change under it between two showings. While a panel
+// previews its values the view is split: left of the divider the picture before them, from it on
+// the preview; the divider sits at a percentage (1..99) of the scroll area's width and is dragged
+// with the left button. Outside the edit mask (when shown) it lays a cross hatch over the
+// picture; with a drawing tool set, a drag draws a mask shape, reported in picture pixels when
+// the button is released.
 
 #include "editor/BackgroundOperations.h"
 #include "editor/EditMask.h"
@@ -28,6 +31,14 @@ public:
     explicit ImageView(QWidget *parent = nullptr);
 
     void showPicture(const CIDImage &picture);
+    // The two copies of a split view, of one size.
+    void showSplit(const CIDImage &original, const CIDImage &modified);
+    bool isSplit() const { return !m_original.isNull(); }
+    // Percent of the scroll area's width, 1..99; 50 at first.
+    double divider() const { return m_divider; }
+    void setDivider(double percent);
+    // The divider's column in the view's pixels.
+    int dividerX() const;
     // Percent; the widget takes the zoomed size.
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
@@ -58,9 +69,18 @@ private:
     void updateOutside();
     // A point of the view in picture pixels, kept within 0..size.
     MaskPoint toPicture(const QPoint &point) const;
+    // The scroll area's width and where this view starts in it.
+    int clientWidth() const;
+    int clientLeft() const;
+    bool nearDivider(const QPoint &point) const;
+    void restoreCursor();
 
     QImage m_picture;
     QImage m_scaled;
+    QImage m_original; // left of the divider while split
+    QImage m_originalScaled;
+    double m_divider = 50;
+    std::optional<int> m_dividerDrag; // the pointer's column while the divider is dragged
     double m_zoom = 100;
     // The unselected pixels at the picture's size; the region to hatch at the view's.
     QImage m_unselected;

@@ -3,21 +3,28 @@
 
 #include "editor/qt/EditorWindow.h"
 
+#include "PeerTools.h"
 #include "TempDir.h"
 #include "editor/ApplyOperation.h"
 #include "editor/EditorFiles.h"
+#include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/FileChooser.h"
+#include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
+#include "editor/qt/LocatorView.h"
 #include "editor/qt/MaskPanel.h"
+#include "editor/qt/PrintDialog.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
+#include "print/qt/PrintTypeList.h"
 
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include <QAction>
 #include <QApplication>
@@ -25,8 +32,12 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -502,6 +513,226 @@ TEST_F(EditorWindowTest, JpegQualityIsChosenFrom50To100)
     Trigger(*window, "jpegQuality");
     EXPECT_EQ(shown, 75);
     EXPECT_EQ(JpegQuality(settings), 90);
+}
+
+TEST_F(EditorWindowTest, PrintUsesThePictureUpTo50TimesWithCutLinesFromPageOne)
+{
+    auto window = Open(Picture("print.png"));
+    const auto pdf = dir / "prints.pdf";
+    QPrinter &printer = window->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setResolution(72); // 50 prints stay small
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<PrintDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->cutLines()->isChecked());
+        EXPECT_EQ(dialog->copies()->value(), 1);
+        EXPECT_EQ(dialog->copies()->minimum(), 1);
+        EXPECT_EQ(dialog->copies()->maximum(), 50);
+        dialog->types()->chooseType(19); // wallet: 3 x 3 on Letter
+        dialog->copies()->setValue(50);
+        EXPECT_EQ(dialog->document().grid().perPage(), 9);
+        EXPECT_EQ(dialog->document().pageCount(), 6);
+        dialog->accept();
+    });
+    Trigger(*window, "print");
+    EXPECT_TRUE(Messages().empty());
+    std::smatch pages;
+    const std::string info = test::ShellOutput("pdfinfo " + test::Quote(pdf));
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)"))) << info;
+    EXPECT_EQ(pages[1], "6");
+    // Nine prints on each page but the last, which holds the last five.
+    std::vector<int> prints(6);
+    const std::string images = test::ShellOutput("pdfimages -list " + test::Quote(pdf));
+    const std::regex row("\\n\\s*(\\d+)\\s+\\d+\\s+image");
+    for (auto it = std::sregex_iterator(images.begin(), images.end(), row);
+         it != std::sregex_iterator(); ++it)
+        if (const int page = std::stoi((*it)[1]); page >= 1 && page <= 6)
+            ++prints[static_cast<std::size_t>(page - 1)];
+    EXPECT_EQ(prints, (std::vector<int>{9, 9, 9, 9, 9, 5})) << images;
+}
+
+TEST_F(EditorWindowTest, PrintIsGreyedUntilAPictureIsOpen)
+{
+    auto window = Open("");
+    auto *print = window->findChild<QAction *>(QStringLiteral("print"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());
+    auto opened = Open(Picture("shown.png"));
+    EXPECT_TRUE(opened->findChild<QAction *>(QStringLiteral("print"))->isEnabled());
+}
+
+TEST_F(EditorWindowTest, TheViewIsNavyWithoutAPictureAndLightGreyAroundOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::string path;
+        QColor background;
+    };
+    for (const Case &c : {Case{"no picture", "", QColor(0, 0, 128)},
+                          Case{"a picture", Picture("small.png"), QColor(192, 192, 192)}}) {
+        SCOPED_TRACE(c.name);
+        auto window = Open(c.path);
+        window->resize(1000, 700);
+        window->show();
+        auto *area = window->findChild<QScrollArea *>(QStringLiteral("viewArea"));
+        ASSERT_NE(area, nullptr);
+        // The view at 100 % sits in the middle, so the corner is background.
+        const QImage shot = area->viewport()->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(2, 2)), c.background);
+        EXPECT_EQ(window->view()->geometry().contains(2, 2), false);
+    }
+}
+
+TEST_F(EditorWindowTest, APreviewIsSplitAtADividerDraggedBetween1And99Percent)
+{
+    // A mid grey picture that brightening makes lighter.
+    CIDImage grey;
+    ASSERT_EQ(grey.Allocate(400, 300), codec::kOk);
+    std::memset(grey.Pixels(), 100, grey.PixelBytes());
+    const auto path = dir / "grey.png";
+    ASSERT_EQ(grey.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
+    auto window = Open(path.string());
+    window->resize(1000, 700);
+    window->show();
+    auto *caption = window->findChild<QWidget *>(QStringLiteral("dividerCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->isVisibleTo(window.get()));
+    Trigger(*window, "function10");
+    window->panel()->findChild<QSpinBox *>("value1")->setValue(60);
+    ImageView &view = *window->view();
+    ASSERT_TRUE(view.isSplit());
+    EXPECT_TRUE(caption->isVisibleTo(window.get()));
+    EXPECT_EQ(view.divider(), 50);
+
+    // Left of the divider's four lines the picture as it was, right of them the preview.
+    const QColor before(100, 100, 100);
+    const auto beside = [&view](int dx) {
+        const QImage shot = view.grab().toImage();
+        return QColor(
+            shot.pixel(std::clamp(view.dividerX() + dx, 0, shot.width() - 1), shot.height() / 2));
+    };
+    EXPECT_EQ(beside(-3), before);
+    const QColor after = beside(2);
+    EXPECT_GT(after.red(), 100);
+
+    struct Drag
+    {
+        const char *name;
+        int by; // view pixels
+        double divider;
+    };
+    const int far = view.parentWidget()->width() * 2;
+    for (const Drag &drag :
+         {Drag{"past the right edge", far, 99}, Drag{"past the left", -far, 1}}) {
+        SCOPED_TRACE(drag.name);
+        const QPoint from(view.dividerX(), view.height() / 2);
+        QTest::mousePress(&view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&view, QPoint(from.x() + drag.by / 2, from.y()));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(from.x() + drag.by, from.y()));
+        EXPECT_EQ(view.divider(), drag.divider);
+        if (view.dividerX() >= 3) {
+            EXPECT_EQ(beside(-3), before);
+        }
+        if (view.dividerX() + 2 < view.width()) {
+            EXPECT_EQ(beside(2), after);
+        }
+    }
+    EXPECT_TRUE(window->session().done().empty()); // the drags drew nothing
+
+    window->panel()->findChild<QPushButton *>("cancel")->click();
+    EXPECT_FALSE(view.isSplit());
+    EXPECT_FALSE(caption->isVisibleTo(window.get()));
+}
+
+TEST_F(EditorWindowTest, TheHistogramDrawsEachChannelsCountsScaledByTheLargest)
+{
+    // Every pixel (200, 100, 50), a tenth (20, 40, 60): each curve peaks at the top.
+    CIDImage picture;
+    ASSERT_EQ(picture.Allocate(20, 10), codec::kOk);
+    for (int i = 0; i < 200; ++i) {
+        const bool tenth = i < 20;
+        picture.Pixels()[i * 3] = tenth ? 20 : 200;
+        picture.Pixels()[i * 3 + 1] = tenth ? 40 : 100;
+        picture.Pixels()[i * 3 + 2] = tenth ? 60 : 50;
+    }
+    const auto path = dir / "counts.png";
+    ASSERT_EQ(picture.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
+    auto window = Open(path.string());
+    auto *histogram = window->findChild<HistogramView *>(QStringLiteral("histogram"));
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_EQ(histogram->counts().red[200], 180u);
+    EXPECT_EQ(histogram->counts().blue[60], 20u);
+    EXPECT_EQ(histogram->counts().peak(), 180u);
+
+    // Drawn in the frame's own size: the topmost pixel of each colour is its peak.
+    histogram->setFixedSize(276, 296);
+    const QImage shot = histogram->grab().toImage();
+    struct Curve
+    {
+        const char *name;
+        QColor colour;
+        int value;
+    };
+    for (const Curve &curve : {Curve{"red", Qt::red, 200}, Curve{"green", QColor(0, 255, 0), 100},
+                               Curve{"blue", Qt::blue, 50}}) {
+        SCOPED_TRACE(curve.name);
+        QPoint top(-1, shot.height());
+        for (int y = 0; y < shot.height() && top.x() < 0; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (QColor(shot.pixel(x, y)) == curve.colour) {
+                    top = {x, y};
+                    break;
+                }
+        EXPECT_LE(top.y(), 12); // at the plot's top
+        EXPECT_NEAR(top.x(), 10 + curve.value, 2);
+    }
+}
+
+TEST_F(EditorWindowTest, TheLocatorOutlinesTheVisiblePartAndAReleaseInsideScrollsTheView)
+{
+    CIDImage picture;
+    ASSERT_EQ(picture.Allocate(400, 300), codec::kOk);
+    std::memset(picture.Pixels(), 90, picture.PixelBytes());
+    const auto path = dir / "large.png";
+    ASSERT_EQ(picture.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
+    auto window = Open(path.string());
+    window->resize(1000, 700);
+    window->show();
+    auto *locator = window->findChild<LocatorView *>(QStringLiteral("locator"));
+    ASSERT_NE(locator, nullptr);
+    window->findChild<QPushButton *>(QStringLiteral("fit"))->click();
+    EXPECT_EQ(locator->visiblePart(), QRectF(0, 0, 1, 1));
+
+    // At 600 % only part of the picture shows; a release picks the part around the pointer.
+    window->findChild<QSlider *>(QStringLiteral("zoomSlider"))->setValue(ZoomToPosition(600));
+    auto *area = window->findChild<QScrollArea *>(QStringLiteral("viewArea"));
+    ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LT(locator->visiblePart().width(), 1);
+    struct Release
+    {
+        const char *name;
+        QPoint at;
+        bool atEnd;
+    };
+    const QPoint corner(locator->width() - 1, locator->height() - 1);
+    for (const Release &release :
+         {Release{"top left", {1, 1}, false}, Release{"bottom right", corner, true}}) {
+        SCOPED_TRACE(release.name);
+        QTest::mousePress(locator, Qt::LeftButton, {}, locator->rect().center());
+        QTest::mouseRelease(locator, Qt::LeftButton, {}, release.at);
+        for (QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            EXPECT_EQ(bar->value(), release.atEnd ? bar->maximum() : 0);
+        const QRectF part = locator->visiblePart();
+        EXPECT_NEAR(release.atEnd ? part.right() : part.left(), release.atEnd ? 1 : 0, 0.01);
+    }
+    // Released outside the control: the view stays.
+    QTest::mousePress(locator, Qt::LeftButton, {}, locator->rect().center());
+    QTest::mouseRelease(locator, Qt::LeftButton, {}, -corner);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->maximum());
 }
 
 } // namespace
