@@ -114,10 +114,7 @@ void ExchangeCommands::run(std::string_view title, const std::function<void(Prog
         m_hooks.runWithProgress(std::string(title), work);
         return;
     }
-    ProgressDialog::Run(m_owner, Q(title), [&work](Progress &progress) {
-        work(progress);
-        return 1;
-    });
+    ProgressDialog::RunWork(m_owner, Q(title), work);
 }
 
 void ExchangeCommands::status(std::string_view text)
@@ -133,10 +130,7 @@ ExchangeCommandHooks WindowExchangeHooks(CommandHost &host, QWidget *window, Pho
         hooks.runWithProgress = [&host, window](const std::string &title,
                                                 const std::function<void(Progress &)> &work) {
             const LongOperation running(host);
-            ProgressDialog::Run(window, Q(title), [&work](Progress &progress) {
-                work(progress);
-                return 1;
-            });
+            ProgressDialog::RunWork(window, Q(title), work);
         };
     }
     if (!hooks.shownPhotos) {

@@ -152,10 +152,7 @@ void ExportCommands::run(std::string_view title, const std::function<void(Progre
         m_hooks.runWithProgress(std::string(title), work);
         return;
     }
-    ProgressDialog::Run(m_owner, Q(title), [&work](Progress &progress) {
-        work(progress);
-        return 1;
-    });
+    ProgressDialog::RunWork(m_owner, Q(title), work);
 }
 
 void InstallExportCommands(CommandHost &host, QWidget *window, CatalogueSession &session,
@@ -165,10 +162,7 @@ void InstallExportCommands(CommandHost &host, QWidget *window, CatalogueSession 
         hooks.runWithProgress = [&host, window](const std::string &title,
                                                 const std::function<void(Progress &)> &work) {
             const LongOperation running(host);
-            ProgressDialog::Run(window, Q(title), [&work](Progress &progress) {
-                work(progress);
-                return 1;
-            });
+            ProgressDialog::RunWork(window, Q(title), work);
         };
     }
     if (!hooks.selectedPhotos)

@@ -34,6 +34,15 @@ int ProgressDialog::Run(QWidget *owner, const QString &title, Operation operatio
     return result;
 }
 
+void ProgressDialog::RunWork(QWidget *owner, const QString &title,
+                             const std::function<void(Progress &)> &work)
+{
+    Run(owner, title, [&work](Progress &progress) {
+        work(progress);
+        return 1;
+    });
+}
+
 ProgressDialog::ProgressDialog(QWidget *owner, const QString &title, Operation operation)
     : QDialog(owner)
     , m_operation(std::move(operation))

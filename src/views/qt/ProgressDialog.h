@@ -28,6 +28,9 @@ public:
     // Runs operation in a progress window titled "VMK " + title and returns its result. An
     // exception leaving the operation closes the window and is passed on to the caller.
     static int Run(QWidget *owner, const QString &title, Operation operation);
+    // The same for work that only reports what it did through its own results.
+    static void RunWork(QWidget *owner, const QString &title,
+                        const std::function<void(Progress &)> &work);
 
     ProgressDialog(QWidget *owner, const QString &title, Operation operation);
 
