@@ -37,6 +37,9 @@ void EnterTestSandbox()
     SetFolder("XDG_DATA_HOME", g_home / "data");
     SetFolder("XDG_CACHE_HOME", g_home / "cache");
     SetFolder("XDG_RUNTIME_DIR", g_home / "runtime");
+    // A private temporary folder: tests that look for the files a command
+    // leaves there must not see those of tests running beside them.
+    SetFolder("TMPDIR", g_home / "tmp");
     std::atexit(RemoveSandbox);
 }
 
