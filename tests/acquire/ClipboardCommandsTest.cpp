@@ -2,89 +2,19 @@
 // the block naming it, pasted pictures through the add step (the name counting on), pasted files
 // through the add dialog or the multi-file import, and the message when no file is a photo.
 
-#include "acquire/qt/ClipboardCommands.h"
-
-#include "TempDir.h"
-#include "images/CIDImage.h"
-#include "platform/Progress.h"
-#include "platform/SettingsStore.h"
-#include "platform/UserPrompt.h"
-#include "shell/qt/MainFrame.h"
-#include "store/BlockFile.h"
+#include "ClipboardFixture.h"
 #include "views/DragBlock.h"
-#include "views/qt/PhotoBrowser.h"
 
-#include <algorithm>
 #include <fstream>
 
-#include <QApplication>
-#include <QClipboard>
 #include <QImage>
-#include <QMimeData>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace vmk {
 namespace {
 
-class ClipboardCommandsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(frame.createDatabase((dir / "photos.vmk").string()));
-        hooks.runWithProgress = [](const std::string &,
-                                   const std::function<bool(Progress &)> &work) {
-            SilentProgress progress;
-            return work(progress);
-        };
-        hooks.askDefaults = [this](ImportDefaults &defaults) {
-            titles.push_back(defaults.title);
-            return true;
-        };
-        commands = std::make_unique<ClipboardCommands>(
-            frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
-            WindowImportHooks(frame, &frame, *frame.photoBrowser(), hooks), series);
-    }
-
-    std::filesystem::path Picture(const std::string &name, int width, int height)
-    {
-        CIDImage image;
-        EXPECT_EQ(image.Allocate(width, height), codec::kOk);
-        std::fill(image.Pixels(), image.Pixels() + image.PixelBytes(), std::uint8_t{120});
-        EXPECT_EQ(image.SaveFile(dir / name, ImageFormat::Jpeg, 90), codec::kOk);
-        return dir / name;
-    }
-
-    std::vector<std::string> PhotoNames()
-    {
-        std::vector<std::string> names;
-        for (const auto &photo : frame.session().file().photos())
-            names.push_back(photo->name);
-        return names;
-    }
-
-    void PasteUrls(const std::vector<std::filesystem::path> &files)
-    {
-        auto *mime = new QMimeData;
-        QList<QUrl> urls;
-        for (const auto &file : files)
-            urls.append(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-        mime->setUrls(urls);
-        QApplication::clipboard()->setMimeData(mime);
-        commands->paste();
-    }
-
-    test::TempDir dir;
-    MemorySettingsStore settings;
-    ScriptedUserPrompt prompt;
-    MainFrame frame{settings, prompt};
-    ImportCommandHooks hooks;
-    std::vector<std::string> titles;
-    std::shared_ptr<CapturedSeries> series = std::make_shared<CapturedSeries>();
-    std::unique_ptr<ClipboardCommands> commands;
-};
+using ClipboardCommandsTest = test::ClipboardFixture;
 
 TEST_F(ClipboardCommandsTest, CopyFitsTheCurrentPhotoIntoTheChosenBox)
 {
@@ -107,14 +37,8 @@ TEST_F(ClipboardCommandsTest, CopyFitsTheCurrentPhotoIntoTheChosenBox)
         frame.session().catalogue().SetIntOption("SaveOriginalPictures", 1, HeaderWrite::Now));
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.file);
-        ImportCommand(&frame, frame.session(), prompt,
-                      WindowImportHooks(frame, &frame, *frame.photoBrowser(), hooks))
-            .importFiles({Picture(c.file, c.width, c.height)});
-        DirectoryInfo *photo = frame.session().file().photos().back().get();
-        frame.photoBrowser()->selection().setCurrentIndex(
-            frame.photoBrowser()->model().index(frame.photoBrowser()->photoCount() - 1, 0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        ASSERT_EQ(frame.photoBrowser()->currentPhoto(), photo);
+        DirectoryInfo *photo = AddAndSelect(Picture(c.file, c.width, c.height));
+        ASSERT_NE(photo, nullptr);
         ASSERT_TRUE(commands->copyCurrent(kCopySizes[c.size]));
         const QMimeData *clip = QApplication::clipboard()->mimeData();
         ASSERT_NE(clip, nullptr);
