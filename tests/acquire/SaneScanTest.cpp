@@ -1,6 +1,6 @@
 // Scanning through SANE's "test" backend, sealed by a configuration folder of the test's own:
 // vmktool scan's pictures against scanimage's, pixel for pixel; devices, the feeder, a forced
-// error, Cancel and a missing library.
+// error, Cancel, an interrupt and a missing library.
 
 #include "ImportFixture.h"
 #include "SaneTestBackend.h"
@@ -9,10 +9,16 @@
 #include "images/CIDImage.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace vmk {
 namespace {
@@ -219,6 +225,41 @@ TEST_F(SaneScanTest, CancelEndsTheScanAndTheNextOneWorks)
     EXPECT_EQ(picture.Width(), 314);
     EXPECT_EQ(picture.Height(), 393);
     EXPECT_EQ(picture.ResolutionX(), 100u); // the resolution becomes the density
+}
+
+TEST_F(SaneScanTest, AnInterruptStopsTheScannerAndKeepsTheCatalogueSound)
+{
+    // Slow reads keep the scan going for seconds; the interrupt comes as soon as the tool is
+    // ready for it, as a user's Ctrl-C would.
+    bool sent = false;
+    std::thread user([&sent] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!sent && std::chrono::steady_clock::now() < deadline) {
+            struct sigaction current = {};
+            sigaction(SIGINT, nullptr, &current);
+            if (current.sa_handler != SIG_DFL)
+                sent = kill(getpid(), SIGINT) == 0;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const test::ToolResult interrupted =
+        Scan({"mode=Color", "resolution=100", "read-delay=yes", "read-delay-duration=10000",
+              "read-limit=yes", "read-limit-size=1024"},
+             {catalogueFile});
+    user.join();
+    ASSERT_TRUE(sent) << "the tool never took the interrupt over";
+    EXPECT_EQ(interrupted.exitCode, 130);
+    EXPECT_EQ(interrupted.err, "vmktool: scan: interrupted; the scanner was stopped\n");
+    EXPECT_EQ(RunVmkTool({"list", catalogueFile}).out, "");
+    EXPECT_EQ(RunVmkTool({"verify", catalogueFile}).exitCode, 0);
+
+    struct sigaction after = {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL); // the tool gives the signal back
+    const test::ToolResult next = Scan({"resolution=50"}, {catalogueFile, "--name", "Next"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(next.out, "added\tNext\t157 x 196\n");
 }
 
 TEST_F(SaneScanTest, TheTraceIsAppendedToItsFile)

@@ -18,6 +18,7 @@ namespace vmktool {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1; // the command ran and the answer is "no" or it failed
 inline constexpr int kExitUsage = 2; // the command line was wrong
+inline constexpr int kExitInterrupted = 130; // stopped by Ctrl-C, as shells count it
 
 enum class Arity {
     One,

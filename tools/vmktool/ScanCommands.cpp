@@ -9,6 +9,8 @@
 #include "images/CIDImage.h"
 #include "platform/Progress.h"
 
+#include <atomic>
+#include <csignal>
 #include <fstream>
 
 namespace vmktool {
@@ -29,6 +31,49 @@ constexpr Option kScanOptions[] = {
      true},
     {"--name", "N", "the first photo's name (default: Scan-MMDDYY-001 and on)"},
     {"--picture", "OUT.pnm", "also write the first picture as a PNM file"}};
+
+// Ctrl-C or a termination signal stops the scan at its next read, so the scanner is cancelled
+// and closed instead of being left in the middle of a scan, and the photos added so far stay.
+// The handler removes itself: a second signal ends the program at once (a scanner that hangs).
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void OnInterrupt(int)
+{
+    g_interrupted.store(true);
+}
+
+class InterruptHandler
+{
+public:
+    InterruptHandler()
+    {
+        g_interrupted.store(false);
+        struct sigaction action = {};
+        action.sa_handler = OnInterrupt;
+        action.sa_flags = SA_RESETHAND | SA_RESTART; // a backend's read is not cut short
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_previousInt);
+        sigaction(SIGTERM, &action, &m_previousTerm);
+    }
+    ~InterruptHandler()
+    {
+        sigaction(SIGINT, &m_previousInt, nullptr);
+        sigaction(SIGTERM, &m_previousTerm, nullptr);
+    }
+    InterruptHandler(const InterruptHandler &) = delete;
+    InterruptHandler &operator=(const InterruptHandler &) = delete;
+
+private:
+    struct sigaction m_previousInt = {};
+    struct sigaction m_previousTerm = {};
+};
+
+class InterruptProgress final : public vmk::Progress
+{
+public:
+    void report(const std::string &) override { }
+    bool cancelled() override { return g_interrupted.load(); }
+};
 
 bool WritePnm(const vmk::CIDImage &picture, const std::string &path)
 {
@@ -129,12 +174,20 @@ int Scan(const Invocation &invocation)
 
     vmk::CapturedSeries series;
     vmk::SeedScanNameToday(series);
-    vmk::SilentProgress progress;
+    const InterruptHandler interrupts;
+    InterruptProgress progress;
     for (int count = 0;; ++count) {
         vmk::CIDImage picture;
-        const int status = session.scan(picture, progress, error);
+        // Between the pages of a feeder an interrupt must not start the next page.
+        const int status =
+            g_interrupted.load() ? vmk::kScanCancelled : session.scan(picture, progress, error);
         if (status == vmk::kScanNoDocs && feeder && count > 0)
             break;
+        if (status == vmk::kScanCancelled) {
+            session.closeDown(vmk::kScanPreSession);
+            invocation.err << "vmktool: scan: interrupted; the scanner was stopped\n";
+            return kExitInterrupted;
+        }
         if (status != vmk::kScanGood)
             return ReportFailure(invocation, "scan", error);
         if (count == 0 && picturePath != nullptr && !WritePnm(picture, *picturePath))
