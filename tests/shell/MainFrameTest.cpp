@@ -413,6 +413,7 @@ TEST_F(MainFrameTest, AReadOnlyWindowReadsTheCatalogueAgainAfterAnotherProgramWr
     ASSERT_TRUE(m_frame.openByName(path("Trips.vmk")));
     ASSERT_TRUE(m_frame.session().readOnly());
     EXPECT_EQ(m_frame.photoCountText(), " 3 of 3 ");
+    ASSERT_TRUE(m_frame.photoBrowser()->selectPhotoNamed("Harbour"));
 
     ASSERT_TRUE(writer.VMK_DeleteRecord(writer.VMK_FindRecord("Beach 1", false)));
     ASSERT_NE(writer.VMK_AddRecord("Lighthouse", false), nullptr);
@@ -422,6 +423,10 @@ TEST_F(MainFrameTest, AReadOnlyWindowReadsTheCatalogueAgainAfterAnotherProgramWr
               (std::vector<std::string>{"Beach 2", "Harbour", "Lighthouse", "Pier"}));
     EXPECT_EQ(m_frame.statusBar()->currentMessage().toStdString(),
               "The catalogue was changed by another program and has been read again");
+    // The photo the user was on is still the current one, in its new row.
+    ASSERT_NE(m_frame.photoBrowser()->currentPhoto(), nullptr);
+    EXPECT_EQ(m_frame.photoBrowser()->currentPhoto()->name, "Harbour");
+    EXPECT_EQ(m_frame.photoBrowser()->selectedPhotos().size(), 1u);
     // The photos have no pictures, so a thumbnail message may come; the reopen gives none.
     for (const auto &shown : m_prompt.shown())
         EXPECT_EQ(shown.text.find("Unable to open"), std::string::npos) << shown.text;

@@ -690,8 +690,13 @@ void MainFrame::rereadCatalogue()
     if (!m_session.isOpen() || !m_session.readOnly())
         return;
     const std::string path = m_session.path();
+    // The photo the user was on stays current when the other program left it there.
+    const DirectoryInfo *current = m_browser != nullptr ? m_browser->currentPhoto() : nullptr;
+    const std::string currentName = current != nullptr ? current->name : std::string();
     m_session.releaseRecords();
     m_session.openByName(path);
+    if (!currentName.empty() && m_browser != nullptr)
+        m_browser->selectPhotoNamed(currentName);
     showStatusText("The catalogue was changed by another program and has been read again");
 }
 

@@ -120,6 +120,21 @@ void PhotoBrowser::selectFirstRow()
     setCurrent(m_model.record(0));
 }
 
+bool PhotoBrowser::selectPhotoNamed(const std::string &name)
+{
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        DirectoryInfo *record = m_model.record(row);
+        if (record->name == name) {
+            m_selection.setCurrentIndex(m_model.index(row, 0),
+                                        QItemSelectionModel::ClearAndSelect
+                                            | QItemSelectionModel::Rows);
+            setCurrent(record);
+            return true;
+        }
+    }
+    return false;
+}
+
 void PhotoBrowser::setCurrent(DirectoryInfo *record)
 {
     if (record == m_current && record != nullptr)

@@ -70,6 +70,9 @@ public:
     std::vector<DirectoryInfo *> selectedPhotos() const;
     // The first row becomes the selection and the current photo (none when there are no rows).
     void selectFirstRow();
+    // The row of the photo of that name becomes the selection and the current photo; false when
+    // no row shows such a photo.
+    bool selectPhotoNamed(const std::string &name);
     // No current photo until the selection gives one (the rows are being replaced).
     void clearCurrentPhoto() { setCurrent(nullptr); }
 
