@@ -115,6 +115,9 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
     case FunctionId::Fade:
         operation.params = FadeParams{{}, v(0), 0xFFFFFF};
         break;
+    case FunctionId::Text: // the text and its box are the caller's
+        operation.params = TextParams{};
+        break;
     case FunctionId::RotateLeft:
         operation.params = RotateParams{-90};
         break;
