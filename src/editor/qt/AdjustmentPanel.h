@@ -2,7 +2,8 @@
 
 // The panel of a function with slider groups: a slider and a number box per group, OK, Cancel
 // and Reset; the area functions add the "Photo Mask" group (show the mask, feathered edges and
-// their width). It only holds the values; the window previews, records and applies.
+// their width), text its face, style, size, colour and the text itself. It only holds the
+// values; the window previews, records and applies.
 
 #include "editor/EditOperation.h"
 
@@ -13,6 +14,8 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -45,17 +48,27 @@ public:
     std::vector<int> values() const;
     MaskOptions maskOptions() const;
     BackgroundChoice backgroundChoice() const;
+    // Text: everything but the box, which is the window's.
+    TextParams textChoice() const;
+    // Text: empties the text for the next box.
+    void clearText();
     void reset();
 
 Q_SIGNALS:
     // A value was set (slider released, number typed or stepped, feathering changed) or the
     // panel was reset.
     void valuesChanged();
+    // Reset was clicked: the values are the initial ones again.
+    void resetClicked();
     void showMaskChanged(bool show);
     void okClicked();
     void cancelClicked();
 
 private:
+    // The button that picks the colour of fade's edge or of text.
+    QPushButton *colourButton(const QString &text, const QString &name);
+    void setTextDefaults();
+
     FunctionId m_function;
     std::vector<QSlider *> m_sliders;
     std::vector<QSpinBox *> m_boxes;
@@ -67,6 +80,10 @@ private:
     QCheckBox *m_soft = nullptr;
     QPushButton *m_colour = nullptr;
     std::uint32_t m_colourValue = 0xFFFFFF;
+    QComboBox *m_fontName = nullptr;
+    QComboBox *m_fontStyle = nullptr;
+    QComboBox *m_fontSize = nullptr;
+    QPlainTextEdit *m_text = nullptr;
 };
 
 } // namespace vmk::editor

@@ -88,7 +88,8 @@ std::vector<MenuGroup> EditingGroups(bool hostMode)
         {"Touch-up/Masked Operations",
          {FunctionId::AreaBrightness, FunctionId::AreaBalance, FunctionId::AreaHsl,
           FunctionId::AreaSharpenBlur, FunctionId::RedEye, FunctionId::Clone, FunctionId::Paint}},
-        {"Special Effects", {FunctionId::Defocus, FunctionId::Fade, FunctionId::Grey}}};
+        {"Special Effects",
+         {FunctionId::Defocus, FunctionId::Fade, FunctionId::Grey, FunctionId::Text}}};
 }
 
 QString FunctionActionName(FunctionId id)
@@ -181,7 +182,7 @@ void EditorWindow::buildWindow()
             // Crop, resize, clone and paint need tools of the view this window does not have
             // yet.
             action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
-                               || id == FunctionId::MaskPanel);
+                               || id == FunctionId::MaskPanel || id == FunctionId::Text);
             m_functions.push_back(action);
         }
 
@@ -420,9 +421,9 @@ void EditorWindow::refresh()
 void EditorWindow::showPicture()
 {
     // A preview of the picture's own size is shown beside the picture it changes, except in the
-    // panels whose tool draws on the picture (red eye, defocus, fade): there every press is the
-    // tool's.
-    const bool split = m_panel && m_previewValues && !redEyePanel()
+    // panels whose tool draws on the picture (red eye, text, defocus, fade): there every press is
+    // the tool's.
+    const bool split = m_panel && m_previewValues && !stepPanel()
         && m_panel->function() != FunctionId::Defocus && m_panel->function() != FunctionId::Fade
         && m_preview.Width() == m_image.Width() && m_preview.Height() == m_image.Height();
     if (split)
@@ -584,6 +585,14 @@ void EditorWindow::openPanel(FunctionId id)
         fitZoom();
         previewPanel();
     }
+    if (id == FunctionId::Text) {
+        resetTextBox();
+        m_view->setDrawingTool(MaskKind::Rectangle);
+        connect(m_panel->findChild<QPushButton *>(QStringLiteral("addTextBox")),
+                &QPushButton::clicked, this, [this] { processTextBox(); });
+        connect(m_panel, &AdjustmentPanel::resetClicked, this, &EditorWindow::resetTextBox);
+        previewPanel();
+    }
     if (id == FunctionId::RedEye) {
         m_redEye.reset();
         m_view->setDrawingTool(MaskKind::Ellipse);
@@ -624,6 +633,13 @@ EditOperation EditorWindow::panelOperation() const
         fade->outline = outline;
         fade->colour = choice.colour;
     }
+    if (auto *text = std::get_if<TextParams>(&operation.params)) {
+        *text = m_panel->textChoice();
+        text->left = m_textBox.left;
+        text->top = m_textBox.top;
+        text->right = m_textBox.right;
+        text->bottom = m_textBox.bottom;
+    }
     if (auto *redEye = std::get_if<RedEyeParams>(&operation.params); redEye && m_redEye) {
         redEye->left = m_redEye->left;
         redEye->top = m_redEye->top;
@@ -649,6 +665,41 @@ std::vector<int> EditorWindow::previewKey() const
 bool EditorWindow::redEyePanel() const
 {
     return m_panel && m_panel->function() == FunctionId::RedEye;
+}
+
+bool EditorWindow::textPanel() const
+{
+    return m_panel && m_panel->function() == FunctionId::Text;
+}
+
+bool EditorWindow::stepPanel() const
+{
+    return redEyePanel() || textPanel();
+}
+
+bool EditorWindow::hasCurrentStep() const
+{
+    return redEyePanel() ? m_redEye.has_value() : !m_panel->textChoice().text.empty();
+}
+
+void EditorWindow::resetTextBox()
+{
+    // The picture inset by two fifths per side, until a rectangle drawn on the view replaces it.
+    const int dx = m_image.Width() * 2 / 5, dy = m_image.Height() * 2 / 5;
+    m_textBox = {dx, dy, m_image.Width() - dx, m_image.Height() - dy};
+    m_view->setOutline(ShapeBox{AreaShape::SquareRectangle, m_textBox.left, m_textBox.top,
+                                m_textBox.right, m_textBox.bottom});
+}
+
+void EditorWindow::processTextBox()
+{
+    // An empty box records nothing; the next one starts where this one was.
+    if (!hasCurrentStep())
+        return;
+    EditOperation step = panelOperation();
+    step.step = static_cast<int>(m_session.done().size() - m_visitStart);
+    m_session.AddOperation(std::move(step));
+    m_panel->clearText();
 }
 
 void EditorWindow::processRedEye(bool quietly)
@@ -679,15 +730,19 @@ void EditorWindow::previewPanel()
                                     box.left, box.top, box.right, box.bottom, box.cornerWidth,
                                     box.cornerHeight});
     }
+    if (textPanel())
+        m_view->setOutline(ShapeBox{AreaShape::SquareRectangle, m_textBox.left, m_textBox.top,
+                                    m_textBox.right, m_textBox.bottom});
     const std::vector<int> values = previewKey();
     const EditOperation operation = panelOperation();
-    if (redEyePanel()) {
-        // The steps of this visit, then the ellipse being drawn; OK applies them afresh.
+    if (stepPanel()) {
+        // The steps of this visit, then the ellipse or the text box being made; OK applies them
+        // afresh.
         const WaitCursor wait;
         if (m_preview.CopyFrom(m_image) == codec::kOk) {
             for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
                 ApplyOperation(m_session.done()[i], m_preview, kOnePerCore);
-            if (m_redEye)
+            if (hasCurrentStep())
                 ApplyOperation(operation, m_preview, kOnePerCore);
         }
         m_previewValues = std::vector<int>{};
@@ -718,12 +773,13 @@ void EditorWindow::finishPanel(bool ok)
         *m_maskOptions = options;
     m_view->setDrawingTool(std::nullopt);
     m_view->setOutline(std::nullopt);
-    if (id == FunctionId::RedEye) {
+    if (id == FunctionId::RedEye || id == FunctionId::Text) {
         if (ok) {
-            processRedEye(true);
-            const WaitCursor wait;
-            for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
-                ApplyOperation(m_session.done()[i], m_image, kOnePerCore);
+            if (id == FunctionId::RedEye)
+                processRedEye(true);
+            else
+                processTextBox();
+            applyVisitSteps();
         } else {
             m_session.DropFrom(m_visitStart);
         }
@@ -749,6 +805,30 @@ void EditorWindow::finishPanel(bool ok)
     }
     showMaskOverlay();
     refresh();
+}
+
+void EditorWindow::applyVisitSteps()
+{
+    // On a copy, so that a step that fails (text without a face) leaves the picture as it was
+    // and the visit unrecorded.
+    CIDImage result;
+    CodecError error = codec::kOk;
+    FunctionId failed{};
+    {
+        const WaitCursor wait;
+        error = result.CopyFrom(m_image);
+        for (std::size_t i = m_visitStart; i < m_session.done().size() && !error; ++i) {
+            error = ApplyOperation(m_session.done()[i], result, kOnePerCore);
+            failed = m_session.done()[i].type;
+        }
+    }
+    if (!error) {
+        m_image.TakeFrom(result);
+        return;
+    }
+    m_session.DropFrom(m_visitStart);
+    m_prompt.tell(OperationErrorText(failed, error), PromptIcon::Error,
+                  std::string(kEditorCaption));
 }
 
 void EditorWindow::openMaskPanel()
@@ -808,6 +888,13 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
         m_backgroundBox.top = std::min(points[0].y, points[1].y);
         m_backgroundBox.right = std::max(points[0].x, points[1].x);
         m_backgroundBox.bottom = std::max(points[0].y, points[1].y);
+        previewPanel();
+        return;
+    }
+    if (textPanel() && points.size() == 2 && points[0].x != points[1].x
+        && points[0].y != points[1].y) {
+        m_textBox = {std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y),
+                     std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y)};
         previewPanel();
         return;
     }

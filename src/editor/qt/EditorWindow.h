@@ -135,6 +135,15 @@ private:
     // Red eye: the ellipse drawn on the view, and the steps this visit of the panel recorded.
     void processRedEye(bool quietly);
     bool redEyePanel() const;
+    // Text: the box drawn on the view; "Add another new text box" records the one being made.
+    void resetTextBox();
+    void processTextBox();
+    bool textPanel() const;
+    // Red eye and text record a step per ellipse or box; OK applies the visit's steps, all or,
+    // when one fails, none.
+    bool stepPanel() const;
+    bool hasCurrentStep() const;
+    void applyVisitSteps();
     // The panel's values and what else its operation takes, compared to know whether the
     // preview still shows the operation OK would record.
     std::vector<int> previewKey() const;
@@ -185,6 +194,10 @@ private:
     std::optional<RedEyeParams> m_redEye;
     // Defocus and fade: the box of the part that stays, drawn on the view.
     BackgroundArea m_backgroundBox;
+    struct
+    {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } m_textBox;
     std::size_t m_visitStart = 0;
 
     QStackedWidget *m_left = nullptr;

@@ -29,9 +29,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,11 +87,11 @@ std::vector<std::uint8_t> Bytes(const CIDImage &image)
 class EditorWindowTest : public ::testing::Test
 {
 protected:
-    // A 40 x 30 PNG of colours.
-    std::string Picture(const char *name)
+    // A PNG of colours, 40 x 30 unless asked.
+    std::string Picture(const char *name, int width = 40, int height = 30)
     {
         CIDImage image;
-        EXPECT_EQ(image.Allocate(40, 30), codec::kOk);
+        EXPECT_EQ(image.Allocate(width, height), codec::kOk);
         for (std::size_t i = 0; i < image.PixelBytes(); ++i)
             image.Pixels()[i] = static_cast<std::uint8_t>(i * 7 % 251);
         const auto path = dir / name;
@@ -403,6 +405,95 @@ TEST_F(EditorWindowTest, DefocusAndFadeWorkOutsideTheRectangleDrawnOrTheInsetPic
         std::tuple(4, 3, 36, 27));
     ASSERT_EQ(ApplyOperation(window->session().done()[1], expected, 1), codec::kOk);
     EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+}
+
+TEST_F(EditorWindowTest, TextBoxesAreStepsDrawnInTheirBoxesAndCancelTakesTheVisitBack)
+{
+    auto window = Open(Picture("a.png", 200, 120));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    Trigger(*window, "function26");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(window->windowTitle(), "VMK Retouch - Add Text to Photo");
+    auto *name = panel->findChild<QComboBox *>("fontName");
+    auto *style = panel->findChild<QComboBox *>("fontStyle");
+    auto *size = panel->findChild<QComboBox *>("fontSize");
+    auto *text = panel->findChild<QPlainTextEdit *>("text");
+    ASSERT_TRUE(name && style && size && text);
+    EXPECT_EQ(name->currentText(), "Arial");
+    EXPECT_EQ(style->currentText(), "Normal");
+    EXPECT_EQ(size->currentText(), "24");
+    // What is typed is capped at 2000 characters.
+    text->setPlainText(QString(2100, u'x'));
+    EXPECT_EQ(text->toPlainText().size(), 2000);
+
+    Drag(*window->view(), {10, 10}, {190, 60});
+    style->setCurrentText("Bold Italic");
+    size->setCurrentText("12");
+    text->setPlainText("Wrapped words in the first box");
+    panel->findChild<QPushButton *>("addTextBox")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_EQ(Bytes(window->picture()), Bytes(start)); // only the preview shows it yet
+    Drag(*window->view(), {20, 70}, {120, 110});
+    text->setPlainText("Second");
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 2u);
+
+    const QRect boxes[] = {{QPoint(10, 10), QPoint(189, 59)}, {QPoint(20, 70), QPoint(119, 109)}};
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(start), codec::kOk);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const EditOperation &step = window->session().done()[i];
+        EXPECT_EQ(step.step, static_cast<int>(i));
+        const auto &p = std::get<TextParams>(step.params);
+        EXPECT_EQ(p.face, "Arial");
+        EXPECT_EQ(p.weight, 700);
+        EXPECT_TRUE(p.italic);
+        EXPECT_EQ(p.points, 12);
+        EXPECT_EQ(p.colour, 0xFFFFFFu);
+        // The view may round a corner by a pixel at zooms that are not whole.
+        EXPECT_LE(std::abs(p.left - boxes[i].left()) + std::abs(p.top - boxes[i].top()), 2);
+        EXPECT_LE(std::abs(p.right - 1 - boxes[i].right())
+                      + std::abs(p.bottom - 1 - boxes[i].bottom()),
+                  2);
+        ASSERT_EQ(ApplyOperation(step, expected, 1), codec::kOk);
+    }
+    EXPECT_EQ(std::get<TextParams>(window->session().done()[1].params).text, "Second");
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    // Ink inside the boxes only.
+    const auto before = Bytes(start), after = Bytes(window->picture());
+    int changed = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 200 + x) * 3;
+            if (std::memcmp(&before[i], &after[i], 3) == 0)
+                continue;
+            ++changed;
+            const QPoint p(x, y);
+            ASSERT_TRUE(boxes[0].adjusted(-2, -2, 2, 2).contains(p)
+                        || boxes[1].adjusted(-2, -2, 2, 2).contains(p))
+                << x << "," << y;
+        }
+    EXPECT_GT(changed, 100);
+
+    // Cancel takes back the boxes of its visit; OK with no text records nothing.
+    for (const char *ending : {"cancel", "ok"}) {
+        SCOPED_TRACE(ending);
+        Trigger(*window, "function26");
+        panel = window->panel();
+        ASSERT_NE(panel, nullptr);
+        if (std::string(ending) == "cancel") {
+            panel->findChild<QPlainTextEdit *>("text")->setPlainText("Gone");
+            panel->findChild<QPushButton *>("addTextBox")->click();
+            EXPECT_EQ(window->session().done().size(), 3u);
+        }
+        panel->findChild<QPushButton *>(ending)->click();
+        EXPECT_EQ(window->session().done().size(), 2u);
+        EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    }
 }
 
 TEST_F(EditorWindowTest, AnUndoWhoseStartPictureIsGoneSaysSoAndKeepsThePicture)
