@@ -3,6 +3,7 @@
 #include "editor/ApplyOperation.h"
 #include "editor/FunctionPanels.h"
 #include "editor/TextOperation.h"
+#include "editor/qt/BrushSizeButton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -89,7 +90,40 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
     }
     layout->addLayout(grid);
 
-    if (NeedsMask(id)) {
+    if (id == FunctionId::Clone || id == FunctionId::Paint) {
+        const bool clone = id == FunctionId::Clone;
+        layout->insertWidget(1,
+                             new QLabel(clone ? QStringLiteral("Select size of clone tool")
+                                              : QStringLiteral("Select size of paint tool"),
+                                        this));
+        m_brush = new BrushSizeButton(this);
+        layout->insertWidget(2, m_brush);
+        auto *group = new QGroupBox(clone ? QStringLiteral("Select relative start position")
+                                          : QStringLiteral("Select color to paint"),
+                                    this);
+        auto *rows = new QVBoxLayout(group);
+        auto *hint = new QLabel(clone ? QStringLiteral("Either the first left mouse button click "
+                                                       "or any right mouse button click will "
+                                                       "set/reset the  relative start position")
+                                      : QStringLiteral("Right click in photo to set color or use "
+                                                       "button to select color "),
+                                group);
+        hint->setWordWrap(true);
+        rows->addWidget(hint);
+        if (clone) {
+            auto *reset = new QPushButton(QStringLiteral("Click to reset start position"), group);
+            reset->setObjectName(QStringLiteral("resetSource"));
+            reset->setAutoDefault(false);
+            rows->addWidget(reset);
+        } else {
+            m_colourValue = 0x000000;
+            rows->addWidget(
+                colourButton(QStringLiteral("Color..."), QStringLiteral("paintColour")));
+        }
+        layout->addWidget(group);
+    }
+
+    if (HasPhotoMaskGroup(id)) {
         auto *group = new QGroupBox(QStringLiteral("Photo Mask"), this);
         auto *rows = new QGridLayout(group);
         m_showMask = new QCheckBox(QStringLiteral("Show Mask"), group);
@@ -263,6 +297,17 @@ QPushButton *AdjustmentPanel::colourButton(const QString &text, const QString &n
         Q_EMIT valuesChanged();
     });
     return m_colour;
+}
+
+int AdjustmentPanel::brushSize() const
+{
+    return m_brush ? m_brush->brushSize() : 0;
+}
+
+void AdjustmentPanel::setColour(std::uint32_t colour)
+{
+    m_colourValue = colour & 0xFFFFFF;
+    Q_EMIT valuesChanged();
 }
 
 TextParams AdjustmentPanel::textChoice() const

@@ -22,6 +22,8 @@ class QSpinBox;
 
 namespace vmk::editor {
 
+class BrushSizeButton;
+
 // The "Photo Mask" group's settings, which the window remembers between panels.
 struct MaskOptions
 {
@@ -48,6 +50,11 @@ public:
     std::vector<int> values() const;
     MaskOptions maskOptions() const;
     BackgroundChoice backgroundChoice() const;
+    // Clone and paint: the brush's diameter in screen pixels.
+    int brushSize() const;
+    std::uint32_t colour() const { return m_colourValue; }
+    // Fade, paint and text: the colour (0xRRGGBB), as if chosen with the colour button.
+    void setColour(std::uint32_t colour);
     // Text: everything but the box, which is the window's.
     TextParams textChoice() const;
     // Text: empties the text for the next box.
@@ -80,6 +87,7 @@ private:
     QCheckBox *m_soft = nullptr;
     QPushButton *m_colour = nullptr;
     std::uint32_t m_colourValue = 0xFFFFFF;
+    BrushSizeButton *m_brush = nullptr;
     QComboBox *m_fontName = nullptr;
     QComboBox *m_fontStyle = nullptr;
     QComboBox *m_fontSize = nullptr;

@@ -6,6 +6,7 @@
 #include "editor/RowBands.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
+#include "editor/qt/BrushTool.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/LocatorView.h"
@@ -179,8 +180,7 @@ void EditorWindow::buildWindow()
             QAction *action =
                 addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
                            [this, id] { runFunction(id); });
-            // Crop, resize, clone and paint need tools of the view this window does not have
-            // yet.
+            // Crop and resize need tools of the view this window does not have yet.
             action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
                                || id == FunctionId::MaskPanel || id == FunctionId::Text);
             m_functions.push_back(action);
@@ -585,6 +585,8 @@ void EditorWindow::openPanel(FunctionId id)
         fitZoom();
         previewPanel();
     }
+    if (id == FunctionId::Clone || id == FunctionId::Paint)
+        startBrush(id == FunctionId::Clone);
     if (id == FunctionId::Text) {
         resetTextBox();
         m_view->setDrawingTool(MaskKind::Rectangle);
@@ -633,6 +635,18 @@ EditOperation EditorWindow::panelOperation() const
         fade->outline = outline;
         fade->colour = choice.colour;
     }
+    // The brush's diameter in picture pixels.
+    const int diameter = std::max(1, static_cast<int>(m_panel->brushSize() * 100 / m_view->zoom()));
+    if (auto *clone = std::get_if<CloneParams>(&operation.params)) {
+        clone->diameter = diameter;
+        clone->offsetX = m_cloneOffset.x;
+        clone->offsetY = m_cloneOffset.y;
+        clone->stroke = m_stroke;
+    } else if (auto *paint = std::get_if<PaintParams>(&operation.params)) {
+        paint->diameter = diameter;
+        paint->colour = m_panel->colour();
+        paint->stroke = m_stroke;
+    }
     if (auto *text = std::get_if<TextParams>(&operation.params)) {
         *text = m_panel->textChoice();
         text->left = m_textBox.left;
@@ -672,14 +686,71 @@ bool EditorWindow::textPanel() const
     return m_panel && m_panel->function() == FunctionId::Text;
 }
 
+bool EditorWindow::brushPanel() const
+{
+    return m_panel
+        && (m_panel->function() == FunctionId::Clone || m_panel->function() == FunctionId::Paint);
+}
+
 bool EditorWindow::stepPanel() const
 {
-    return redEyePanel() || textPanel();
+    return redEyePanel() || textPanel() || brushPanel();
 }
 
 bool EditorWindow::hasCurrentStep() const
 {
-    return redEyePanel() ? m_redEye.has_value() : !m_panel->textChoice().text.empty();
+    if (redEyePanel())
+        return m_redEye.has_value();
+    return brushPanel() ? !m_stroke.empty() : !m_panel->textChoice().text.empty();
+}
+
+void EditorWindow::recordStep()
+{
+    EditOperation step = panelOperation();
+    step.step = static_cast<int>(m_session.done().size() - m_visitStart);
+    if (brushPanel() && !m_visitBase.IsEmpty())
+        ApplyOperation(step, m_visitBase, kOnePerCore);
+    m_session.AddOperation(std::move(step));
+}
+
+void EditorWindow::startBrush(bool clone)
+{
+    m_stroke.clear();
+    m_cloneOffset = {};
+    m_visitBase.Clear();
+    m_brush = std::make_unique<BrushTool>(*m_view, clone);
+    connect(m_brush.get(), &BrushTool::sourceChosen, this,
+            [this](MaskPoint point) { m_cloneSource = point; });
+    connect(m_brush.get(), &BrushTool::strokeStarted, this, [this](MaskPoint first) {
+        // The source keeps this offset from the stroke while it goes on.
+        const MaskPoint source = m_cloneSource.value_or(first);
+        m_cloneOffset = {source.x - first.x, source.y - first.y};
+    });
+    connect(m_brush.get(), &BrushTool::strokeChanged, this, [this] {
+        m_stroke = m_brush->stroke();
+        previewPanel();
+    });
+    connect(m_brush.get(), &BrushTool::strokeFinished, this, [this](std::vector<MaskPoint> points) {
+        m_stroke = std::move(points);
+        recordStep();
+        m_stroke.clear();
+        previewPanel();
+    });
+    connect(m_brush.get(), &BrushTool::rightClicked, this, [this](MaskPoint point) {
+        // The colour under the pointer as the picture is shown.
+        const CIDImage &shown = m_previewValues ? m_preview : m_image;
+        if (point.x >= shown.Width() || point.y >= shown.Height())
+            return;
+        const std::uint8_t *p =
+            shown.Pixels() + (static_cast<std::size_t>(point.y) * shown.Width() + point.x) * 3;
+        m_panel->setColour(static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+    });
+    if (auto *reset = m_panel->findChild<QPushButton *>(QStringLiteral("resetSource")))
+        connect(reset, &QPushButton::clicked, this, [this] {
+            m_brush->resetSource();
+            m_cloneSource.reset();
+        });
+    m_cloneSource.reset();
 }
 
 void EditorWindow::resetTextBox()
@@ -696,9 +767,7 @@ void EditorWindow::processTextBox()
     // An empty box records nothing; the next one starts where this one was.
     if (!hasCurrentStep())
         return;
-    EditOperation step = panelOperation();
-    step.step = static_cast<int>(m_session.done().size() - m_visitStart);
-    m_session.AddOperation(std::move(step));
+    recordStep();
     m_panel->clearText();
 }
 
@@ -714,9 +783,7 @@ void EditorWindow::processRedEye(bool quietly)
                           std::string(kEditorCaption));
         return;
     }
-    EditOperation step = panelOperation();
-    step.step = static_cast<int>(m_session.done().size() - m_visitStart);
-    m_session.AddOperation(std::move(step));
+    recordStep();
     m_redEye.reset();
     m_panel->findChild<QPushButton *>(QStringLiteral("undoLast"))->setEnabled(true);
     previewPanel();
@@ -735,6 +802,21 @@ void EditorWindow::previewPanel()
                                     m_textBox.right, m_textBox.bottom});
     const std::vector<int> values = previewKey();
     const EditOperation operation = panelOperation();
+    if (brushPanel()) {
+        // The picture with this visit's strokes is kept, so that a stroke being drawn is
+        // previewed on a copy of it at every point.
+        bool ready = !m_visitBase.IsEmpty();
+        if (!ready && m_visitBase.CopyFrom(m_image) == codec::kOk) {
+            for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
+                ApplyOperation(m_session.done()[i], m_visitBase, kOnePerCore);
+            ready = true;
+        }
+        if (ready && m_preview.CopyFrom(m_visitBase) == codec::kOk && !m_stroke.empty())
+            ApplyOperation(operation, m_preview, kOnePerCore);
+        m_previewValues = std::vector<int>{};
+        showPicture();
+        return;
+    }
     if (stepPanel()) {
         // The steps of this visit, then the ellipse or the text box being made; OK applies them
         // afresh.
@@ -769,20 +851,24 @@ void EditorWindow::finishPanel(bool ok)
     const std::vector<int> sliders = m_panel->values();
     const std::vector<int> values = previewKey();
     const MaskOptions options = m_panel->maskOptions();
-    if (NeedsMask(id))
+    if (HasPhotoMaskGroup(id))
         *m_maskOptions = options;
     m_view->setDrawingTool(std::nullopt);
     m_view->setOutline(std::nullopt);
-    if (id == FunctionId::RedEye || id == FunctionId::Text) {
+    if (stepPanel()) {
         if (ok) {
+            // The ellipse, box or open stroke being made is a step too.
             if (id == FunctionId::RedEye)
                 processRedEye(true);
-            else
-                processTextBox();
+            else if (hasCurrentStep())
+                recordStep();
             applyVisitSteps();
         } else {
             m_session.DropFrom(m_visitStart);
         }
+        m_brush.reset();
+        m_stroke.clear();
+        m_visitBase.Clear();
     } else if (ok && RecordsOnOk(id, sliders)) {
         EditOperation operation = panelOperation();
         const WaitCursor wait;

@@ -42,6 +42,7 @@ class UserPrompt;
 namespace vmk::editor {
 
 class AdjustmentPanel;
+class BrushTool;
 class FileChooser;
 class HistogramView;
 class ImageView;
@@ -143,7 +144,11 @@ private:
     // when one fails, none.
     bool stepPanel() const;
     bool hasCurrentStep() const;
+    void recordStep();
     void applyVisitSteps();
+    // Clone and paint: a step per stroke of the brush on the view.
+    bool brushPanel() const;
+    void startBrush(bool clone);
     // The panel's values and what else its operation takes, compared to know whether the
     // preview still shows the operation OK would record.
     std::vector<int> previewKey() const;
@@ -199,6 +204,13 @@ private:
         int left = 0, top = 0, right = 0, bottom = 0;
     } m_textBox;
     std::size_t m_visitStart = 0;
+    // Clone and paint: the brush, the stroke being drawn, clone's source point and its offset
+    // from the stroke, and the picture with the strokes of this visit.
+    std::unique_ptr<BrushTool> m_brush;
+    std::vector<MaskPoint> m_stroke;
+    std::optional<MaskPoint> m_cloneSource;
+    MaskPoint m_cloneOffset{};
+    CIDImage m_visitBase;
 
     QStackedWidget *m_left = nullptr;
     QTreeWidget *m_menu = nullptr;

@@ -110,6 +110,12 @@ void ImageView::setDrawingTool(std::optional<MaskKind> tool)
     update();
 }
 
+void ImageView::setRubberBand(std::optional<QLine> line)
+{
+    m_rubberBand = line;
+    update();
+}
+
 void ImageView::rescale()
 {
     m_originalScaled = QImage();
@@ -191,6 +197,10 @@ void ImageView::paintEvent(QPaintEvent *)
             else
                 painter.drawRect(box);
         }
+    }
+    if (m_rubberBand) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        painter.drawLine(*m_rubberBand);
     }
     if (m_drag.size() >= 2 && m_tool) {
         painter.setPen(QPen(Qt::white, 1, Qt::DashLine));

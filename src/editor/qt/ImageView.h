@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QLine>
 #include <QRegion>
 #include <QWidget>
 
@@ -51,6 +52,10 @@ public:
     void setOutline(std::optional<ShapeBox> outline);
     // The shape a drag draws; none: a drag does nothing.
     void setDrawingTool(std::optional<MaskKind> tool);
+    // A dashed line in the view's pixels (an open brush stroke's next segment), or none.
+    void setRubberBand(std::optional<QLine> line);
+    // A point of the view in picture pixels, kept within 0..size.
+    MaskPoint toPicture(const QPoint &point) const;
 
 Q_SIGNALS:
     // Two corners (rectangle, ellipse; right and bottom exclusive) or the outline's points, at
@@ -67,8 +72,6 @@ protected:
 private:
     void rescale();
     void updateOutside();
-    // A point of the view in picture pixels, kept within 0..size.
-    MaskPoint toPicture(const QPoint &point) const;
     // The scroll area's width and where this view starts in it.
     int clientWidth() const;
     int clientLeft() const;
@@ -88,6 +91,7 @@ private:
     std::optional<MaskKind> m_tool;
     std::optional<ShapeBox> m_outline;
     std::vector<QPoint> m_drag; // view pixels while a drag goes on
+    std::optional<QLine> m_rubberBand;
 };
 
 } // namespace vmk::editor

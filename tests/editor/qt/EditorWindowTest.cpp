@@ -9,6 +9,7 @@
 #include "editor/EditorFiles.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
+#include "editor/qt/BrushSizeButton.h"
 #include "editor/qt/FileChooser.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
@@ -494,6 +495,150 @@ TEST_F(EditorWindowTest, TextBoxesAreStepsDrawnInTheirBoxesAndCancelTakesTheVisi
         EXPECT_EQ(window->session().done().size(), 2u);
         EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
     }
+}
+
+// A point of the picture in the view's pixels, as Drag maps it.
+QPoint ViewPoint(const ImageView &view, QPoint p)
+{
+    return {static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
+            static_cast<int>(std::ceil(p.y() * view.zoom() / 100))};
+}
+
+// Pixels that differ between two pictures of a width.
+std::vector<QPoint> Changed(const CIDImage &a, const CIDImage &b)
+{
+    std::vector<QPoint> points;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.Width() + x) * 3;
+            if (std::memcmp(a.Pixels() + i, b.Pixels() + i, 3) != 0)
+                points.push_back({x, y});
+        }
+    return points;
+}
+
+// Within reach of the polyline through the points.
+bool NearPolyline(const std::vector<MaskPoint> &line, QPoint p, double reach)
+{
+    for (std::size_t i = 0; i + 1 < std::max<std::size_t>(line.size(), 2); ++i) {
+        const MaskPoint a = line[i], b = line[std::min(i + 1, line.size() - 1)];
+        const double ex = b.x - a.x, ey = b.y - a.y, px = p.x() - a.x, py = p.y() - a.y;
+        const double length2 = ex * ex + ey * ey;
+        const double t = length2 > 0 ? std::clamp((px * ex + py * ey) / length2, 0.0, 1.0) : 0;
+        if (std::hypot(px - t * ex, py - t * ey) <= reach)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(EditorWindowTest, PaintStrokesChangeThePictureWhereStrokedAndARightClickTakesAColour)
+{
+    auto window = Open(Picture("a.png", 60, 40));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    Trigger(*window, "function27");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    auto *brush = panel->findChild<BrushSizeButton *>("brushSize");
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->brushSize(), 16);
+    EXPECT_FALSE(brush->accessibleName().isEmpty());
+    ImageView &view = *window->view();
+    brush->setBrushSize(8);
+
+    // A right click takes the colour under the pointer.
+    QTest::mouseClick(&view, Qt::RightButton, {}, ViewPoint(view, {5, 7}));
+    const std::uint8_t *under = start.Pixels() + (7 * 60 + 5) * 3;
+    EXPECT_EQ(panel->colour(),
+              static_cast<std::uint32_t>(under[0] << 16 | under[1] << 8 | under[2]));
+    panel->setColour(0xFF0000);
+    panel->findChild<QSpinBox *>("value0")->setValue(25);
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {10, 20}));
+    QTest::mouseMove(&view, ViewPoint(view, {25, 20}));
+    // Previewed while it is drawn.
+    const std::uint8_t *before = start.Pixels() + (20 * 60 + 18) * 3;
+    EXPECT_NE(view.shown().pixel(18, 20), qRgb(before[0], before[1], before[2]));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {40, 20}));
+    ASSERT_EQ(window->session().done().size(), 1u);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(start)); // only the preview shows it yet
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+
+    const auto &p = std::get<PaintParams>(window->session().done()[0].params);
+    EXPECT_EQ(p.colour, 0xFF0000u);
+    EXPECT_EQ(p.transparency, 25);
+    EXPECT_EQ(p.diameter, std::max(1, static_cast<int>(8 * 100 / view.zoom())));
+    ASSERT_GE(p.stroke.size(), 2u);
+    EXPECT_LE(std::abs(p.stroke.front().x - 10) + std::abs(p.stroke.back().x - 40), 2);
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(start), codec::kOk);
+    ASSERT_EQ(ApplyOperation(window->session().done()[0], expected, 1), codec::kOk);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    const std::vector<QPoint> changed = Changed(start, window->picture());
+    EXPECT_GE(changed.size(), 30u); // a line at least, whatever the zoom made of the brush
+    for (const QPoint &point : changed)
+        ASSERT_TRUE(NearPolyline(p.stroke, point, p.diameter / 2.0 + 1))
+            << point.x() << "," << point.y();
+}
+
+TEST_F(EditorWindowTest, CloneTakesItsSourceFirstAndCtrlKeepsAStrokeOpenForStraightSegments)
+{
+    auto window = Open(Picture("a.png", 60, 40));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    Trigger(*window, "function18");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    ImageView &view = *window->view();
+    panel->findChild<BrushSizeButton *>("brushSize")->setBrushSize(6);
+
+    // The first click is the source; the stroke starts at the next press.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, ViewPoint(view, {40, 10}));
+    EXPECT_TRUE(window->session().done().empty());
+    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {10, 30}));
+    QTest::mouseMove(&view, ViewPoint(view, {15, 30}));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {20, 30}));
+    ASSERT_EQ(window->session().done().size(), 1u);
+
+    // Ctrl at the release keeps the stroke open; a press with Shift adds a level segment.
+    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {8, 5}));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, ViewPoint(view, {8, 5}));
+    QTest::mouseMove(&view, ViewPoint(view, {20, 9}));
+    EXPECT_EQ(window->session().done().size(), 1u);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      ViewPoint(view, {30, 8}));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, ViewPoint(view, {30, 8}));
+    EXPECT_EQ(window->session().done().size(), 1u);
+    QTest::keyRelease(&view, Qt::Key_Control);
+    ASSERT_EQ(window->session().done().size(), 2u);
+    panel->findChild<QPushButton *>("ok")->click();
+
+    const auto &first = std::get<CloneParams>(window->session().done()[0].params);
+    EXPECT_LE(std::abs(first.offsetX - 30) + std::abs(first.offsetY + 20), 2);
+    EXPECT_EQ(first.diameter, std::max(1, static_cast<int>(6 * 100 / view.zoom())));
+    EXPECT_EQ(first.transparency, 0);
+    const auto &second = std::get<CloneParams>(window->session().done()[1].params);
+    EXPECT_EQ(window->session().done()[1].step, 1);
+    // The start, the level segment's end, and where the drag from there was released.
+    ASSERT_EQ(second.stroke.size(), 3u);
+    EXPECT_EQ(second.stroke[1].y, second.stroke[0].y);
+    EXPECT_LE(std::abs(second.stroke[1].x - 30), 1);
+    EXPECT_LE(std::abs(second.stroke[2].y - 8), 1);
+
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(start), codec::kOk);
+    for (const EditOperation &step : window->session().done())
+        ASSERT_EQ(ApplyOperation(step, expected, 1), codec::kOk);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    const std::vector<QPoint> changed = Changed(start, window->picture());
+    EXPECT_GT(changed.size(), 20u);
+    for (const QPoint &point : changed)
+        ASSERT_TRUE(NearPolyline(first.stroke, point, first.diameter / 2.0 + 1)
+                    || NearPolyline(second.stroke, point, second.diameter / 2.0 + 1))
+            << point.x() << "," << point.y();
 }
 
 TEST_F(EditorWindowTest, AnUndoWhoseStartPictureIsGoneSaysSoAndKeepsThePicture)
