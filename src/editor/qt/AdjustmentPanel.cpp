@@ -4,10 +4,10 @@
 #include "editor/FunctionPanels.h"
 #include "editor/TextOperation.h"
 #include "editor/qt/BrushSizeButton.h"
+#include "editor/qt/ColorButton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -117,8 +117,7 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
             rows->addWidget(reset);
         } else {
             m_colourValue = 0x000000;
-            rows->addWidget(
-                colourButton(QStringLiteral("Color..."), QStringLiteral("paintColour")));
+            rows->addWidget(colourButton(QStringLiteral("paintColour")));
         }
         layout->addWidget(group);
     }
@@ -169,8 +168,8 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
             connect(m_soft, &QCheckBox::toggled, this, &AdjustmentPanel::valuesChanged);
             layout->addWidget(m_soft);
         } else {
-            layout->addWidget(
-                colourButton(QStringLiteral("Select edge color"), QStringLiteral("edgeColour")));
+            layout->addWidget(new QLabel(QStringLiteral("Select edge color"), this));
+            layout->addWidget(colourButton(QStringLiteral("edgeColour")));
         }
     }
 
@@ -200,8 +199,7 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
         for (int size : kTextSizes)
             m_fontSize->addItem(QString::number(size), size);
         font->addWidget(new QLabel(QStringLiteral("Color:"), this), 3, 0);
-        font->addWidget(colourButton(QStringLiteral("Color..."), QStringLiteral("textColour")), 3,
-                        1);
+        font->addWidget(colourButton(QStringLiteral("textColour")), 3, 1);
         layout->addLayout(font);
         layout->addWidget(new QLabel(QStringLiteral("Enter text"), this));
         m_text = new QPlainTextEdit(this);
@@ -284,16 +282,12 @@ BackgroundChoice AdjustmentPanel::backgroundChoice() const
     return {m_shapes->checkedId(), m_soft && m_soft->isChecked(), m_colourValue};
 }
 
-QPushButton *AdjustmentPanel::colourButton(const QString &text, const QString &name)
+CColorButton *AdjustmentPanel::colourButton(const QString &name)
 {
-    m_colour = new QPushButton(text, this);
+    m_colour = new CColorButton(m_colourValue, this);
     m_colour->setObjectName(name);
-    m_colour->setAutoDefault(false);
-    connect(m_colour, &QPushButton::clicked, this, [this] {
-        const QColor chosenColour = QColorDialog::getColor(QColor::fromRgb(m_colourValue), this);
-        if (!chosenColour.isValid())
-            return;
-        m_colourValue = chosenColour.rgb() & 0xFFFFFF;
+    connect(m_colour, &CColorButton::colourChosen, this, [this](std::uint32_t colour) {
+        m_colourValue = colour;
         Q_EMIT valuesChanged();
     });
     return m_colour;
@@ -307,6 +301,8 @@ int AdjustmentPanel::brushSize() const
 void AdjustmentPanel::setColour(std::uint32_t colour)
 {
     m_colourValue = colour & 0xFFFFFF;
+    if (m_colour)
+        m_colour->setColour(m_colourValue);
     Q_EMIT valuesChanged();
 }
 
@@ -342,6 +338,7 @@ void AdjustmentPanel::setTextDefaults()
     m_fontSize->setCurrentIndex(m_fontSize->findData(24));
     m_text->clear();
     m_colourValue = 0xFFFFFF;
+    m_colour->setColour(m_colourValue);
 }
 
 void AdjustmentPanel::reset()

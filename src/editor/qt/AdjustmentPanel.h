@@ -23,6 +23,7 @@ class QSpinBox;
 namespace vmk::editor {
 
 class BrushSizeButton;
+class CColorButton;
 
 // The "Photo Mask" group's settings, which the window remembers between panels.
 struct MaskOptions
@@ -72,8 +73,8 @@ Q_SIGNALS:
     void cancelClicked();
 
 private:
-    // The button that picks the colour of fade's edge or of text.
-    QPushButton *colourButton(const QString &text, const QString &name);
+    // The button that picks the colour of fade's edge, paint or text.
+    CColorButton *colourButton(const QString &name);
     void setTextDefaults();
 
     FunctionId m_function;
@@ -85,7 +86,7 @@ private:
     QSpinBox *m_featherWidth = nullptr;
     QButtonGroup *m_shapes = nullptr;
     QCheckBox *m_soft = nullptr;
-    QPushButton *m_colour = nullptr;
+    CColorButton *m_colour = nullptr;
     std::uint32_t m_colourValue = 0xFFFFFF;
     BrushSizeButton *m_brush = nullptr;
     QComboBox *m_fontName = nullptr;

@@ -10,6 +10,7 @@
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/BrushSizeButton.h"
+#include "editor/qt/ColorButton.h"
 #include "editor/qt/FileChooser.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
@@ -581,6 +582,41 @@ TEST_F(EditorWindowTest, PaintStrokesChangeThePictureWhereStrokedAndARightClickT
     for (const QPoint &point : changed)
         ASSERT_TRUE(NearPolyline(p.stroke, point, p.diameter / 2.0 + 1))
             << point.x() << "," << point.y();
+}
+
+TEST(ColorButtonTest, ThePopupBelowTheButtonOffersAutomaticAndFortyNamedColours)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    CColorButton button(0x000000, &parent);
+    button.move(20, 20);
+    parent.show();
+    std::vector<std::uint32_t> chosen;
+    QObject::connect(&button, &CColorButton::colourChosen,
+                     [&](std::uint32_t colour) { chosen.push_back(colour); });
+    QMenu *popup = button.popup();
+    int named = 0;
+    for (const QToolButton *swatch : popup->findChildren<QToolButton *>())
+        named += !swatch->toolTip().isEmpty() && swatch->accessibleName() == swatch->toolTip();
+    EXPECT_EQ(named, 40);
+    ASSERT_NE(popup->findChild<QPushButton *>("moreColors"), nullptr);
+
+    // Each pick, made while the popup is open: the colour, then Automatic.
+    for (const char *pick : {"Gold", "automatic"}) {
+        SCOPED_TRACE(pick);
+        QPoint shownAt;
+        QTimer::singleShot(0, popup, [&] {
+            shownAt = popup->pos();
+            QAbstractButton *entry = popup->findChild<QAbstractButton *>(pick);
+            ASSERT_NE(entry, nullptr);
+            entry->click();
+        });
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_GE(shownAt.y(), button.mapToGlobal(QPoint(0, button.height())).y() - 1);
+        EXPECT_FALSE(popup->isVisible());
+    }
+    EXPECT_EQ(chosen, (std::vector<std::uint32_t>{0xFFD700, 0x000000}));
+    EXPECT_EQ(button.colour(), 0x000000u);
 }
 
 TEST_F(EditorWindowTest, CloneTakesItsSourceFirstAndCtrlKeepsAStrokeOpenForStraightSegments)
