@@ -125,6 +125,10 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
     if (HasPhotoMaskGroup(id)) {
         auto *group = new QGroupBox(QStringLiteral("Photo Mask"), this);
         auto *rows = new QGridLayout(group);
+        auto *update = new QPushButton(QStringLiteral("Update Mask"), group);
+        update->setObjectName(QStringLiteral("updateMask"));
+        update->setAutoDefault(false);
+        connect(update, &QPushButton::clicked, this, &AdjustmentPanel::updateMaskClicked);
         m_showMask = new QCheckBox(QStringLiteral("Show Mask"), group);
         m_showMask->setObjectName(QStringLiteral("showMask"));
         m_showMask->setChecked(mask.show);
@@ -136,10 +140,11 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
         m_featherWidth->setRange(0, 100);
         m_featherWidth->setValue(mask.featherWidth);
         m_featherWidth->setKeyboardTracking(false);
-        rows->addWidget(m_showMask, 0, 0, 1, 2);
-        rows->addWidget(m_feather, 1, 0, 1, 2);
-        rows->addWidget(m_featherWidth, 2, 0);
-        rows->addWidget(new QLabel(QStringLiteral("Pixels"), group), 2, 1);
+        rows->addWidget(update, 0, 0, 1, 2);
+        rows->addWidget(m_showMask, 1, 0, 1, 2);
+        rows->addWidget(m_feather, 2, 0, 1, 2);
+        rows->addWidget(m_featherWidth, 3, 0);
+        rows->addWidget(new QLabel(QStringLiteral("Pixels"), group), 3, 1);
         connect(m_showMask, &QCheckBox::toggled, this, &AdjustmentPanel::showMaskChanged);
         connect(m_feather, &QCheckBox::toggled, this, &AdjustmentPanel::valuesChanged);
         connect(m_featherWidth, &QSpinBox::valueChanged, this, &AdjustmentPanel::valuesChanged);

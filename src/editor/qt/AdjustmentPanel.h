@@ -69,6 +69,8 @@ Q_SIGNALS:
     // Reset was clicked: the values are the initial ones again.
     void resetClicked();
     void showMaskChanged(bool show);
+    // "Update Mask": the mask panel over this one until it closes.
+    void updateMaskClicked();
     void okClicked();
     void cancelClicked();
 

@@ -54,7 +54,7 @@ void BrushTool::finish()
 
 bool BrushTool::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != &m_view || m_view.shown().isNull())
+    if (watched != &m_view || !m_active || m_view.shown().isNull())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -31,6 +31,8 @@ public:
     // Clone: the next left click sets the source point again.
     void resetSource() { m_hasSource = false; }
     const std::vector<MaskPoint> &stroke() const { return m_points; }
+    // While another tool has the view (the mask panel over the brush's), the brush ignores it.
+    void setActive(bool active) { m_active = active; }
 
 Q_SIGNALS:
     void sourceChosen(vmk::editor::MaskPoint point);
@@ -52,6 +54,7 @@ private:
     ImageView &m_view;
     bool m_needsSource;
     bool m_hasSource = false;
+    bool m_active = true;
     bool m_pressed = false;
     bool m_open = false; // Ctrl held at the last release
     std::vector<MaskPoint> m_points;

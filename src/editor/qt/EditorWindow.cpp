@@ -568,6 +568,7 @@ void EditorWindow::openPanel(FunctionId id)
     connect(m_panel, &AdjustmentPanel::valuesChanged, this, &EditorWindow::previewPanel);
     connect(m_panel, &AdjustmentPanel::okClicked, this, [this] { finishPanel(true); });
     connect(m_panel, &AdjustmentPanel::cancelClicked, this, [this] { finishPanel(false); });
+    connect(m_panel, &AdjustmentPanel::updateMaskClicked, this, &EditorWindow::openMaskPanel);
     connect(m_panel, &AdjustmentPanel::showMaskChanged, this, [this](bool show) {
         m_maskOptions->show = show;
         showMaskOverlay();
@@ -919,6 +920,13 @@ void EditorWindow::applyVisitSteps()
 
 void EditorWindow::openMaskPanel()
 {
+    // Over a panel ("Update Mask") the panel waits underneath with its brush set aside.
+    if (m_brush)
+        m_brush->setActive(false);
+    if (m_panel) {
+        m_previewValues.reset(); // the mask is drawn on the edited picture
+        showPicture();
+    }
     m_maskPanel = new MaskPanel(m_maskTool, m_maskMode, m_left);
     m_left->addWidget(m_maskPanel);
     m_left->setCurrentWidget(m_maskPanel);
@@ -959,6 +967,15 @@ void EditorWindow::closeMaskPanel(bool ok)
     m_left->removeWidget(m_maskPanel);
     m_maskPanel->deleteLater();
     m_maskPanel = nullptr;
+    if (m_panel) {
+        // Back to the panel the mask was updated from, previewing with the new mask.
+        m_left->setCurrentWidget(m_panel);
+        if (m_brush)
+            m_brush->setActive(true);
+        updateTitle();
+        maskChanged();
+        return;
+    }
     m_left->setCurrentIndex(0);
     showMaskOverlay();
     refresh();
@@ -1007,7 +1024,7 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
 void EditorWindow::maskChanged()
 {
     showMaskOverlay();
-    if (m_panel)
+    if (m_panel && !m_maskPanel)
         previewPanel();
 }
 

@@ -584,6 +584,48 @@ TEST_F(EditorWindowTest, PaintStrokesChangeThePictureWhereStrokedAndARightClickT
             << point.x() << "," << point.y();
 }
 
+TEST_F(EditorWindowTest, UpdateMaskOpensTheMaskPanelOverAStrokePanelAndReturnsToIt)
+{
+    auto window = Open(Picture("a.png", 60, 40));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    Trigger(*window, "function27");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    panel->setColour(0x00FF00);
+    panel->findChild<QPushButton *>("updateMask")->click();
+    MaskPanel *maskPanel = window->maskPanel();
+    ASSERT_NE(maskPanel, nullptr);
+    EXPECT_TRUE(maskPanel->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    // The drag draws a mask, not a stroke.
+    Drag(*window->view(), {0, 0}, {30, 40});
+    EXPECT_TRUE(window->session().done().empty());
+    ASSERT_EQ(window->mask().size(), 1u);
+    maskPanel->findChild<QPushButton *>("ok")->click();
+    EXPECT_EQ(window->maskPanel(), nullptr);
+    EXPECT_EQ(window->panel(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(window->windowTitle(), "VMK Retouch - Paint");
+
+    // A stroke across the whole picture paints the left part only.
+    ImageView &view = *window->view();
+    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {2, 20}));
+    QTest::mouseMove(&view, ViewPoint(view, {30, 20}));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {58, 20}));
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    const auto &paint = std::get<PaintParams>(window->session().done()[0].params);
+    EXPECT_EQ(paint.area.mask, SerialiseMask(window->mask()));
+    const std::vector<QPoint> changed = Changed(start, window->picture());
+    ASSERT_FALSE(changed.empty());
+    for (const QPoint &point : changed)
+        ASSERT_LT(point.x(), 31) << point.x() << "," << point.y();
+    EXPECT_TRUE(
+        std::any_of(changed.begin(), changed.end(), [](const QPoint &p) { return p.x() > 20; }));
+}
+
 TEST(ColorButtonTest, ThePopupBelowTheButtonOffersAutomaticAndFortyNamedColours)
 {
     QWidget parent;
