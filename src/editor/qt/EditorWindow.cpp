@@ -254,6 +254,7 @@ void EditorWindow::buildWindow()
     m_view = new ImageView;
     m_scroll->setWidget(m_view);
     connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
+    connect(m_view, &ImageView::boxAdjusted, this, &EditorWindow::adjustBox);
     right->addWidget(m_scroll, 1);
     auto *zoomRow = new QHBoxLayout;
     zoomRow->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
@@ -786,6 +787,7 @@ void EditorWindow::processRedEye(bool quietly)
     }
     recordStep();
     m_redEye.reset();
+    m_view->setAdjustableBox(std::nullopt);
     m_panel->findChild<QPushButton *>(QStringLiteral("undoLast"))->setEnabled(true);
     previewPanel();
 }
@@ -794,13 +796,25 @@ void EditorWindow::previewPanel()
 {
     if (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade) {
         const BackgroundArea &box = m_backgroundBox;
-        m_view->setOutline(ShapeBox{static_cast<AreaShape>(m_panel->backgroundChoice().shape),
-                                    box.left, box.top, box.right, box.bottom, box.cornerWidth,
-                                    box.cornerHeight});
+        const auto shape = static_cast<AreaShape>(m_panel->backgroundChoice().shape);
+        m_view->setOutline(ShapeBox{shape, box.left, box.top, box.right, box.bottom,
+                                    box.cornerWidth, box.cornerHeight});
+        // Resized by its handles; a round rectangle's corners by the ninth.
+        std::optional<CornerSize> corner;
+        if (shape == AreaShape::RoundRectangle)
+            corner = CornerSize{box.cornerWidth, box.cornerHeight};
+        m_view->setAdjustableBox(
+            AdjustableBox{{box.left, box.top, box.right, box.bottom}, false, false, corner});
     }
-    if (textPanel())
+    if (textPanel()) {
         m_view->setOutline(ShapeBox{AreaShape::SquareRectangle, m_textBox.left, m_textBox.top,
                                     m_textBox.right, m_textBox.bottom});
+        m_view->setAdjustableBox(
+            AdjustableBox{{m_textBox.left, m_textBox.top, m_textBox.right, m_textBox.bottom},
+                          false,
+                          true,
+                          std::nullopt});
+    }
     const std::vector<int> values = previewKey();
     const EditOperation operation = panelOperation();
     if (brushPanel()) {
@@ -856,6 +870,7 @@ void EditorWindow::finishPanel(bool ok)
         *m_maskOptions = options;
     m_view->setDrawingTool(std::nullopt);
     m_view->setOutline(std::nullopt);
+    m_view->setAdjustableBox(std::nullopt);
     if (stepPanel()) {
         if (ok) {
             // The ellipse, box or open stroke being made is a step too.
@@ -930,20 +945,27 @@ void EditorWindow::openMaskPanel()
     m_maskPanel = new MaskPanel(m_maskTool, m_maskMode, m_left);
     m_left->addWidget(m_maskPanel);
     m_left->setCurrentWidget(m_maskPanel);
+    // Any other choice completes the shape still open to its handles.
     const auto tool = [this] {
+        completeMaskShape();
         m_view->setDrawingTool(m_maskPanel->tool());
     };
     connect(m_maskPanel, &MaskPanel::toolChanged, this, tool);
+    connect(m_maskPanel, &MaskPanel::modeChanged, this, [this] { completeMaskShape(); });
+    connect(m_maskPanel, &MaskPanel::completedClicked, this, [this] { completeMaskShape(); });
     connect(m_maskPanel, &MaskPanel::undoLastClicked, this, [this] {
+        completeMaskShape();
         if (!m_mask.empty())
             m_mask.pop_back();
         maskChanged();
     });
     connect(m_maskPanel, &MaskPanel::invertClicked, this, [this] {
+        completeMaskShape();
         m_mask.push_back({MaskKind::Rectangle, MaskCombine::Invert, {}});
         maskChanged();
     });
     connect(m_maskPanel, &MaskPanel::clearClicked, this, [this] {
+        completeMaskShape();
         m_mask.clear();
         maskChanged();
     });
@@ -956,8 +978,49 @@ void EditorWindow::openMaskPanel()
     showMaskOverlay();
 }
 
+void EditorWindow::completeMaskShape()
+{
+    m_maskShapeOpen = false;
+    m_view->setAdjustableBox(std::nullopt);
+    if (m_maskPanel)
+        m_maskPanel->setShapeOpen(false);
+}
+
+void EditorWindow::adjustBox(const AdjustableBox &box)
+{
+    const CropRect &r = box.rect;
+    if (m_maskPanel) {
+        // The open shape becomes the adjusted one.
+        if (m_maskShapeOpen && !m_mask.empty())
+            m_mask.back().points = {{r.left, r.top}, {r.right, r.bottom}};
+        maskChanged();
+        return;
+    }
+    if (!m_panel)
+        return;
+    if (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade) {
+        m_backgroundBox.left = r.left;
+        m_backgroundBox.top = r.top;
+        m_backgroundBox.right = r.right;
+        m_backgroundBox.bottom = r.bottom;
+        if (box.corner) {
+            m_backgroundBox.cornerWidth = box.corner->width;
+            m_backgroundBox.cornerHeight = box.corner->height;
+        }
+    } else if (redEyePanel() && m_redEye) {
+        m_redEye->left = r.left;
+        m_redEye->top = r.top;
+        m_redEye->right = r.right;
+        m_redEye->bottom = r.bottom;
+    } else if (textPanel()) {
+        m_textBox = {r.left, r.top, r.right, r.bottom};
+    }
+    previewPanel();
+}
+
 void EditorWindow::closeMaskPanel(bool ok)
 {
+    completeMaskShape();
     // Neither removes shapes; OK keeps the tool and mode for the next visit.
     if (ok) {
         m_maskTool = m_maskPanel->tool();
@@ -1009,6 +1072,11 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
                                 std::max(points[0].y, points[1].y),
                                 values.at(0),
                                 values.at(1)};
+        m_view->setAdjustableBox(
+            AdjustableBox{{m_redEye->left, m_redEye->top, m_redEye->right, m_redEye->bottom},
+                          true,
+                          false,
+                          std::nullopt});
         previewPanel();
         return;
     }
@@ -1017,6 +1085,18 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
     if (cut)
         m_prompt.tell(std::string(kTooManyMaskPoints), PromptIcon::Information,
                       std::string(kEditorCaption));
+    completeMaskShape();
+    if (kind != MaskKind::Freehand && points.size() == 2) {
+        // Open to its handles until completed.
+        m_view->setAdjustableBox(
+            AdjustableBox{{std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y),
+                           std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y)},
+                          kind == MaskKind::Ellipse,
+                          true,
+                          std::nullopt});
+        m_maskShapeOpen = true;
+        m_maskPanel->setShapeOpen(true);
+    }
     m_mask.push_back({kind, m_maskPanel->mode(), std::move(points)});
     maskChanged();
 }

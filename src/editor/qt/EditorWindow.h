@@ -48,6 +48,7 @@ class HistogramView;
 class ImageView;
 class LocatorView;
 class MaskPanel;
+struct AdjustableBox;
 struct MaskOptions;
 
 // DoImageEdit's arguments: a picture file to open, or the calling program's photo record.
@@ -132,6 +133,10 @@ private:
     void closeMaskPanel(bool ok);
     void addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bool cut);
     void maskChanged();
+    // The last rectangle or ellipse of the mask stays open to its handles until completed.
+    void completeMaskShape();
+    // The box of the open mask shape, red eye, defocus, fade or text changed by its handles.
+    void adjustBox(const AdjustableBox &box);
     void showMaskOverlay();
     // Red eye: the ellipse drawn on the view, and the steps this visit of the panel recorded.
     void processRedEye(bool quietly);
@@ -195,6 +200,7 @@ private:
     EditMask m_mask;
     MaskKind m_maskTool = MaskKind::Rectangle;
     MaskCombine m_maskMode = MaskCombine::Union;
+    bool m_maskShapeOpen = false;
     std::unique_ptr<MaskOptions> m_maskOptions;
     std::optional<RedEyeParams> m_redEye;
     // Defocus and fade: the box of the part that stays, drawn on the view.

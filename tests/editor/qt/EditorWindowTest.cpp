@@ -322,6 +322,85 @@ TEST_F(EditorWindowTest, AMaskDrawnInItsPanelLimitsAnAreaFunctionAndTheRestIsHat
     EXPECT_TRUE(window->mask().empty());
 }
 
+TEST_F(EditorWindowTest, AMaskRectangleStaysOpenToItsHandlesUntilCompleted)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    Trigger(*window, "function30");
+    MaskPanel *maskPanel = window->maskPanel();
+    ASSERT_NE(maskPanel, nullptr);
+    auto *completed = maskPanel->findChild<QPushButton *>("completed");
+    ASSERT_NE(completed, nullptr);
+    EXPECT_FALSE(completed->isVisible());
+    ImageView &view = *window->view();
+    Drag(view, {8, 6}, {30, 24});
+    EXPECT_TRUE(completed->isVisible());
+    ASSERT_TRUE(view.adjustableBox().has_value());
+    const auto corners = [&] {
+        const std::vector<MaskPoint> &p = window->mask().back().points;
+        return std::vector<int>{p[0].x, p[0].y, p[1].x, p[1].y};
+    };
+    const std::vector<int> drawn = corners();
+    const auto near = [](const std::vector<int> &a, const std::vector<int> &b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::abs(a[i] - b[i]) > 1)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(drawn, {8, 6, 30, 24})) << ::testing::PrintToString(drawn);
+
+    // The bottom right handle moves two edges; a drag inside moves the whole shape.
+    Drag(view, {drawn[2], drawn[3]}, {36, 28});
+    ASSERT_EQ(window->mask().size(), 1u);
+    EXPECT_TRUE(near(corners(), {drawn[0], drawn[1], 36, 28}))
+        << ::testing::PrintToString(corners());
+    const std::vector<int> resized = corners();
+    Drag(view, {15, 15}, {13, 17});
+    ASSERT_EQ(window->mask().size(), 1u);
+    const std::vector<int> moved = corners();
+    EXPECT_EQ(moved[2] - moved[0], resized[2] - resized[0]);
+    EXPECT_EQ(moved[3] - moved[1], resized[3] - resized[1]);
+    EXPECT_TRUE(near({moved[0] - resized[0], moved[1] - resized[1]}, {-2, 2}))
+        << ::testing::PrintToString(moved);
+    EXPECT_EQ(window->mask().back().points.size(), 2u);
+
+    // Completed: no handles, and the next drag there draws a new shape.
+    completed->click();
+    EXPECT_FALSE(completed->isVisible());
+    EXPECT_FALSE(view.adjustableBox().has_value());
+    Drag(view, {15, 15}, {20, 20});
+    EXPECT_EQ(window->mask().size(), 2u);
+}
+
+TEST_F(EditorWindowTest, TheNinthHandleSetsTheRoundCornersOfFadesOutline)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    Trigger(*window, "function21");
+    ASSERT_NE(window->panel(), nullptr);
+    ImageView &view = *window->view();
+    ASSERT_TRUE(view.adjustableBox().has_value());
+    ASSERT_TRUE(view.adjustableBox()->corner.has_value());
+    const CropRect rect = view.adjustableBox()->rect;
+    EXPECT_EQ(rect, (CropRect{4, 3, 36, 27}));
+    const auto [hx, hy] = CornerHandle(rect, {32, 32});
+    Drag(view, {hx, hy}, {30, 22});
+    // Square corners have no ninth handle.
+    window->panel()->findChild<QRadioButton *>("square")->click();
+    EXPECT_FALSE(view.adjustableBox()->corner.has_value());
+    window->panel()->findChild<QRadioButton *>("round")->click();
+    // An edge handle.
+    Drag(view, {4, 3}, {2, 1});
+    window->panel()->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    const auto &fade = std::get<FadeParams>(window->session().done()[0].params);
+    EXPECT_LE(std::abs(fade.outline.cornerWidth - 12) + std::abs(fade.outline.cornerHeight - 10),
+              4);
+    EXPECT_LE(std::abs(fade.outline.left - 2) + std::abs(fade.outline.top - 1), 2);
+    EXPECT_EQ(std::tie(fade.outline.right, fade.outline.bottom), std::tuple(36, 27));
+    EXPECT_FALSE(view.adjustableBox().has_value());
+}
+
 TEST_F(EditorWindowTest, RedEyeRecordsAStepPerEyeAndCancelTakesTheVisitBack)
 {
     auto window = Open(Picture("a.png"));
