@@ -422,10 +422,9 @@ void EditorWindow::refresh()
 void EditorWindow::showPicture()
 {
     // A preview of the picture's own size is shown beside the picture it changes, except in the
-    // panels whose tool draws on the picture (red eye, text, defocus, fade): there every press is
-    // the tool's.
+    // panels that record a step per ellipse, box or stroke drawn on the picture: there every
+    // press is the tool's.
     const bool split = m_panel && m_previewValues && !stepPanel()
-        && m_panel->function() != FunctionId::Defocus && m_panel->function() != FunctionId::Fade
         && m_preview.Width() == m_image.Width() && m_preview.Height() == m_image.Height();
     if (split)
         m_view->showSplit(m_image, m_preview);
@@ -584,6 +583,11 @@ void EditorWindow::openPanel(FunctionId id)
         const int dx = m_image.Width() / inset, dy = m_image.Height() / inset;
         m_backgroundBox = {0, dx, dy, m_image.Width() - dx, m_image.Height() - dy, 32, 32};
         m_view->setDrawingTool(MaskKind::Rectangle);
+        if (id == FunctionId::Fade) {
+            // Almost all of the picture shows the fade while the panel is open.
+            m_dividerBeforeFade = m_view->divider();
+            m_view->setDivider(1);
+        }
         fitZoom();
         previewPanel();
     }
@@ -871,6 +875,8 @@ void EditorWindow::finishPanel(bool ok)
     m_view->setDrawingTool(std::nullopt);
     m_view->setOutline(std::nullopt);
     m_view->setAdjustableBox(std::nullopt);
+    if (id == FunctionId::Fade && m_view->divider() == 1)
+        m_view->setDivider(m_dividerBeforeFade); // unless the user moved it
     if (stepPanel()) {
         if (ok) {
             // The ellipse, box or open stroke being made is a step too.

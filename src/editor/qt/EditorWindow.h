@@ -205,6 +205,7 @@ private:
     std::optional<RedEyeParams> m_redEye;
     // Defocus and fade: the box of the part that stays, drawn on the view.
     BackgroundArea m_backgroundBox;
+    double m_dividerBeforeFade = 50;
     struct
     {
         int left = 0, top = 0, right = 0, bottom = 0;

@@ -401,6 +401,30 @@ TEST_F(EditorWindowTest, TheNinthHandleSetsTheRoundCornersOfFadesOutline)
     EXPECT_FALSE(view.adjustableBox().has_value());
 }
 
+TEST_F(EditorWindowTest, DefocusAndFadePreviewSplitFadeWithTheDividerAtTheLeft)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    ImageView &view = *window->view();
+    Trigger(*window, "function19");
+    window->panel()->findChild<QSpinBox *>("value0")->setValue(60);
+    EXPECT_TRUE(view.isSplit());
+    window->panel()->findChild<QPushButton *>("cancel")->click();
+    EXPECT_FALSE(view.isSplit());
+
+    // Fade takes the divider to the left and gives it back unless it was moved.
+    for (const double moved : {0.0, 30.0}) {
+        SCOPED_TRACE(moved);
+        Trigger(*window, "function21");
+        EXPECT_TRUE(view.isSplit());
+        EXPECT_EQ(view.divider(), 1);
+        if (moved > 0)
+            view.setDivider(moved);
+        window->panel()->findChild<QPushButton *>("cancel")->click();
+        EXPECT_EQ(view.divider(), moved > 0 ? moved : 50);
+    }
+}
+
 TEST_F(EditorWindowTest, RedEyeRecordsAStepPerEyeAndCancelTakesTheVisitBack)
 {
     auto window = Open(Picture("a.png"));
