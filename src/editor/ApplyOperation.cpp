@@ -5,7 +5,9 @@
 #include "editor/BackgroundOperations.h"
 #include "editor/BrushOperations.h"
 #include "editor/EditMask.h"
+#include "editor/TextOperation.h"
 #include "editor/ToneCurve.h"
+#include "platform/Text.h"
 
 #include <initializer_list>
 #include <optional>
@@ -96,6 +98,23 @@ Selection StrokeOf(const std::vector<MaskPoint> &points, int diameter, const Mas
     return stroke;
 }
 
+std::string CheckText(const TextParams &text)
+{
+    if (text.right <= text.left || text.bottom <= text.top)
+        return "the text box must be left,top,right,bottom with right > left and bottom > top";
+    if (text.points < 1 || text.points > 1000)
+        return "the size must be from 1 to 1000 points";
+    if (text.weight < 1 || text.weight > 1000)
+        return "the weight must be from 1 to 1000";
+    if (text.colour > 0xFFFFFF)
+        return "the colour must be RRGGBB";
+    if (text.face.empty())
+        return "the face needs a name";
+    return Utf32FromUtf8(text.text).size() <= kMaxTextCharacters
+        ? ""
+        : "the text has at most 2000 characters";
+}
+
 } // namespace
 
 const char *FunctionName(FunctionId id)
@@ -147,6 +166,8 @@ const char *FunctionName(FunctionId id)
         return "Paint";
     case FunctionId::MaskPanel:
         return "Create/Modify Edit Mask";
+    case FunctionId::Text:
+        return "Add Text to Photo";
     }
     return "";
 }
@@ -196,6 +217,8 @@ std::string CheckOperation(const EditOperation &operation)
             else if constexpr (std::is_same_v<P, FadeParams>)
                 return p.colour <= 0xFFFFFF ? CheckBackground(p.outline, p.transition)
                                             : "the colour must be RRGGBB";
+            else if constexpr (std::is_same_v<P, TextParams>)
+                return CheckText(p);
             else if constexpr (std::is_same_v<P, CropParams>)
                 return p.left >= 0 && p.top >= 0 && p.right > p.left && p.bottom > p.top
                     ? ""
@@ -216,6 +239,11 @@ PictureSize ResizeBox(int pictureWidth, int pictureHeight, int width, int height
             > static_cast<long long>(pictureWidth) * height)
         height = width;
     return {width, height};
+}
+
+std::string OperationErrorText(FunctionId id, CodecError error)
+{
+    return id == FunctionId::Text ? std::string(kTextFailed) : ErrorText(error);
 }
 
 bool NeedsMask(FunctionId id)
@@ -334,6 +362,9 @@ CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int t
         FadeBackground(image, BoxOf(p.outline), p.transition, p.colour, threads);
         return codec::kOk;
     }
+    case FunctionId::Text:
+        // The face is loaded before any pixel changes.
+        return DrawTextBox(image, std::get<TextParams>(params)) ? codec::kOk : codec::kAborted;
     case FunctionId::RedEye: {
         const auto &p = std::get<RedEyeParams>(params);
         FixRedEye(image, p.left, p.top, p.right, p.bottom, p.saturation, p.range, threads);

@@ -7,6 +7,7 @@
 #include "images/CIDImage.h"
 
 #include <string>
+#include <string_view>
 
 namespace vmk::editor {
 
@@ -21,6 +22,11 @@ PictureSize ResizeBox(int pictureWidth, int pictureHeight, int width, int height
 // kOnePerCore); an empty picture stays empty. A failure of the picture layer (memory, the pixel
 // limit) leaves the picture as it was and is returned.
 CodecError ApplyOperation(const EditOperation &operation, CIDImage &image, int threads);
+
+inline constexpr std::string_view kTextFailed = "Error in text processing,\nOperation aborted";
+
+// The message for a failure of ApplyOperation: for text, that the face could not be loaded.
+std::string OperationErrorText(FunctionId id, CodecError error);
 
 // Whether the function works inside the edit mask only and so needs one (the four area functions).
 bool NeedsMask(FunctionId id);

@@ -1,5 +1,7 @@
 #include "editor/CropFrame.h"
 
+#include <algorithm>
+
 namespace vmk::editor {
 namespace {
 
@@ -74,6 +76,36 @@ CropRect MoveHandle(const CropRect &rect, int handle, int x, int y, std::optiona
             moved.bottom = y;
     }
     return Inside(moved, pictureWidth, pictureHeight) ? moved : rect;
+}
+
+CropRect MoveRect(const CropRect &rect, int dx, int dy, int pictureWidth, int pictureHeight)
+{
+    dx = std::clamp(dx, -rect.left, std::max(0, pictureWidth - rect.right));
+    dy = std::clamp(dy, -rect.top, std::max(0, pictureHeight - rect.bottom));
+    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+namespace {
+
+// The handle's reach: from the centre to one pixel inside the far edge.
+std::pair<int, int> KeepCornerHandle(const CropRect &rect, int x, int y)
+{
+    const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+    return {std::clamp(x, cx, std::max(cx, rect.right - 1)),
+            std::clamp(y, cy, std::max(cy, rect.bottom - 1))};
+}
+
+} // namespace
+
+CornerSize CornerFromHandle(const CropRect &rect, int x, int y)
+{
+    const auto [hx, hy] = KeepCornerHandle(rect, x, y);
+    return {2 * (rect.right - hx), 2 * (rect.bottom - hy)};
+}
+
+std::pair<int, int> CornerHandle(const CropRect &rect, const CornerSize &corner)
+{
+    return KeepCornerHandle(rect, rect.right - corner.width / 2, rect.bottom - corner.height / 2);
 }
 
 AspectRect ChooseAspect(std::size_t index, const CropRect &visible, int pictureWidth,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace vmk::editor {
 
@@ -31,6 +32,21 @@ CropRect InitialCropRect(const CropRect &visible);
 // 8 left. With a ratio only the corners move, the height following the width.
 CropRect MoveHandle(const CropRect &rect, int handle, int x, int y, std::optional<double> ratio,
                     int pictureWidth, int pictureHeight);
+
+// The whole rectangle moved by (dx, dy), stopped at the picture's edges.
+CropRect MoveRect(const CropRect &rect, int dx, int dy, int pictureWidth, int pictureHeight);
+
+// A round rectangle's corner handle (the ninth): dragged to (x, y) it sets the corners to
+// 2 (right - x) by 2 (bottom - y), x kept between the rectangle's horizontal centre and right - 1
+// and y between its vertical centre and bottom - 1.
+struct CornerSize
+{
+    int width = 32, height = 32;
+    friend bool operator==(const CornerSize &, const CornerSize &) = default;
+};
+CornerSize CornerFromHandle(const CropRect &rect, int x, int y);
+// Where the corner handle sits: right - width / 2, bottom - height / 2, within those bounds.
+std::pair<int, int> CornerHandle(const CropRect &rect, const CornerSize &corner);
 
 // The rectangle after choosing entry index of the list (not "No Restrictions"), and its ratio.
 struct AspectRect

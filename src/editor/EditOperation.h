@@ -26,6 +26,7 @@ enum class FunctionId : int {
     AreaBalance = 23,
     AutoAdjust = 24,
     Grey = 25,
+    Text = 26,
     Resize = 28,
     Paint = 27,
     MaskPanel = 30, // the mask panel: edits the mask, records nothing
@@ -145,11 +146,23 @@ struct RedEyeParams
     int saturation = 50, range = 75; // 0..100
 };
 
+// A text box: the text (UTF-8) drawn word-wrapped inside the rectangle.
+struct TextParams
+{
+    int left = 0, top = 0, right = 0, bottom = 0; // picture pixels; right and bottom exclusive
+    std::string face = "Arial";
+    int weight = 400; // 400 normal, 700 bold
+    bool italic = false;
+    int points = 24;
+    std::uint32_t colour = 0xFFFFFF; // 0xRRGGBB
+    std::string text;
+};
+
 using OperationParams =
     std::variant<NoParams, BrightnessContrastParams, BalanceParams, CropParams, SharpenParams,
                  AutoAdjustParams, ResizeParams, HslParams, RotateParams, AreaBrightnessParams,
                  AreaBalanceParams, AreaHslParams, AreaSharpenParams, RedEyeParams, DefocusParams,
-                 FadeParams, CloneParams, PaintParams>;
+                 FadeParams, CloneParams, PaintParams, TextParams>;
 
 struct EditOperation
 {

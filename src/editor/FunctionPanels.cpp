@@ -1,5 +1,7 @@
 #include "editor/FunctionPanels.h"
 
+#include "editor/ApplyOperation.h"
+
 #include <algorithm>
 
 namespace vmk::editor {
@@ -15,6 +17,9 @@ constexpr SliderGroup kAngle[] = {{"Angle", -360, 360}};
 constexpr SliderGroup kDefocus[] = {
     {"Move the slider to defocus the background of the selected area", 0, 100, 0}};
 constexpr SliderGroup kFade[] = {{"Select transition size", 0, 100, 50}};
+constexpr SliderGroup kClone[] = {{"Transparency Control", 0, 100, 0}};
+constexpr SliderGroup kPaint[] = {
+    {"Move the slider change the transparency of the painted area ", 0, 100, 0}};
 constexpr SliderGroup kRedEye[] = {{"Select saturation threshhold", 0, 100, 50},
                                    {"Select color range", 0, 100, 75}};
 
@@ -64,6 +69,10 @@ std::span<const SliderGroup> PanelSliders(FunctionId id)
         return kDefocus;
     case FunctionId::Fade:
         return kFade;
+    case FunctionId::Clone:
+        return kClone;
+    case FunctionId::Paint:
+        return kPaint;
     default:
         return {};
     }
@@ -115,6 +124,15 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
     case FunctionId::Fade:
         operation.params = FadeParams{{}, v(0), 0xFFFFFF};
         break;
+    case FunctionId::Clone: // the brush, the source and the stroke are the caller's
+        operation.params = CloneParams{v(0), 16, 0, 0, {}, {}};
+        break;
+    case FunctionId::Paint:
+        operation.params = PaintParams{v(0), 0, 16, {}, {}};
+        break;
+    case FunctionId::Text: // the text and its box are the caller's
+        operation.params = TextParams{};
+        break;
     case FunctionId::RotateLeft:
         operation.params = RotateParams{-90};
         break;
@@ -131,6 +149,11 @@ EditOperation MakeOperation(FunctionId id, std::span<const int> values)
         break;
     }
     return operation;
+}
+
+bool HasPhotoMaskGroup(FunctionId id)
+{
+    return NeedsMask(id) || id == FunctionId::Clone || id == FunctionId::Paint;
 }
 
 bool RecordsOnOk(FunctionId id, std::span<const int> values)

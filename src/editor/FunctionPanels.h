@@ -27,6 +27,8 @@ std::span<const SliderGroup> PanelSliders(FunctionId id);
 // The operation of an immediate function, or of a panel's values in PanelSliders order; the
 // area functions' mask and feathering are left for the caller.
 EditOperation MakeOperation(FunctionId id, std::span<const int> values = {});
+// The area functions, clone and paint: their panels have the "Photo Mask" group.
+bool HasPhotoMaskGroup(FunctionId id);
 // OK records auto adjust, the rotation and fade whatever the values, the others only when a
 // value is not 0.
 bool RecordsOnOk(FunctionId id, std::span<const int> values);

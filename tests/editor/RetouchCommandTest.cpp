@@ -2,6 +2,7 @@
 #include "TempDir.h"
 #include "VmkToolRun.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -178,7 +179,13 @@ TEST_F(RetouchCommand, MasksShapesAndAmountsAreCheckedAndLongOutlinesCut)
         {"clone:0,0,3,3:1,1;5,5"},
         {"clone:0,5,3,3:1,1;5"},
         {"paint:101,FF0000,5:1,1"},
-        {"paint:0,FF00,5:1,1"}};
+        {"paint:0,FF00,5:1,1"},
+        {"text:10,10,50,50:Arial:400:0:24:FFFFFF"},
+        {"text:10,10,5,50:Arial:400:0:24:FFFFFF:a"},
+        {"text:10,10,50,50:Arial:400:2:24:FFFFFF:a"},
+        {"text:10,10,50,50:Arial:400:0:0:FFFFFF:a"},
+        {"text:10,10,50,50::400:0:24:FFFFFF:a"},
+        {"text:10,10,50,50:Arial:400:0:24:FFFFFF:" + std::string(2001, 'x')}};
     for (const auto &args : refused) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const ToolResult result = retouch(args);
@@ -200,6 +207,46 @@ TEST_F(RetouchCommand, MasksShapesAndAmountsAreCheckedAndLongOutlinesCut)
     EXPECT_NE(cut.err.find("Freehand Mask contains too many points (>1000)\nOnly first 1000 are "
                            "being used"),
               std::string::npos);
+}
+
+// The text, colons and all, inside its box; the rest of the picture as it was.
+TEST_F(RetouchCommand, TextIsDrawnInItsBoxAndReplays)
+{
+    const ToolResult result =
+        retouch({"text:30,20,130,100:DejaVu Sans:700:1:14:FF00FF:Time: 10:30, wrapped words",
+                 "--check-replay"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    CIDImage input, output;
+    ASSERT_EQ(input.LoadFile(m_picture), codec::kOk);
+    ASSERT_EQ(output.LoadFile(m_out), codec::kOk);
+    int changed = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 160 + x) * 3;
+            if (std::memcmp(input.Pixels() + at, output.Pixels() + at, 3) == 0)
+                continue;
+            ++changed;
+            EXPECT_TRUE(x >= 30 && x < 130 && y >= 20 && y < 100) << x << "," << y;
+        }
+    EXPECT_GT(changed, 200);
+}
+
+// Without any face the text cannot be drawn: the message, and nothing written.
+TEST_F(RetouchCommand, TextWithoutFontsFailsAndWritesNothing)
+{
+    const auto config = m_dir / "fonts.conf";
+    {
+        std::ofstream out(config);
+        out << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    }
+    const std::string output =
+        ShellOutput("FONTCONFIG_FILE=" + Quote(config) + " " + Quote(VMK_TOOL) + " retouch "
+                    + Quote(m_picture) + " " + Quote(m_out)
+                    + " 'text:0,0,100,100:Arial:400:0:24:FFFFFF:Hi' " + "2>&1; echo \"exit $?\"");
+    EXPECT_NE(output.find("Error in text processing,\nOperation aborted"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("exit 1"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(m_out));
 }
 
 TEST_F(RetouchCommand, ACropOutsideThePictureWritesNothing)

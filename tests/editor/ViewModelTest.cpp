@@ -106,5 +106,46 @@ TEST(CropFrame, HandlesMoveFreeOrLockedAndStayInside)
     EXPECT_EQ(InitialCropRect({0, 0, 1000, 800}), (CropRect{300, 240, 700, 560}));
 }
 
+TEST(CropFrame, AMovedRectangleStopsAtThePicturesEdges)
+{
+    const CropRect rect{10, 20, 50, 60};
+    struct Case
+    {
+        int dx, dy;
+        CropRect expected;
+    };
+    const Case cases[] = {{5, -5, {15, 15, 55, 55}},
+                          {-30, 0, {0, 20, 40, 60}},
+                          {0, 500, {10, 40, 50, 80}},
+                          {100, -100, {60, 0, 100, 40}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        EXPECT_EQ(MoveRect(rect, c.dx, c.dy, 100, 80), c.expected);
+    }
+}
+
+TEST(CropFrame, TheCornerHandleSetsTwiceItsDistanceFromTheFarCorner)
+{
+    const CropRect rect{10, 20, 110, 80}; // centre 60, 50
+    struct Case
+    {
+        int x, y;
+        CornerSize expected;
+    };
+    const Case cases[] = {{100, 70, {20, 20}},
+                          {90, 75, {40, 10}},
+                          {0, 0, {100, 60}}, // held at the centre
+                          {200, 200, {2, 2}}}; // held one pixel inside the corner
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(CornerFromHandle(rect, c.x, c.y), c.expected);
+    }
+    EXPECT_EQ(CornerHandle(rect, {32, 32}), std::make_pair(94, 64));
+    EXPECT_EQ(CornerHandle(rect, {500, 500}), std::make_pair(60, 50));
+    // The handle where the corner puts it gives that corner again.
+    const auto [x, y] = CornerHandle(rect, {40, 10});
+    EXPECT_EQ(CornerFromHandle(rect, x, y), (CornerSize{40, 10}));
+}
+
 } // namespace
 } // namespace vmk::editor

@@ -41,7 +41,9 @@ constexpr Positional kPositionals[] = {
      "box; 0 to 100). Outside an oval, a round or a square rectangle (corners CW x CH): "
      "defocus:oval|round|square:L,T,R,B:CW,CH:S[:soft] fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB. "
      "Brush strokes through X,Y;X,Y... within the mask, if one is given: "
-     "clone:T,D,DX,DY:PTS paint:T,RRGGBB,D:PTS (T transparency, D diameter)",
+     "clone:T,D,DX,DY:PTS paint:T,RRGGBB,D:PTS (T transparency, D diameter). Text word-wrapped "
+     "in its box: text:L,T,R,B:FACE:WEIGHT:ITALIC:PT:RRGGBB:TEXT (WEIGHT 400 normal, 700 bold; "
+     "ITALIC 0 or 1; PT points at 96 dpi; TEXT the rest, up to 2000 characters)",
      Arity::Many}};
 constexpr Option kOptions[] = {
     {"--photo", "",
@@ -182,6 +184,16 @@ ParseOutline(std::string_view shape, std::string_view box, std::string_view corn
                                        (*size)[1]};
 }
 
+// RRGGBB as 0xRRGGBB.
+std::optional<std::uint32_t> ParseColour(std::string_view text)
+{
+    std::uint32_t colour = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), colour, 16);
+    if (text.size() != 6 || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return colour;
+}
+
 // clone:T,D,DX,DY:PTS and paint:T,RRGGBB,D:PTS.
 std::optional<EditOperation> ParseStroke(std::string_view text)
 {
@@ -206,15 +218,12 @@ std::optional<EditOperation> ParseStroke(std::string_view text)
     const auto transparency = ParseInt(parts[1].substr(0, first));
     const std::string_view colour = parts[1].substr(first + 1, last - first - 1);
     const auto diameter = ParseInt(parts[1].substr(last + 1));
-    std::uint32_t rgb = 0;
-    const auto [end, error] =
-        std::from_chars(colour.data(), colour.data() + colour.size(), rgb, 16);
-    if (!transparency || !diameter || colour.size() != 6 || error != std::errc()
-        || end != colour.data() + colour.size())
+    const auto rgb = ParseColour(colour);
+    if (!transparency || !diameter || !rgb)
         return std::nullopt;
     return MakeOperation(
         FunctionId::Paint,
-        vmk::editor::PaintParams{*transparency, rgb, *diameter, {}, std::move(*points)});
+        vmk::editor::PaintParams{*transparency, *rgb, *diameter, {}, std::move(*points)});
 }
 
 // defocus:SHAPE:L,T,R,B:CW,CH:S[:soft] and fade:SHAPE:L,T,R,B:CW,CH:G:RRGGBB.
@@ -230,14 +239,33 @@ std::optional<EditOperation> ParseBackgroundOperation(std::string_view text)
     if (parts[0] == "defocus" && (parts.size() == 5 || (parts.size() == 6 && parts[5] == "soft")))
         return MakeOperation(FunctionId::Defocus,
                              vmk::editor::DefocusParams{*outline, *amount, parts.size() == 6});
-    if (parts[0] != "fade" || parts.size() != 6 || parts[5].size() != 6)
+    const auto colour = parts.size() == 6 ? ParseColour(parts[5]) : std::nullopt;
+    if (parts[0] != "fade" || !colour)
         return std::nullopt;
-    std::uint32_t colour = 0;
-    const auto [end, error] =
-        std::from_chars(parts[5].data(), parts[5].data() + parts[5].size(), colour, 16);
-    if (error != std::errc() || end != parts[5].data() + parts[5].size())
+    return MakeOperation(FunctionId::Fade, vmk::editor::FadeParams{*outline, *amount, *colour});
+}
+
+// text:L,T,R,B:FACE:WEIGHT:ITALIC:PT:RRGGBB:TEXT, the text being all that follows.
+std::optional<EditOperation> ParseText(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    for (int i = 0; i < 7; ++i) {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        parts.push_back(text.substr(0, colon));
+        text.remove_prefix(colon + 1);
+    }
+    const auto box = ParseList(parts[1], 4);
+    const auto weight = ParseInt(parts[3]);
+    const auto points = ParseInt(parts[5]);
+    const auto colour = ParseColour(parts[6]);
+    if (!box || !weight || (parts[4] != "0" && parts[4] != "1") || !points || !colour)
         return std::nullopt;
-    return MakeOperation(FunctionId::Fade, vmk::editor::FadeParams{*outline, *amount, colour});
+    return MakeOperation(FunctionId::Text,
+                         vmk::editor::TextParams{(*box)[0], (*box)[1], (*box)[2], (*box)[3],
+                                                 std::string(parts[2]), *weight, parts[4] == "1",
+                                                 *points, *colour, std::string(text)});
 }
 
 // One OP argument as an operation; nullopt when it is not one.
@@ -255,6 +283,8 @@ std::optional<EditOperation> ParseOperation(std::string_view text)
         return ParseBackgroundOperation(text);
     if (name == "clone" || name == "paint")
         return ParseStroke(text);
+    if (name == "text")
+        return ParseText(text);
     const struct
     {
         std::string_view name;
@@ -379,7 +409,7 @@ int Edit(const Invocation &invocation, const std::vector<EditOperation> &operati
         const auto begin = std::chrono::steady_clock::now();
         if (const vmk::CodecError error = apply(operations[i], image)) {
             invocation.err << "vmktool retouch: " << invocation.args[i + 2] << ": "
-                           << vmk::ErrorText(error) << '\n';
+                           << vmk::editor::OperationErrorText(operations[i].type, error) << '\n';
             return kExitFailed;
         }
         const std::chrono::duration<double, std::milli> took =

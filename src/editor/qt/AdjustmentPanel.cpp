@@ -2,21 +2,35 @@
 
 #include "editor/ApplyOperation.h"
 #include "editor/FunctionPanels.h"
+#include "editor/TextOperation.h"
+#include "editor/qt/BrushSizeButton.h"
+#include "editor/qt/ColorButton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace vmk::editor {
+namespace {
+
+constexpr int kTextSizes[] = {6,  7,  8,  9,  10, 11, 12, 14, 16,  18,  20, 22,
+                              24, 26, 28, 36, 48, 60, 72, 96, 120, 144, 160};
+constexpr const char *kTextStyles[] = {"Normal", "Bold", "Italic", "Bold Italic"};
+constexpr const char *kDefaultFace = "Arial";
+
+} // namespace
 
 AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget *parent)
     : QWidget(parent)
@@ -76,9 +90,45 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
     }
     layout->addLayout(grid);
 
-    if (NeedsMask(id)) {
+    if (id == FunctionId::Clone || id == FunctionId::Paint) {
+        const bool clone = id == FunctionId::Clone;
+        layout->insertWidget(1,
+                             new QLabel(clone ? QStringLiteral("Select size of clone tool")
+                                              : QStringLiteral("Select size of paint tool"),
+                                        this));
+        m_brush = new BrushSizeButton(this);
+        layout->insertWidget(2, m_brush);
+        auto *group = new QGroupBox(clone ? QStringLiteral("Select relative start position")
+                                          : QStringLiteral("Select color to paint"),
+                                    this);
+        auto *rows = new QVBoxLayout(group);
+        auto *hint = new QLabel(clone ? QStringLiteral("Either the first left mouse button click "
+                                                       "or any right mouse button click will "
+                                                       "set/reset the  relative start position")
+                                      : QStringLiteral("Right click in photo to set color or use "
+                                                       "button to select color "),
+                                group);
+        hint->setWordWrap(true);
+        rows->addWidget(hint);
+        if (clone) {
+            auto *reset = new QPushButton(QStringLiteral("Click to reset start position"), group);
+            reset->setObjectName(QStringLiteral("resetSource"));
+            reset->setAutoDefault(false);
+            rows->addWidget(reset);
+        } else {
+            m_colourValue = 0x000000;
+            rows->addWidget(colourButton(QStringLiteral("paintColour")));
+        }
+        layout->addWidget(group);
+    }
+
+    if (HasPhotoMaskGroup(id)) {
         auto *group = new QGroupBox(QStringLiteral("Photo Mask"), this);
         auto *rows = new QGridLayout(group);
+        auto *update = new QPushButton(QStringLiteral("Update Mask"), group);
+        update->setObjectName(QStringLiteral("updateMask"));
+        update->setAutoDefault(false);
+        connect(update, &QPushButton::clicked, this, &AdjustmentPanel::updateMaskClicked);
         m_showMask = new QCheckBox(QStringLiteral("Show Mask"), group);
         m_showMask->setObjectName(QStringLiteral("showMask"));
         m_showMask->setChecked(mask.show);
@@ -90,10 +140,11 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
         m_featherWidth->setRange(0, 100);
         m_featherWidth->setValue(mask.featherWidth);
         m_featherWidth->setKeyboardTracking(false);
-        rows->addWidget(m_showMask, 0, 0, 1, 2);
-        rows->addWidget(m_feather, 1, 0, 1, 2);
-        rows->addWidget(m_featherWidth, 2, 0);
-        rows->addWidget(new QLabel(QStringLiteral("Pixels"), group), 2, 1);
+        rows->addWidget(update, 0, 0, 1, 2);
+        rows->addWidget(m_showMask, 1, 0, 1, 2);
+        rows->addWidget(m_feather, 2, 0, 1, 2);
+        rows->addWidget(m_featherWidth, 3, 0);
+        rows->addWidget(new QLabel(QStringLiteral("Pixels"), group), 3, 1);
         connect(m_showMask, &QCheckBox::toggled, this, &AdjustmentPanel::showMaskChanged);
         connect(m_feather, &QCheckBox::toggled, this, &AdjustmentPanel::valuesChanged);
         connect(m_featherWidth, &QSpinBox::valueChanged, this, &AdjustmentPanel::valuesChanged);
@@ -122,19 +173,64 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
             connect(m_soft, &QCheckBox::toggled, this, &AdjustmentPanel::valuesChanged);
             layout->addWidget(m_soft);
         } else {
-            m_colour = new QPushButton(QStringLiteral("Select edge color"), this);
-            m_colour->setObjectName(QStringLiteral("edgeColour"));
-            m_colour->setAutoDefault(false);
-            connect(m_colour, &QPushButton::clicked, this, [this] {
-                const QColor chosenColour =
-                    QColorDialog::getColor(QColor::fromRgb(m_colourValue), this);
-                if (!chosenColour.isValid())
-                    return;
-                m_colourValue = chosenColour.rgb() & 0xFFFFFF;
-                Q_EMIT valuesChanged();
-            });
-            layout->addWidget(m_colour);
+            layout->addWidget(new QLabel(QStringLiteral("Select edge color"), this));
+            layout->addWidget(colourButton(QStringLiteral("edgeColour")));
         }
+    }
+
+    if (id == FunctionId::Text) {
+        auto *location = new QGroupBox(QStringLiteral("Set Text Location"), this);
+        auto *hint =
+            new QLabel(QStringLiteral("Use tracking rectangle to locate text on  photo"), location);
+        hint->setWordWrap(true);
+        (new QVBoxLayout(location))->addWidget(hint);
+        layout->addWidget(location);
+        auto *font = new QGridLayout;
+        const auto combo = [&](const char *label, const char *name, int line) {
+            auto *box = new QComboBox(this);
+            box->setObjectName(QString::fromUtf8(name));
+            font->addWidget(new QLabel(QString::fromUtf8(label), this), line, 0);
+            font->addWidget(box, line, 1);
+            return box;
+        };
+        m_fontName = combo("Name:", "fontName", 0);
+        // Names that no installed face has may be typed: fontconfig finds the nearest face.
+        m_fontName->setEditable(true);
+        m_fontName->addItems(QFontDatabase::families());
+        m_fontStyle = combo("Style:", "fontStyle", 1);
+        for (const char *style : kTextStyles)
+            m_fontStyle->addItem(QString::fromUtf8(style));
+        m_fontSize = combo("Size:", "fontSize", 2);
+        for (int size : kTextSizes)
+            m_fontSize->addItem(QString::number(size), size);
+        font->addWidget(new QLabel(QStringLiteral("Color:"), this), 3, 0);
+        font->addWidget(colourButton(QStringLiteral("textColour")), 3, 1);
+        layout->addLayout(font);
+        layout->addWidget(new QLabel(QStringLiteral("Enter text"), this));
+        m_text = new QPlainTextEdit(this);
+        m_text->setObjectName(QStringLiteral("text"));
+        m_text->setTabChangesFocus(true);
+        layout->addWidget(m_text, 1);
+        connect(m_fontName, &QComboBox::currentTextChanged, this, &AdjustmentPanel::valuesChanged);
+        connect(m_fontStyle, &QComboBox::currentIndexChanged, this,
+                &AdjustmentPanel::valuesChanged);
+        connect(m_fontSize, &QComboBox::currentIndexChanged, this, &AdjustmentPanel::valuesChanged);
+        connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+            // Capped as typed or pasted, in characters.
+            const QString text = m_text->toPlainText();
+            if (text.toStdU32String().size() > kMaxTextCharacters) {
+                const QSignalBlocker quiet(m_text);
+                m_text->setPlainText(
+                    QString::fromStdU32String(text.toStdU32String().substr(0, kMaxTextCharacters)));
+                m_text->moveCursor(QTextCursor::End);
+            }
+            Q_EMIT valuesChanged();
+        });
+        auto *another = new QPushButton(QStringLiteral("Add another new text box"), this);
+        another->setObjectName(QStringLiteral("addTextBox"));
+        another->setAutoDefault(false);
+        layout->addWidget(another);
+        setTextDefaults();
     }
 
     if (id == FunctionId::RedEye) {
@@ -191,14 +287,76 @@ BackgroundChoice AdjustmentPanel::backgroundChoice() const
     return {m_shapes->checkedId(), m_soft && m_soft->isChecked(), m_colourValue};
 }
 
+CColorButton *AdjustmentPanel::colourButton(const QString &name)
+{
+    m_colour = new CColorButton(m_colourValue, this);
+    m_colour->setObjectName(name);
+    connect(m_colour, &CColorButton::colourChosen, this, [this](std::uint32_t colour) {
+        m_colourValue = colour;
+        Q_EMIT valuesChanged();
+    });
+    return m_colour;
+}
+
+int AdjustmentPanel::brushSize() const
+{
+    return m_brush ? m_brush->brushSize() : 0;
+}
+
+void AdjustmentPanel::setColour(std::uint32_t colour)
+{
+    m_colourValue = colour & 0xFFFFFF;
+    if (m_colour)
+        m_colour->setColour(m_colourValue);
+    Q_EMIT valuesChanged();
+}
+
+TextParams AdjustmentPanel::textChoice() const
+{
+    TextParams text;
+    if (!m_text)
+        return text;
+    const int style = m_fontStyle->currentIndex();
+    text.face = m_fontName->currentText().trimmed().toStdString();
+    text.weight = style == 1 || style == 3 ? 700 : 400;
+    text.italic = style >= 2;
+    text.points = m_fontSize->currentData().toInt();
+    text.colour = m_colourValue;
+    text.text = m_text->toPlainText().toStdString();
+    return text;
+}
+
+void AdjustmentPanel::clearText()
+{
+    if (m_text)
+        m_text->clear();
+}
+
+void AdjustmentPanel::setTextDefaults()
+{
+    const QSignalBlocker quietName(m_fontName);
+    const QSignalBlocker quietStyle(m_fontStyle);
+    const QSignalBlocker quietSize(m_fontSize);
+    const QSignalBlocker quietText(m_text);
+    m_fontName->setEditText(QString::fromUtf8(kDefaultFace));
+    m_fontStyle->setCurrentIndex(0);
+    m_fontSize->setCurrentIndex(m_fontSize->findData(24));
+    m_text->clear();
+    m_colourValue = 0xFFFFFF;
+    m_colour->setColour(m_colourValue);
+}
+
 void AdjustmentPanel::reset()
 {
+    if (m_text)
+        setTextDefaults();
     for (std::size_t i = 0; i < m_sliders.size(); ++i) {
         const QSignalBlocker quietSlider(m_sliders[i]);
         const QSignalBlocker quietBox(m_boxes[i]);
         m_sliders[i]->setValue(m_initial[i]);
         m_boxes[i]->setValue(m_initial[i]);
     }
+    Q_EMIT resetClicked();
     Q_EMIT valuesChanged();
 }
 

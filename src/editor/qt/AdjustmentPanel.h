@@ -2,7 +2,8 @@
 
 // The panel of a function with slider groups: a slider and a number box per group, OK, Cancel
 // and Reset; the area functions add the "Photo Mask" group (show the mask, feathered edges and
-// their width). It only holds the values; the window previews, records and applies.
+// their width), text its face, style, size, colour and the text itself. It only holds the
+// values; the window previews, records and applies.
 
 #include "editor/EditOperation.h"
 
@@ -13,11 +14,16 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
 
 namespace vmk::editor {
+
+class BrushSizeButton;
+class CColorButton;
 
 // The "Photo Mask" group's settings, which the window remembers between panels.
 struct MaskOptions
@@ -45,17 +51,34 @@ public:
     std::vector<int> values() const;
     MaskOptions maskOptions() const;
     BackgroundChoice backgroundChoice() const;
+    // Clone and paint: the brush's diameter in screen pixels.
+    int brushSize() const;
+    std::uint32_t colour() const { return m_colourValue; }
+    // Fade, paint and text: the colour (0xRRGGBB), as if chosen with the colour button.
+    void setColour(std::uint32_t colour);
+    // Text: everything but the box, which is the window's.
+    TextParams textChoice() const;
+    // Text: empties the text for the next box.
+    void clearText();
     void reset();
 
 Q_SIGNALS:
     // A value was set (slider released, number typed or stepped, feathering changed) or the
     // panel was reset.
     void valuesChanged();
+    // Reset was clicked: the values are the initial ones again.
+    void resetClicked();
     void showMaskChanged(bool show);
+    // "Update Mask": the mask panel over this one until it closes.
+    void updateMaskClicked();
     void okClicked();
     void cancelClicked();
 
 private:
+    // The button that picks the colour of fade's edge, paint or text.
+    CColorButton *colourButton(const QString &name);
+    void setTextDefaults();
+
     FunctionId m_function;
     std::vector<QSlider *> m_sliders;
     std::vector<QSpinBox *> m_boxes;
@@ -65,8 +88,13 @@ private:
     QSpinBox *m_featherWidth = nullptr;
     QButtonGroup *m_shapes = nullptr;
     QCheckBox *m_soft = nullptr;
-    QPushButton *m_colour = nullptr;
+    CColorButton *m_colour = nullptr;
     std::uint32_t m_colourValue = 0xFFFFFF;
+    BrushSizeButton *m_brush = nullptr;
+    QComboBox *m_fontName = nullptr;
+    QComboBox *m_fontStyle = nullptr;
+    QComboBox *m_fontSize = nullptr;
+    QPlainTextEdit *m_text = nullptr;
 };
 
 } // namespace vmk::editor

@@ -6,6 +6,7 @@
 #include "editor/RowBands.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
+#include "editor/qt/BrushTool.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/LocatorView.h"
@@ -88,7 +89,8 @@ std::vector<MenuGroup> EditingGroups(bool hostMode)
         {"Touch-up/Masked Operations",
          {FunctionId::AreaBrightness, FunctionId::AreaBalance, FunctionId::AreaHsl,
           FunctionId::AreaSharpenBlur, FunctionId::RedEye, FunctionId::Clone, FunctionId::Paint}},
-        {"Special Effects", {FunctionId::Defocus, FunctionId::Fade, FunctionId::Grey}}};
+        {"Special Effects",
+         {FunctionId::Defocus, FunctionId::Fade, FunctionId::Grey, FunctionId::Text}}};
 }
 
 QString FunctionActionName(FunctionId id)
@@ -178,10 +180,9 @@ void EditorWindow::buildWindow()
             QAction *action =
                 addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
                            [this, id] { runFunction(id); });
-            // Crop, resize, clone and paint need tools of the view this window does not have
-            // yet.
+            // Crop and resize need tools of the view this window does not have yet.
             action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
-                               || id == FunctionId::MaskPanel);
+                               || id == FunctionId::MaskPanel || id == FunctionId::Text);
             m_functions.push_back(action);
         }
 
@@ -253,6 +254,7 @@ void EditorWindow::buildWindow()
     m_view = new ImageView;
     m_scroll->setWidget(m_view);
     connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
+    connect(m_view, &ImageView::boxAdjusted, this, &EditorWindow::adjustBox);
     right->addWidget(m_scroll, 1);
     auto *zoomRow = new QHBoxLayout;
     zoomRow->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
@@ -420,10 +422,9 @@ void EditorWindow::refresh()
 void EditorWindow::showPicture()
 {
     // A preview of the picture's own size is shown beside the picture it changes, except in the
-    // panels whose tool draws on the picture (red eye, defocus, fade): there every press is the
-    // tool's.
-    const bool split = m_panel && m_previewValues && !redEyePanel()
-        && m_panel->function() != FunctionId::Defocus && m_panel->function() != FunctionId::Fade
+    // panels that record a step per ellipse, box or stroke drawn on the picture: there every
+    // press is the tool's.
+    const bool split = m_panel && m_previewValues && !stepPanel()
         && m_preview.Width() == m_image.Width() && m_preview.Height() == m_image.Height();
     if (split)
         m_view->showSplit(m_image, m_preview);
@@ -567,6 +568,7 @@ void EditorWindow::openPanel(FunctionId id)
     connect(m_panel, &AdjustmentPanel::valuesChanged, this, &EditorWindow::previewPanel);
     connect(m_panel, &AdjustmentPanel::okClicked, this, [this] { finishPanel(true); });
     connect(m_panel, &AdjustmentPanel::cancelClicked, this, [this] { finishPanel(false); });
+    connect(m_panel, &AdjustmentPanel::updateMaskClicked, this, &EditorWindow::openMaskPanel);
     connect(m_panel, &AdjustmentPanel::showMaskChanged, this, [this](bool show) {
         m_maskOptions->show = show;
         showMaskOverlay();
@@ -581,7 +583,22 @@ void EditorWindow::openPanel(FunctionId id)
         const int dx = m_image.Width() / inset, dy = m_image.Height() / inset;
         m_backgroundBox = {0, dx, dy, m_image.Width() - dx, m_image.Height() - dy, 32, 32};
         m_view->setDrawingTool(MaskKind::Rectangle);
+        if (id == FunctionId::Fade) {
+            // Almost all of the picture shows the fade while the panel is open.
+            m_dividerBeforeFade = m_view->divider();
+            m_view->setDivider(1);
+        }
         fitZoom();
+        previewPanel();
+    }
+    if (id == FunctionId::Clone || id == FunctionId::Paint)
+        startBrush(id == FunctionId::Clone);
+    if (id == FunctionId::Text) {
+        resetTextBox();
+        m_view->setDrawingTool(MaskKind::Rectangle);
+        connect(m_panel->findChild<QPushButton *>(QStringLiteral("addTextBox")),
+                &QPushButton::clicked, this, [this] { processTextBox(); });
+        connect(m_panel, &AdjustmentPanel::resetClicked, this, &EditorWindow::resetTextBox);
         previewPanel();
     }
     if (id == FunctionId::RedEye) {
@@ -624,6 +641,25 @@ EditOperation EditorWindow::panelOperation() const
         fade->outline = outline;
         fade->colour = choice.colour;
     }
+    // The brush's diameter in picture pixels.
+    const int diameter = std::max(1, static_cast<int>(m_panel->brushSize() * 100 / m_view->zoom()));
+    if (auto *clone = std::get_if<CloneParams>(&operation.params)) {
+        clone->diameter = diameter;
+        clone->offsetX = m_cloneOffset.x;
+        clone->offsetY = m_cloneOffset.y;
+        clone->stroke = m_stroke;
+    } else if (auto *paint = std::get_if<PaintParams>(&operation.params)) {
+        paint->diameter = diameter;
+        paint->colour = m_panel->colour();
+        paint->stroke = m_stroke;
+    }
+    if (auto *text = std::get_if<TextParams>(&operation.params)) {
+        *text = m_panel->textChoice();
+        text->left = m_textBox.left;
+        text->top = m_textBox.top;
+        text->right = m_textBox.right;
+        text->bottom = m_textBox.bottom;
+    }
     if (auto *redEye = std::get_if<RedEyeParams>(&operation.params); redEye && m_redEye) {
         redEye->left = m_redEye->left;
         redEye->top = m_redEye->top;
@@ -651,6 +687,96 @@ bool EditorWindow::redEyePanel() const
     return m_panel && m_panel->function() == FunctionId::RedEye;
 }
 
+bool EditorWindow::textPanel() const
+{
+    return m_panel && m_panel->function() == FunctionId::Text;
+}
+
+bool EditorWindow::brushPanel() const
+{
+    return m_panel
+        && (m_panel->function() == FunctionId::Clone || m_panel->function() == FunctionId::Paint);
+}
+
+bool EditorWindow::stepPanel() const
+{
+    return redEyePanel() || textPanel() || brushPanel();
+}
+
+bool EditorWindow::hasCurrentStep() const
+{
+    if (redEyePanel())
+        return m_redEye.has_value();
+    return brushPanel() ? !m_stroke.empty() : !m_panel->textChoice().text.empty();
+}
+
+void EditorWindow::recordStep()
+{
+    EditOperation step = panelOperation();
+    step.step = static_cast<int>(m_session.done().size() - m_visitStart);
+    if (brushPanel() && !m_visitBase.IsEmpty())
+        ApplyOperation(step, m_visitBase, kOnePerCore);
+    m_session.AddOperation(std::move(step));
+}
+
+void EditorWindow::startBrush(bool clone)
+{
+    m_stroke.clear();
+    m_cloneOffset = {};
+    m_visitBase.Clear();
+    m_brush = std::make_unique<BrushTool>(*m_view, clone);
+    connect(m_brush.get(), &BrushTool::sourceChosen, this,
+            [this](MaskPoint point) { m_cloneSource = point; });
+    connect(m_brush.get(), &BrushTool::strokeStarted, this, [this](MaskPoint first) {
+        // The source keeps this offset from the stroke while it goes on.
+        const MaskPoint source = m_cloneSource.value_or(first);
+        m_cloneOffset = {source.x - first.x, source.y - first.y};
+    });
+    connect(m_brush.get(), &BrushTool::strokeChanged, this, [this] {
+        m_stroke = m_brush->stroke();
+        previewPanel();
+    });
+    connect(m_brush.get(), &BrushTool::strokeFinished, this, [this](std::vector<MaskPoint> points) {
+        m_stroke = std::move(points);
+        recordStep();
+        m_stroke.clear();
+        previewPanel();
+    });
+    connect(m_brush.get(), &BrushTool::rightClicked, this, [this](MaskPoint point) {
+        // The colour under the pointer as the picture is shown.
+        const CIDImage &shown = m_previewValues ? m_preview : m_image;
+        if (point.x >= shown.Width() || point.y >= shown.Height())
+            return;
+        const std::uint8_t *p =
+            shown.Pixels() + (static_cast<std::size_t>(point.y) * shown.Width() + point.x) * 3;
+        m_panel->setColour(static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+    });
+    if (auto *reset = m_panel->findChild<QPushButton *>(QStringLiteral("resetSource")))
+        connect(reset, &QPushButton::clicked, this, [this] {
+            m_brush->resetSource();
+            m_cloneSource.reset();
+        });
+    m_cloneSource.reset();
+}
+
+void EditorWindow::resetTextBox()
+{
+    // The picture inset by two fifths per side, until a rectangle drawn on the view replaces it.
+    const int dx = m_image.Width() * 2 / 5, dy = m_image.Height() * 2 / 5;
+    m_textBox = {dx, dy, m_image.Width() - dx, m_image.Height() - dy};
+    m_view->setOutline(ShapeBox{AreaShape::SquareRectangle, m_textBox.left, m_textBox.top,
+                                m_textBox.right, m_textBox.bottom});
+}
+
+void EditorWindow::processTextBox()
+{
+    // An empty box records nothing; the next one starts where this one was.
+    if (!hasCurrentStep())
+        return;
+    recordStep();
+    m_panel->clearText();
+}
+
 void EditorWindow::processRedEye(bool quietly)
 {
     if (!m_redEye)
@@ -663,10 +789,9 @@ void EditorWindow::processRedEye(bool quietly)
                           std::string(kEditorCaption));
         return;
     }
-    EditOperation step = panelOperation();
-    step.step = static_cast<int>(m_session.done().size() - m_visitStart);
-    m_session.AddOperation(std::move(step));
+    recordStep();
     m_redEye.reset();
+    m_view->setAdjustableBox(std::nullopt);
     m_panel->findChild<QPushButton *>(QStringLiteral("undoLast"))->setEnabled(true);
     previewPanel();
 }
@@ -675,19 +800,50 @@ void EditorWindow::previewPanel()
 {
     if (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade) {
         const BackgroundArea &box = m_backgroundBox;
-        m_view->setOutline(ShapeBox{static_cast<AreaShape>(m_panel->backgroundChoice().shape),
-                                    box.left, box.top, box.right, box.bottom, box.cornerWidth,
-                                    box.cornerHeight});
+        const auto shape = static_cast<AreaShape>(m_panel->backgroundChoice().shape);
+        m_view->setOutline(ShapeBox{shape, box.left, box.top, box.right, box.bottom,
+                                    box.cornerWidth, box.cornerHeight});
+        // Resized by its handles; a round rectangle's corners by the ninth.
+        std::optional<CornerSize> corner;
+        if (shape == AreaShape::RoundRectangle)
+            corner = CornerSize{box.cornerWidth, box.cornerHeight};
+        m_view->setAdjustableBox(
+            AdjustableBox{{box.left, box.top, box.right, box.bottom}, false, false, corner});
+    }
+    if (textPanel()) {
+        m_view->setOutline(ShapeBox{AreaShape::SquareRectangle, m_textBox.left, m_textBox.top,
+                                    m_textBox.right, m_textBox.bottom});
+        m_view->setAdjustableBox(
+            AdjustableBox{{m_textBox.left, m_textBox.top, m_textBox.right, m_textBox.bottom},
+                          false,
+                          true,
+                          std::nullopt});
     }
     const std::vector<int> values = previewKey();
     const EditOperation operation = panelOperation();
-    if (redEyePanel()) {
-        // The steps of this visit, then the ellipse being drawn; OK applies them afresh.
+    if (brushPanel()) {
+        // The picture with this visit's strokes is kept, so that a stroke being drawn is
+        // previewed on a copy of it at every point.
+        bool ready = !m_visitBase.IsEmpty();
+        if (!ready && m_visitBase.CopyFrom(m_image) == codec::kOk) {
+            for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
+                ApplyOperation(m_session.done()[i], m_visitBase, kOnePerCore);
+            ready = true;
+        }
+        if (ready && m_preview.CopyFrom(m_visitBase) == codec::kOk && !m_stroke.empty())
+            ApplyOperation(operation, m_preview, kOnePerCore);
+        m_previewValues = std::vector<int>{};
+        showPicture();
+        return;
+    }
+    if (stepPanel()) {
+        // The steps of this visit, then the ellipse or the text box being made; OK applies them
+        // afresh.
         const WaitCursor wait;
         if (m_preview.CopyFrom(m_image) == codec::kOk) {
             for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
                 ApplyOperation(m_session.done()[i], m_preview, kOnePerCore);
-            if (m_redEye)
+            if (hasCurrentStep())
                 ApplyOperation(operation, m_preview, kOnePerCore);
         }
         m_previewValues = std::vector<int>{};
@@ -714,19 +870,27 @@ void EditorWindow::finishPanel(bool ok)
     const std::vector<int> sliders = m_panel->values();
     const std::vector<int> values = previewKey();
     const MaskOptions options = m_panel->maskOptions();
-    if (NeedsMask(id))
+    if (HasPhotoMaskGroup(id))
         *m_maskOptions = options;
     m_view->setDrawingTool(std::nullopt);
     m_view->setOutline(std::nullopt);
-    if (id == FunctionId::RedEye) {
+    m_view->setAdjustableBox(std::nullopt);
+    if (id == FunctionId::Fade && m_view->divider() == 1)
+        m_view->setDivider(m_dividerBeforeFade); // unless the user moved it
+    if (stepPanel()) {
         if (ok) {
-            processRedEye(true);
-            const WaitCursor wait;
-            for (std::size_t i = m_visitStart; i < m_session.done().size(); ++i)
-                ApplyOperation(m_session.done()[i], m_image, kOnePerCore);
+            // The ellipse, box or open stroke being made is a step too.
+            if (id == FunctionId::RedEye)
+                processRedEye(true);
+            else if (hasCurrentStep())
+                recordStep();
+            applyVisitSteps();
         } else {
             m_session.DropFrom(m_visitStart);
         }
+        m_brush.reset();
+        m_stroke.clear();
+        m_visitBase.Clear();
     } else if (ok && RecordsOnOk(id, sliders)) {
         EditOperation operation = panelOperation();
         const WaitCursor wait;
@@ -751,25 +915,63 @@ void EditorWindow::finishPanel(bool ok)
     refresh();
 }
 
+void EditorWindow::applyVisitSteps()
+{
+    // On a copy, so that a step that fails (text without a face) leaves the picture as it was
+    // and the visit unrecorded.
+    CIDImage result;
+    CodecError error = codec::kOk;
+    FunctionId failed{};
+    {
+        const WaitCursor wait;
+        error = result.CopyFrom(m_image);
+        for (std::size_t i = m_visitStart; i < m_session.done().size() && !error; ++i) {
+            error = ApplyOperation(m_session.done()[i], result, kOnePerCore);
+            failed = m_session.done()[i].type;
+        }
+    }
+    if (!error) {
+        m_image.TakeFrom(result);
+        return;
+    }
+    m_session.DropFrom(m_visitStart);
+    m_prompt.tell(OperationErrorText(failed, error), PromptIcon::Error,
+                  std::string(kEditorCaption));
+}
+
 void EditorWindow::openMaskPanel()
 {
+    // Over a panel ("Update Mask") the panel waits underneath with its brush set aside.
+    if (m_brush)
+        m_brush->setActive(false);
+    if (m_panel) {
+        m_previewValues.reset(); // the mask is drawn on the edited picture
+        showPicture();
+    }
     m_maskPanel = new MaskPanel(m_maskTool, m_maskMode, m_left);
     m_left->addWidget(m_maskPanel);
     m_left->setCurrentWidget(m_maskPanel);
+    // Any other choice completes the shape still open to its handles.
     const auto tool = [this] {
+        completeMaskShape();
         m_view->setDrawingTool(m_maskPanel->tool());
     };
     connect(m_maskPanel, &MaskPanel::toolChanged, this, tool);
+    connect(m_maskPanel, &MaskPanel::modeChanged, this, [this] { completeMaskShape(); });
+    connect(m_maskPanel, &MaskPanel::completedClicked, this, [this] { completeMaskShape(); });
     connect(m_maskPanel, &MaskPanel::undoLastClicked, this, [this] {
+        completeMaskShape();
         if (!m_mask.empty())
             m_mask.pop_back();
         maskChanged();
     });
     connect(m_maskPanel, &MaskPanel::invertClicked, this, [this] {
+        completeMaskShape();
         m_mask.push_back({MaskKind::Rectangle, MaskCombine::Invert, {}});
         maskChanged();
     });
     connect(m_maskPanel, &MaskPanel::clearClicked, this, [this] {
+        completeMaskShape();
         m_mask.clear();
         maskChanged();
     });
@@ -782,8 +984,49 @@ void EditorWindow::openMaskPanel()
     showMaskOverlay();
 }
 
+void EditorWindow::completeMaskShape()
+{
+    m_maskShapeOpen = false;
+    m_view->setAdjustableBox(std::nullopt);
+    if (m_maskPanel)
+        m_maskPanel->setShapeOpen(false);
+}
+
+void EditorWindow::adjustBox(const AdjustableBox &box)
+{
+    const CropRect &r = box.rect;
+    if (m_maskPanel) {
+        // The open shape becomes the adjusted one.
+        if (m_maskShapeOpen && !m_mask.empty())
+            m_mask.back().points = {{r.left, r.top}, {r.right, r.bottom}};
+        maskChanged();
+        return;
+    }
+    if (!m_panel)
+        return;
+    if (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade) {
+        m_backgroundBox.left = r.left;
+        m_backgroundBox.top = r.top;
+        m_backgroundBox.right = r.right;
+        m_backgroundBox.bottom = r.bottom;
+        if (box.corner) {
+            m_backgroundBox.cornerWidth = box.corner->width;
+            m_backgroundBox.cornerHeight = box.corner->height;
+        }
+    } else if (redEyePanel() && m_redEye) {
+        m_redEye->left = r.left;
+        m_redEye->top = r.top;
+        m_redEye->right = r.right;
+        m_redEye->bottom = r.bottom;
+    } else if (textPanel()) {
+        m_textBox = {r.left, r.top, r.right, r.bottom};
+    }
+    previewPanel();
+}
+
 void EditorWindow::closeMaskPanel(bool ok)
 {
+    completeMaskShape();
     // Neither removes shapes; OK keeps the tool and mode for the next visit.
     if (ok) {
         m_maskTool = m_maskPanel->tool();
@@ -793,6 +1036,15 @@ void EditorWindow::closeMaskPanel(bool ok)
     m_left->removeWidget(m_maskPanel);
     m_maskPanel->deleteLater();
     m_maskPanel = nullptr;
+    if (m_panel) {
+        // Back to the panel the mask was updated from, previewing with the new mask.
+        m_left->setCurrentWidget(m_panel);
+        if (m_brush)
+            m_brush->setActive(true);
+        updateTitle();
+        maskChanged();
+        return;
+    }
     m_left->setCurrentIndex(0);
     showMaskOverlay();
     refresh();
@@ -811,6 +1063,13 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
         previewPanel();
         return;
     }
+    if (textPanel() && points.size() == 2 && points[0].x != points[1].x
+        && points[0].y != points[1].y) {
+        m_textBox = {std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y),
+                     std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y)};
+        previewPanel();
+        return;
+    }
     if (redEyePanel() && points.size() == 2) {
         const std::vector<int> values = m_panel->values();
         m_redEye = RedEyeParams{std::min(points[0].x, points[1].x),
@@ -819,6 +1078,11 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
                                 std::max(points[0].y, points[1].y),
                                 values.at(0),
                                 values.at(1)};
+        m_view->setAdjustableBox(
+            AdjustableBox{{m_redEye->left, m_redEye->top, m_redEye->right, m_redEye->bottom},
+                          true,
+                          false,
+                          std::nullopt});
         previewPanel();
         return;
     }
@@ -827,6 +1091,18 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
     if (cut)
         m_prompt.tell(std::string(kTooManyMaskPoints), PromptIcon::Information,
                       std::string(kEditorCaption));
+    completeMaskShape();
+    if (kind != MaskKind::Freehand && points.size() == 2) {
+        // Open to its handles until completed.
+        m_view->setAdjustableBox(
+            AdjustableBox{{std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y),
+                           std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y)},
+                          kind == MaskKind::Ellipse,
+                          true,
+                          std::nullopt});
+        m_maskShapeOpen = true;
+        m_maskPanel->setShapeOpen(true);
+    }
     m_mask.push_back({kind, m_maskPanel->mode(), std::move(points)});
     maskChanged();
 }
@@ -834,7 +1110,7 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
 void EditorWindow::maskChanged()
 {
     showMaskOverlay();
-    if (m_panel)
+    if (m_panel && !m_maskPanel)
         previewPanel();
 }
 

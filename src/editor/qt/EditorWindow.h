@@ -42,11 +42,13 @@ class UserPrompt;
 namespace vmk::editor {
 
 class AdjustmentPanel;
+class BrushTool;
 class FileChooser;
 class HistogramView;
 class ImageView;
 class LocatorView;
 class MaskPanel;
+struct AdjustableBox;
 struct MaskOptions;
 
 // DoImageEdit's arguments: a picture file to open, or the calling program's photo record.
@@ -131,10 +133,27 @@ private:
     void closeMaskPanel(bool ok);
     void addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bool cut);
     void maskChanged();
+    // The last rectangle or ellipse of the mask stays open to its handles until completed.
+    void completeMaskShape();
+    // The box of the open mask shape, red eye, defocus, fade or text changed by its handles.
+    void adjustBox(const AdjustableBox &box);
     void showMaskOverlay();
     // Red eye: the ellipse drawn on the view, and the steps this visit of the panel recorded.
     void processRedEye(bool quietly);
     bool redEyePanel() const;
+    // Text: the box drawn on the view; "Add another new text box" records the one being made.
+    void resetTextBox();
+    void processTextBox();
+    bool textPanel() const;
+    // Red eye and text record a step per ellipse or box; OK applies the visit's steps, all or,
+    // when one fails, none.
+    bool stepPanel() const;
+    bool hasCurrentStep() const;
+    void recordStep();
+    void applyVisitSteps();
+    // Clone and paint: a step per stroke of the brush on the view.
+    bool brushPanel() const;
+    void startBrush(bool clone);
     // The panel's values and what else its operation takes, compared to know whether the
     // preview still shows the operation OK would record.
     std::vector<int> previewKey() const;
@@ -181,11 +200,24 @@ private:
     EditMask m_mask;
     MaskKind m_maskTool = MaskKind::Rectangle;
     MaskCombine m_maskMode = MaskCombine::Union;
+    bool m_maskShapeOpen = false;
     std::unique_ptr<MaskOptions> m_maskOptions;
     std::optional<RedEyeParams> m_redEye;
     // Defocus and fade: the box of the part that stays, drawn on the view.
     BackgroundArea m_backgroundBox;
+    double m_dividerBeforeFade = 50;
+    struct
+    {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } m_textBox;
     std::size_t m_visitStart = 0;
+    // Clone and paint: the brush, the stroke being drawn, clone's source point and its offset
+    // from the stroke, and the picture with the strokes of this visit.
+    std::unique_ptr<BrushTool> m_brush;
+    std::vector<MaskPoint> m_stroke;
+    std::optional<MaskPoint> m_cloneSource;
+    MaskPoint m_cloneOffset{};
+    CIDImage m_visitBase;
 
     QStackedWidget *m_left = nullptr;
     QTreeWidget *m_menu = nullptr;

@@ -110,6 +110,76 @@ void ImageView::setDrawingTool(std::optional<MaskKind> tool)
     update();
 }
 
+void ImageView::setAdjustableBox(std::optional<AdjustableBox> box)
+{
+    m_box = box;
+    m_boxDrag.reset();
+    update();
+}
+
+namespace {
+
+// The handles' centres in the view's pixels: 1..8 round the box, 9 the corner handle.
+std::vector<QPointF> HandleCentres(const AdjustableBox &box, double k)
+{
+    const CropRect &r = box.rect;
+    const double l = r.left * k, t = r.top * k, rr = r.right * k, b = r.bottom * k;
+    const double mx = (l + rr) / 2, my = (t + b) / 2;
+    std::vector<QPointF> centres{{l, t},  {mx, t}, {rr, t}, {rr, my},
+                                 {rr, b}, {mx, b}, {l, b},  {l, my}};
+    if (box.corner) {
+        const auto [x, y] = CornerHandle(r, *box.corner);
+        centres.push_back({x * k, y * k});
+    }
+    return centres;
+}
+
+constexpr double kHandleReach = 4; // view pixels either side of a handle's centre
+
+} // namespace
+
+int ImageView::boxPartAt(const QPoint &point) const
+{
+    if (!m_box)
+        return 0;
+    const std::vector<QPointF> centres = HandleCentres(*m_box, m_zoom / 100);
+    // The corner handle lies inside the box, above the edges' handles.
+    for (std::size_t i = centres.size(); i-- > 0;) {
+        if (std::abs(centres[i].x() - point.x()) <= kHandleReach
+            && std::abs(centres[i].y() - point.y()) <= kHandleReach)
+            return static_cast<int>(i) + 1;
+    }
+    const MaskPoint p = toPicture(point);
+    const CropRect &r = m_box->rect;
+    return m_box->movable && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom ? 10
+                                                                                              : 0;
+}
+
+void ImageView::dragBox(const QPoint &point)
+{
+    const MaskPoint p = toPicture(point);
+    AdjustableBox &box = *m_box;
+    const BoxDrag &drag = *m_boxDrag;
+    if (drag.part == 9) {
+        box.corner = CornerFromHandle(box.rect, p.x, p.y);
+    } else if (drag.part == 10) {
+        box.rect = MoveRect(drag.start, p.x - drag.from.x, p.y - drag.from.y, m_picture.width(),
+                            m_picture.height());
+    } else {
+        const CropRect moved = MoveHandle(box.rect, drag.part, p.x, p.y, std::nullopt,
+                                          m_picture.width(), m_picture.height());
+        if (moved.right > moved.left && moved.bottom > moved.top)
+            box.rect = moved;
+    }
+    update();
+}
+
+void ImageView::setRubberBand(std::optional<QLine> line)
+{
+    m_rubberBand = line;
+    update();
+}
+
 void ImageView::rescale()
 {
     m_originalScaled = QImage();
@@ -192,6 +262,32 @@ void ImageView::paintEvent(QPaintEvent *)
                 painter.drawRect(box);
         }
     }
+    if (m_box) {
+        const double k = m_zoom / 100;
+        const CropRect &r = m_box->rect;
+        const QRectF box(r.left * k, r.top * k, (r.right - r.left) * k, (r.bottom - r.top) * k);
+        if (!m_outline) {
+            for (const QPen &pen : {QPen(Qt::black, 1), QPen(Qt::white, 1, Qt::DashLine)}) {
+                painter.setPen(pen);
+                if (m_box->ellipse)
+                    painter.drawEllipse(box);
+                else
+                    painter.drawRect(box);
+            }
+        }
+        painter.setPen(QPen(Qt::black, 1));
+        const std::vector<QPointF> centres = HandleCentres(*m_box, k);
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            painter.setBrush(i == 8 ? QColor(255, 255, 0) : QColor(Qt::white));
+            painter.drawRect(QRectF(centres[i] - QPointF(kHandleReach - 1, kHandleReach - 1),
+                                    QSizeF(2 * kHandleReach - 2, 2 * kHandleReach - 2)));
+        }
+        painter.setBrush(Qt::NoBrush);
+    }
+    if (m_rubberBand) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        painter.drawLine(*m_rubberBand);
+    }
     if (m_drag.size() >= 2 && m_tool) {
         painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
         const QRect box = QRect(m_drag.front(), m_drag.back()).normalized();
@@ -210,9 +306,15 @@ void ImageView::mousePressEvent(QMouseEvent *event)
         m_dividerDrag = event->position().toPoint().x();
         return;
     }
-    if (!m_tool || event->button() != Qt::LeftButton || m_picture.isNull())
+    if (event->button() != Qt::LeftButton || m_picture.isNull())
         return;
-    m_drag = {event->position().toPoint()};
+    const QPoint point = event->position().toPoint();
+    if (const int part = boxPartAt(point)) {
+        m_boxDrag = BoxDrag{part, toPicture(point), m_box->rect};
+        return;
+    }
+    if (m_tool)
+        m_drag = {point};
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent *event)
@@ -221,6 +323,10 @@ void ImageView::mouseMoveEvent(QMouseEvent *event)
     if (m_dividerDrag) {
         m_dividerDrag = point.x();
         update();
+        return;
+    }
+    if (m_boxDrag) {
+        dragBox(point);
         return;
     }
     if (m_drag.empty()) {
@@ -246,6 +352,12 @@ void ImageView::mouseReleaseEvent(QMouseEvent *event)
         m_dividerDrag.reset();
         const int x = event->position().toPoint().x() + clientLeft();
         setDivider(100.0 * x / std::max(1, clientWidth()));
+        return;
+    }
+    if (m_boxDrag && event->button() == Qt::LeftButton) {
+        dragBox(event->position().toPoint());
+        m_boxDrag.reset();
+        Q_EMIT boxAdjusted(*m_box);
         return;
     }
     if (m_drag.empty() || event->button() != Qt::LeftButton)

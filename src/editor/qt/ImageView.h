@@ -9,12 +9,14 @@
 // the button is released.
 
 #include "editor/BackgroundOperations.h"
+#include "editor/CropFrame.h"
 #include "editor/EditMask.h"
 
 #include <optional>
 #include <vector>
 
 #include <QImage>
+#include <QLine>
 #include <QRegion>
 #include <QWidget>
 
@@ -23,6 +25,17 @@ class CIDImage;
 }
 
 namespace vmk::editor {
+
+// A rectangle or ellipse that can still be changed: eight handles on its box move its edges (1
+// top left, clockwise to 8 left), a drag inside may move it, and a round rectangle's ninth
+// handle sets its corners.
+struct AdjustableBox
+{
+    CropRect rect; // picture pixels, right and bottom exclusive
+    bool ellipse = false;
+    bool movable = false; // a drag inside moves it, else draws a new shape
+    std::optional<CornerSize> corner; // the ninth handle's
+};
 
 class ImageView final : public QWidget
 {
@@ -51,12 +64,22 @@ public:
     void setOutline(std::optional<ShapeBox> outline);
     // The shape a drag draws; none: a drag does nothing.
     void setDrawingTool(std::optional<MaskKind> tool);
+    // The box the handles change (none: no handles); a press on a handle or inside the box is
+    // the box's, elsewhere the drawing tool's.
+    void setAdjustableBox(std::optional<AdjustableBox> box);
+    const std::optional<AdjustableBox> &adjustableBox() const { return m_box; }
+    // A dashed line in the view's pixels (an open brush stroke's next segment), or none.
+    void setRubberBand(std::optional<QLine> line);
+    // A point of the view in picture pixels, kept within 0..size.
+    MaskPoint toPicture(const QPoint &point) const;
 
 Q_SIGNALS:
     // Two corners (rectangle, ellipse; right and bottom exclusive) or the outline's points, at
     // most kMaxMaskPoints; cut says that the outline had more.
     void shapeDrawn(vmk::editor::MaskKind kind, std::vector<vmk::editor::MaskPoint> points,
                     bool cut);
+    // A handle of the adjustable box, or the box itself, was dragged and let go.
+    void boxAdjusted(vmk::editor::AdjustableBox box);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,13 +90,14 @@ protected:
 private:
     void rescale();
     void updateOutside();
-    // A point of the view in picture pixels, kept within 0..size.
-    MaskPoint toPicture(const QPoint &point) const;
     // The scroll area's width and where this view starts in it.
     int clientWidth() const;
     int clientLeft() const;
     bool nearDivider(const QPoint &point) const;
     void restoreCursor();
+    // 1..8 the edge handles, 9 the corner handle, 10 inside the box, 0 none.
+    int boxPartAt(const QPoint &point) const;
+    void dragBox(const QPoint &point);
 
     QImage m_picture;
     QImage m_scaled;
@@ -88,6 +112,15 @@ private:
     std::optional<MaskKind> m_tool;
     std::optional<ShapeBox> m_outline;
     std::vector<QPoint> m_drag; // view pixels while a drag goes on
+    std::optional<QLine> m_rubberBand;
+    std::optional<AdjustableBox> m_box;
+    struct BoxDrag
+    {
+        int part;
+        MaskPoint from; // picture pixels
+        CropRect start;
+    };
+    std::optional<BoxDrag> m_boxDrag;
 };
 
 } // namespace vmk::editor

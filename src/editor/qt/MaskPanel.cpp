@@ -13,6 +13,7 @@ MaskPanel::MaskPanel(MaskKind tool, MaskCombine mode, QWidget *parent)
     : QWidget(parent)
     , m_tools(new QButtonGroup(this))
     , m_modes(new QButtonGroup(this))
+    , m_completed(nullptr)
 {
     setObjectName(QStringLiteral("maskPanel"));
     auto *layout = new QVBoxLayout(this);
@@ -50,6 +51,7 @@ MaskPanel::MaskPanel(MaskKind tool, MaskCombine mode, QWidget *parent)
              {"XOR", 3, "exclusive"}},
             static_cast<int>(mode));
     connect(m_tools, &QButtonGroup::idClicked, this, &MaskPanel::toolChanged);
+    connect(m_modes, &QButtonGroup::idClicked, this, &MaskPanel::modeChanged);
 
     const auto button = [&](const char *text, const char *name) {
         auto *b = new QPushButton(QString::fromUtf8(text), this);
@@ -58,6 +60,9 @@ MaskPanel::MaskPanel(MaskKind tool, MaskCombine mode, QWidget *parent)
         layout->addWidget(b);
         return b;
     };
+    m_completed = button("Mask\nOperation\nCompleted", "completed");
+    m_completed->hide();
+    connect(m_completed, &QPushButton::clicked, this, &MaskPanel::completedClicked);
     connect(button("Undo last operation", "undoLast"), &QPushButton::clicked, this,
             &MaskPanel::undoLastClicked);
     connect(button("Invert mask", "invert"), &QPushButton::clicked, this,
@@ -86,6 +91,11 @@ MaskKind MaskPanel::tool() const
 MaskCombine MaskPanel::mode() const
 {
     return static_cast<MaskCombine>(m_modes->checkedId());
+}
+
+void MaskPanel::setShapeOpen(bool open)
+{
+    m_completed->setVisible(open);
 }
 
 } // namespace vmk::editor

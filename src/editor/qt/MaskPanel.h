@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QButtonGroup;
+class QPushButton;
 
 namespace vmk::editor {
 
@@ -20,9 +21,14 @@ public:
 
     MaskKind tool() const;
     MaskCombine mode() const;
+    // While the last rectangle or ellipse can still be changed with its handles,
+    // "Mask\nOperation\nCompleted" shows.
+    void setShapeOpen(bool open);
 
 Q_SIGNALS:
     void toolChanged();
+    void modeChanged();
+    void completedClicked();
     void undoLastClicked();
     void invertClicked();
     void clearClicked();
@@ -32,6 +38,7 @@ Q_SIGNALS:
 private:
     QButtonGroup *m_tools;
     QButtonGroup *m_modes;
+    QPushButton *m_completed;
 };
 
 } // namespace vmk::editor

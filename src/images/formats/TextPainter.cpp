@@ -64,7 +64,7 @@ struct Metrics
     double scale; // pixels per font unit
 };
 
-Metrics Measure(FT_Face face, const TextRun &run)
+Metrics CellMetrics(FT_Face face, const TextRun &run)
 {
     // The cell is the face's Windows ascent and descent, as the files' writers measured it.
     double ascender = face->ascender;
@@ -90,24 +90,9 @@ FT_Fixed Fixed(double v)
     return static_cast<FT_Fixed>(std::lround(v * 65536));
 }
 
-} // namespace
-
-TextPainter::TextPainter()
-    : m_faces(std::make_unique<Faces>())
-{ }
-
-TextPainter::~TextPainter() = default;
-
-bool TextPainter::Draw(Raster &raster, const TextRun &run, double &width)
+// The distance from each character to the next: the run's own, else the face's.
+std::vector<double> Advances(FT_Face face, const TextRun &run, const Metrics &metrics)
 {
-    width = 0;
-    FT_Face face = m_faces->Get(FindFontFile(run.family, run.weight, run.italic));
-    if (!face)
-        return false;
-    const Metrics metrics = Measure(face, run);
-    if (!std::isfinite(metrics.em) || metrics.em < 0)
-        return false;
-
     std::vector<double> advances(run.text.size());
     for (std::size_t i = 0; i < run.text.size(); ++i) {
         if (i < run.advances.size()) {
@@ -120,6 +105,44 @@ bool TextPainter::Draw(Raster &raster, const TextRun &run, double &width)
             advance = 0;
         advances[i] = static_cast<double>(advance) * metrics.scale;
     }
+    return advances;
+}
+
+} // namespace
+
+TextPainter::TextPainter()
+    : m_faces(std::make_unique<Faces>())
+{ }
+
+TextPainter::~TextPainter() = default;
+
+bool TextPainter::Measure(const TextRun &run, double &width, double &ascent, double &descent)
+{
+    width = ascent = descent = 0;
+    FT_Face face = m_faces->Get(FindFontFile(run.family, run.weight, run.italic));
+    if (!face)
+        return false;
+    const Metrics metrics = CellMetrics(face, run);
+    if (!std::isfinite(metrics.em) || metrics.em < 0)
+        return false;
+    for (double advance : Advances(face, run, metrics))
+        width += advance;
+    ascent = metrics.ascent;
+    descent = metrics.descent;
+    return std::isfinite(width);
+}
+
+bool TextPainter::Draw(Raster &raster, const TextRun &run, double &width)
+{
+    width = 0;
+    FT_Face face = m_faces->Get(FindFontFile(run.family, run.weight, run.italic));
+    if (!face)
+        return false;
+    const Metrics metrics = CellMetrics(face, run);
+    if (!std::isfinite(metrics.em) || metrics.em < 0)
+        return false;
+
+    const std::vector<double> advances = Advances(face, run, metrics);
     for (double advance : advances)
         width += advance;
 

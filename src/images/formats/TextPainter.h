@@ -42,6 +42,9 @@ public:
     TextPainter(const TextPainter &) = delete;
     TextPainter &operator=(const TextPainter &) = delete;
 
+    // The run's length along the baseline and its cell above and below the baseline, in pixels,
+    // as Draw lays it out. False when no face could be loaded.
+    bool Measure(const TextRun &run, double &width, double &ascent, double &descent);
     // Draws the run and gives its length along the baseline in pixels. False when no face could
     // be loaded or FreeType fails.
     bool Draw(Raster &raster, const TextRun &run, double &width);

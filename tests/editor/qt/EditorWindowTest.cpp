@@ -9,6 +9,8 @@
 #include "editor/EditorFiles.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
+#include "editor/qt/BrushSizeButton.h"
+#include "editor/qt/ColorButton.h"
 #include "editor/qt/FileChooser.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
@@ -29,9 +31,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,11 +89,11 @@ std::vector<std::uint8_t> Bytes(const CIDImage &image)
 class EditorWindowTest : public ::testing::Test
 {
 protected:
-    // A 40 x 30 PNG of colours.
-    std::string Picture(const char *name)
+    // A PNG of colours, 40 x 30 unless asked.
+    std::string Picture(const char *name, int width = 40, int height = 30)
     {
         CIDImage image;
-        EXPECT_EQ(image.Allocate(40, 30), codec::kOk);
+        EXPECT_EQ(image.Allocate(width, height), codec::kOk);
         for (std::size_t i = 0; i < image.PixelBytes(); ++i)
             image.Pixels()[i] = static_cast<std::uint8_t>(i * 7 % 251);
         const auto path = dir / name;
@@ -318,6 +322,109 @@ TEST_F(EditorWindowTest, AMaskDrawnInItsPanelLimitsAnAreaFunctionAndTheRestIsHat
     EXPECT_TRUE(window->mask().empty());
 }
 
+TEST_F(EditorWindowTest, AMaskRectangleStaysOpenToItsHandlesUntilCompleted)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    Trigger(*window, "function30");
+    MaskPanel *maskPanel = window->maskPanel();
+    ASSERT_NE(maskPanel, nullptr);
+    auto *completed = maskPanel->findChild<QPushButton *>("completed");
+    ASSERT_NE(completed, nullptr);
+    EXPECT_FALSE(completed->isVisible());
+    ImageView &view = *window->view();
+    Drag(view, {8, 6}, {30, 24});
+    EXPECT_TRUE(completed->isVisible());
+    ASSERT_TRUE(view.adjustableBox().has_value());
+    const auto corners = [&] {
+        const std::vector<MaskPoint> &p = window->mask().back().points;
+        return std::vector<int>{p[0].x, p[0].y, p[1].x, p[1].y};
+    };
+    const std::vector<int> drawn = corners();
+    const auto near = [](const std::vector<int> &a, const std::vector<int> &b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::abs(a[i] - b[i]) > 1)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(drawn, {8, 6, 30, 24})) << ::testing::PrintToString(drawn);
+
+    // The bottom right handle moves two edges; a drag inside moves the whole shape.
+    Drag(view, {drawn[2], drawn[3]}, {36, 28});
+    ASSERT_EQ(window->mask().size(), 1u);
+    EXPECT_TRUE(near(corners(), {drawn[0], drawn[1], 36, 28}))
+        << ::testing::PrintToString(corners());
+    const std::vector<int> resized = corners();
+    Drag(view, {15, 15}, {13, 17});
+    ASSERT_EQ(window->mask().size(), 1u);
+    const std::vector<int> moved = corners();
+    EXPECT_EQ(moved[2] - moved[0], resized[2] - resized[0]);
+    EXPECT_EQ(moved[3] - moved[1], resized[3] - resized[1]);
+    EXPECT_TRUE(near({moved[0] - resized[0], moved[1] - resized[1]}, {-2, 2}))
+        << ::testing::PrintToString(moved);
+    EXPECT_EQ(window->mask().back().points.size(), 2u);
+
+    // Completed: no handles, and the next drag there draws a new shape.
+    completed->click();
+    EXPECT_FALSE(completed->isVisible());
+    EXPECT_FALSE(view.adjustableBox().has_value());
+    Drag(view, {15, 15}, {20, 20});
+    EXPECT_EQ(window->mask().size(), 2u);
+}
+
+TEST_F(EditorWindowTest, TheNinthHandleSetsTheRoundCornersOfFadesOutline)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    Trigger(*window, "function21");
+    ASSERT_NE(window->panel(), nullptr);
+    ImageView &view = *window->view();
+    ASSERT_TRUE(view.adjustableBox().has_value());
+    ASSERT_TRUE(view.adjustableBox()->corner.has_value());
+    const CropRect rect = view.adjustableBox()->rect;
+    EXPECT_EQ(rect, (CropRect{4, 3, 36, 27}));
+    const auto [hx, hy] = CornerHandle(rect, {32, 32});
+    Drag(view, {hx, hy}, {30, 22});
+    // Square corners have no ninth handle.
+    window->panel()->findChild<QRadioButton *>("square")->click();
+    EXPECT_FALSE(view.adjustableBox()->corner.has_value());
+    window->panel()->findChild<QRadioButton *>("round")->click();
+    // An edge handle.
+    Drag(view, {4, 3}, {2, 1});
+    window->panel()->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    const auto &fade = std::get<FadeParams>(window->session().done()[0].params);
+    EXPECT_LE(std::abs(fade.outline.cornerWidth - 12) + std::abs(fade.outline.cornerHeight - 10),
+              4);
+    EXPECT_LE(std::abs(fade.outline.left - 2) + std::abs(fade.outline.top - 1), 2);
+    EXPECT_EQ(std::tie(fade.outline.right, fade.outline.bottom), std::tuple(36, 27));
+    EXPECT_FALSE(view.adjustableBox().has_value());
+}
+
+TEST_F(EditorWindowTest, DefocusAndFadePreviewSplitFadeWithTheDividerAtTheLeft)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    ImageView &view = *window->view();
+    Trigger(*window, "function19");
+    window->panel()->findChild<QSpinBox *>("value0")->setValue(60);
+    EXPECT_TRUE(view.isSplit());
+    window->panel()->findChild<QPushButton *>("cancel")->click();
+    EXPECT_FALSE(view.isSplit());
+
+    // Fade takes the divider to the left and gives it back unless it was moved.
+    for (const double moved : {0.0, 30.0}) {
+        SCOPED_TRACE(moved);
+        Trigger(*window, "function21");
+        EXPECT_TRUE(view.isSplit());
+        EXPECT_EQ(view.divider(), 1);
+        if (moved > 0)
+            view.setDivider(moved);
+        window->panel()->findChild<QPushButton *>("cancel")->click();
+        EXPECT_EQ(view.divider(), moved > 0 ? moved : 50);
+    }
+}
+
 TEST_F(EditorWindowTest, RedEyeRecordsAStepPerEyeAndCancelTakesTheVisitBack)
 {
     auto window = Open(Picture("a.png"));
@@ -403,6 +510,316 @@ TEST_F(EditorWindowTest, DefocusAndFadeWorkOutsideTheRectangleDrawnOrTheInsetPic
         std::tuple(4, 3, 36, 27));
     ASSERT_EQ(ApplyOperation(window->session().done()[1], expected, 1), codec::kOk);
     EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+}
+
+TEST_F(EditorWindowTest, TextBoxesAreStepsDrawnInTheirBoxesAndCancelTakesTheVisitBack)
+{
+    auto window = Open(Picture("a.png", 200, 120));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    Trigger(*window, "function26");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(window->windowTitle(), "VMK Retouch - Add Text to Photo");
+    auto *name = panel->findChild<QComboBox *>("fontName");
+    auto *style = panel->findChild<QComboBox *>("fontStyle");
+    auto *size = panel->findChild<QComboBox *>("fontSize");
+    auto *text = panel->findChild<QPlainTextEdit *>("text");
+    ASSERT_TRUE(name && style && size && text);
+    EXPECT_EQ(name->currentText(), "Arial");
+    EXPECT_EQ(style->currentText(), "Normal");
+    EXPECT_EQ(size->currentText(), "24");
+    // What is typed is capped at 2000 characters.
+    text->setPlainText(QString(2100, u'x'));
+    EXPECT_EQ(text->toPlainText().size(), 2000);
+
+    Drag(*window->view(), {10, 10}, {190, 60});
+    style->setCurrentText("Bold Italic");
+    size->setCurrentText("12");
+    text->setPlainText("Wrapped words in the first box");
+    panel->findChild<QPushButton *>("addTextBox")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_EQ(Bytes(window->picture()), Bytes(start)); // only the preview shows it yet
+    Drag(*window->view(), {20, 70}, {120, 110});
+    text->setPlainText("Second");
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 2u);
+
+    const QRect boxes[] = {{QPoint(10, 10), QPoint(189, 59)}, {QPoint(20, 70), QPoint(119, 109)}};
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(start), codec::kOk);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const EditOperation &step = window->session().done()[i];
+        EXPECT_EQ(step.step, static_cast<int>(i));
+        const auto &p = std::get<TextParams>(step.params);
+        EXPECT_EQ(p.face, "Arial");
+        EXPECT_EQ(p.weight, 700);
+        EXPECT_TRUE(p.italic);
+        EXPECT_EQ(p.points, 12);
+        EXPECT_EQ(p.colour, 0xFFFFFFu);
+        // The view may round a corner by a pixel at zooms that are not whole.
+        EXPECT_LE(std::abs(p.left - boxes[i].left()) + std::abs(p.top - boxes[i].top()), 2);
+        EXPECT_LE(std::abs(p.right - 1 - boxes[i].right())
+                      + std::abs(p.bottom - 1 - boxes[i].bottom()),
+                  2);
+        ASSERT_EQ(ApplyOperation(step, expected, 1), codec::kOk);
+    }
+    EXPECT_EQ(std::get<TextParams>(window->session().done()[1].params).text, "Second");
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    // Ink inside the boxes only.
+    const auto before = Bytes(start), after = Bytes(window->picture());
+    int changed = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 200 + x) * 3;
+            if (std::memcmp(&before[i], &after[i], 3) == 0)
+                continue;
+            ++changed;
+            const QPoint p(x, y);
+            ASSERT_TRUE(boxes[0].adjusted(-2, -2, 2, 2).contains(p)
+                        || boxes[1].adjusted(-2, -2, 2, 2).contains(p))
+                << x << "," << y;
+        }
+    EXPECT_GT(changed, 100);
+
+    // Cancel takes back the boxes of its visit; OK with no text records nothing.
+    for (const char *ending : {"cancel", "ok"}) {
+        SCOPED_TRACE(ending);
+        Trigger(*window, "function26");
+        panel = window->panel();
+        ASSERT_NE(panel, nullptr);
+        if (std::string(ending) == "cancel") {
+            panel->findChild<QPlainTextEdit *>("text")->setPlainText("Gone");
+            panel->findChild<QPushButton *>("addTextBox")->click();
+            EXPECT_EQ(window->session().done().size(), 3u);
+        }
+        panel->findChild<QPushButton *>(ending)->click();
+        EXPECT_EQ(window->session().done().size(), 2u);
+        EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    }
+}
+
+// A point of the picture in the view's pixels, as Drag maps it.
+QPoint ViewPoint(const ImageView &view, QPoint p)
+{
+    return {static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
+            static_cast<int>(std::ceil(p.y() * view.zoom() / 100))};
+}
+
+// Pixels that differ between two pictures of a width.
+std::vector<QPoint> Changed(const CIDImage &a, const CIDImage &b)
+{
+    std::vector<QPoint> points;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.Width() + x) * 3;
+            if (std::memcmp(a.Pixels() + i, b.Pixels() + i, 3) != 0)
+                points.push_back({x, y});
+        }
+    return points;
+}
+
+// Within reach of the polyline through the points.
+bool NearPolyline(const std::vector<MaskPoint> &line, QPoint p, double reach)
+{
+    for (std::size_t i = 0; i + 1 < std::max<std::size_t>(line.size(), 2); ++i) {
+        const MaskPoint a = line[i], b = line[std::min(i + 1, line.size() - 1)];
+        const double ex = b.x - a.x, ey = b.y - a.y, px = p.x() - a.x, py = p.y() - a.y;
+        const double length2 = ex * ex + ey * ey;
+        const double t = length2 > 0 ? std::clamp((px * ex + py * ey) / length2, 0.0, 1.0) : 0;
+        if (std::hypot(px - t * ex, py - t * ey) <= reach)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(EditorWindowTest, PaintStrokesChangeThePictureWhereStrokedAndARightClickTakesAColour)
+{
+    auto window = Open(Picture("a.png", 60, 40));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    Trigger(*window, "function27");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    auto *brush = panel->findChild<BrushSizeButton *>("brushSize");
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->brushSize(), 16);
+    EXPECT_FALSE(brush->accessibleName().isEmpty());
+    ImageView &view = *window->view();
+    brush->setBrushSize(8);
+
+    // A right click takes the colour under the pointer.
+    QTest::mouseClick(&view, Qt::RightButton, {}, ViewPoint(view, {5, 7}));
+    const std::uint8_t *under = start.Pixels() + (7 * 60 + 5) * 3;
+    EXPECT_EQ(panel->colour(),
+              static_cast<std::uint32_t>(under[0] << 16 | under[1] << 8 | under[2]));
+    panel->setColour(0xFF0000);
+    panel->findChild<QSpinBox *>("value0")->setValue(25);
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {10, 20}));
+    QTest::mouseMove(&view, ViewPoint(view, {25, 20}));
+    // Previewed while it is drawn.
+    const std::uint8_t *before = start.Pixels() + (20 * 60 + 18) * 3;
+    EXPECT_NE(view.shown().pixel(18, 20), qRgb(before[0], before[1], before[2]));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {40, 20}));
+    ASSERT_EQ(window->session().done().size(), 1u);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(start)); // only the preview shows it yet
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+
+    const auto &p = std::get<PaintParams>(window->session().done()[0].params);
+    EXPECT_EQ(p.colour, 0xFF0000u);
+    EXPECT_EQ(p.transparency, 25);
+    EXPECT_EQ(p.diameter, std::max(1, static_cast<int>(8 * 100 / view.zoom())));
+    ASSERT_GE(p.stroke.size(), 2u);
+    EXPECT_LE(std::abs(p.stroke.front().x - 10) + std::abs(p.stroke.back().x - 40), 2);
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(start), codec::kOk);
+    ASSERT_EQ(ApplyOperation(window->session().done()[0], expected, 1), codec::kOk);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    const std::vector<QPoint> changed = Changed(start, window->picture());
+    EXPECT_GE(changed.size(), 30u); // a line at least, whatever the zoom made of the brush
+    for (const QPoint &point : changed)
+        ASSERT_TRUE(NearPolyline(p.stroke, point, p.diameter / 2.0 + 1))
+            << point.x() << "," << point.y();
+}
+
+TEST_F(EditorWindowTest, UpdateMaskOpensTheMaskPanelOverAStrokePanelAndReturnsToIt)
+{
+    auto window = Open(Picture("a.png", 60, 40));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    Trigger(*window, "function27");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    panel->setColour(0x00FF00);
+    panel->findChild<QPushButton *>("updateMask")->click();
+    MaskPanel *maskPanel = window->maskPanel();
+    ASSERT_NE(maskPanel, nullptr);
+    EXPECT_TRUE(maskPanel->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    // The drag draws a mask, not a stroke.
+    Drag(*window->view(), {0, 0}, {30, 40});
+    EXPECT_TRUE(window->session().done().empty());
+    ASSERT_EQ(window->mask().size(), 1u);
+    maskPanel->findChild<QPushButton *>("ok")->click();
+    EXPECT_EQ(window->maskPanel(), nullptr);
+    EXPECT_EQ(window->panel(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(window->windowTitle(), "VMK Retouch - Paint");
+
+    // A stroke across the whole picture paints the left part only.
+    ImageView &view = *window->view();
+    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {2, 20}));
+    QTest::mouseMove(&view, ViewPoint(view, {30, 20}));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {58, 20}));
+    panel->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->session().done().size(), 1u);
+    const auto &paint = std::get<PaintParams>(window->session().done()[0].params);
+    EXPECT_EQ(paint.area.mask, SerialiseMask(window->mask()));
+    const std::vector<QPoint> changed = Changed(start, window->picture());
+    ASSERT_FALSE(changed.empty());
+    for (const QPoint &point : changed)
+        ASSERT_LT(point.x(), 31) << point.x() << "," << point.y();
+    EXPECT_TRUE(
+        std::any_of(changed.begin(), changed.end(), [](const QPoint &p) { return p.x() > 20; }));
+}
+
+TEST(ColorButtonTest, ThePopupBelowTheButtonOffersAutomaticAndFortyNamedColours)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    CColorButton button(0x000000, &parent);
+    button.move(20, 20);
+    parent.show();
+    std::vector<std::uint32_t> chosen;
+    QObject::connect(&button, &CColorButton::colourChosen,
+                     [&](std::uint32_t colour) { chosen.push_back(colour); });
+    QMenu *popup = button.popup();
+    int named = 0;
+    for (const QToolButton *swatch : popup->findChildren<QToolButton *>())
+        named += !swatch->toolTip().isEmpty() && swatch->accessibleName() == swatch->toolTip();
+    EXPECT_EQ(named, 40);
+    ASSERT_NE(popup->findChild<QPushButton *>("moreColors"), nullptr);
+
+    // Each pick, made while the popup is open: the colour, then Automatic.
+    for (const char *pick : {"Gold", "automatic"}) {
+        SCOPED_TRACE(pick);
+        QPoint shownAt;
+        QTimer::singleShot(0, popup, [&] {
+            shownAt = popup->pos();
+            QAbstractButton *entry = popup->findChild<QAbstractButton *>(pick);
+            ASSERT_NE(entry, nullptr);
+            entry->click();
+        });
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_GE(shownAt.y(), button.mapToGlobal(QPoint(0, button.height())).y() - 1);
+        EXPECT_FALSE(popup->isVisible());
+    }
+    EXPECT_EQ(chosen, (std::vector<std::uint32_t>{0xFFD700, 0x000000}));
+    EXPECT_EQ(button.colour(), 0x000000u);
+}
+
+TEST_F(EditorWindowTest, CloneTakesItsSourceFirstAndCtrlKeepsAStrokeOpenForStraightSegments)
+{
+    auto window = Open(Picture("a.png", 60, 40));
+    window->show();
+    CIDImage start;
+    ASSERT_EQ(start.CopyFrom(window->picture()), codec::kOk);
+    Trigger(*window, "function18");
+    AdjustmentPanel *panel = window->panel();
+    ASSERT_NE(panel, nullptr);
+    ImageView &view = *window->view();
+    panel->findChild<BrushSizeButton *>("brushSize")->setBrushSize(6);
+
+    // The first click is the source; the stroke starts at the next press.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, ViewPoint(view, {40, 10}));
+    EXPECT_TRUE(window->session().done().empty());
+    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {10, 30}));
+    QTest::mouseMove(&view, ViewPoint(view, {15, 30}));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {20, 30}));
+    ASSERT_EQ(window->session().done().size(), 1u);
+
+    // Ctrl at the release keeps the stroke open; a press with Shift adds a level segment.
+    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {8, 5}));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, ViewPoint(view, {8, 5}));
+    QTest::mouseMove(&view, ViewPoint(view, {20, 9}));
+    EXPECT_EQ(window->session().done().size(), 1u);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      ViewPoint(view, {30, 8}));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, ViewPoint(view, {30, 8}));
+    EXPECT_EQ(window->session().done().size(), 1u);
+    QTest::keyRelease(&view, Qt::Key_Control);
+    ASSERT_EQ(window->session().done().size(), 2u);
+    panel->findChild<QPushButton *>("ok")->click();
+
+    const auto &first = std::get<CloneParams>(window->session().done()[0].params);
+    EXPECT_LE(std::abs(first.offsetX - 30) + std::abs(first.offsetY + 20), 2);
+    EXPECT_EQ(first.diameter, std::max(1, static_cast<int>(6 * 100 / view.zoom())));
+    EXPECT_EQ(first.transparency, 0);
+    const auto &second = std::get<CloneParams>(window->session().done()[1].params);
+    EXPECT_EQ(window->session().done()[1].step, 1);
+    // The start, the level segment's end, and where the drag from there was released.
+    ASSERT_EQ(second.stroke.size(), 3u);
+    EXPECT_EQ(second.stroke[1].y, second.stroke[0].y);
+    EXPECT_LE(std::abs(second.stroke[1].x - 30), 1);
+    EXPECT_LE(std::abs(second.stroke[2].y - 8), 1);
+
+    CIDImage expected;
+    ASSERT_EQ(expected.CopyFrom(start), codec::kOk);
+    for (const EditOperation &step : window->session().done())
+        ASSERT_EQ(ApplyOperation(step, expected, 1), codec::kOk);
+    EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
+    const std::vector<QPoint> changed = Changed(start, window->picture());
+    EXPECT_GT(changed.size(), 20u);
+    for (const QPoint &point : changed)
+        ASSERT_TRUE(NearPolyline(first.stroke, point, first.diameter / 2.0 + 1)
+                    || NearPolyline(second.stroke, point, second.diameter / 2.0 + 1))
+            << point.x() << "," << point.y();
 }
 
 TEST_F(EditorWindowTest, AnUndoWhoseStartPictureIsGoneSaysSoAndKeepsThePicture)
