@@ -1,7 +1,12 @@
 // Speed of the photo list on a catalogue of 100 000 photos: opening it and filling the list up
-// to the first rows painted (offscreen), sorting again by a text and by a date column, and the
-// filters, Swap, Undo and Hide from the command to the rows painted, with the longest stall of
-// the UI thread while they run.
+// to the first rows painted (offscreen), sorting again by a text and by a date column, a jump to
+// the end of the thumbnail grid until its screen of thumbnails is painted, and the filters, Swap,
+// Undo and Hide from the command to the rows painted, with the longest stall of the UI thread
+// while they run.
+//
+// VMK_BENCH_PHOTOS sets the number of photos (a million for the large figures); then every photo
+// gets a thumbnail. VMK_BENCH_VIEWS_CATALOGUE keeps the generated catalogue at that path and uses
+// it again on the next run, since a million photos take minutes to make.
 
 #include "SampleCatalogue.h"
 #include "platform/CommandHost.h"
@@ -14,12 +19,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 
@@ -30,8 +38,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kPhotos = 100'000;
-constexpr int kWithThumbnails = 300; // the first screenfuls
+int PhotoCount()
+{
+    static const int count = [] {
+        const char *given = std::getenv("VMK_BENCH_PHOTOS");
+        return given != nullptr ? std::max(1000, std::atoi(given)) : 100'000;
+    }();
+    return count;
+}
+
+// The first screenfuls and the last, or every photo for a given count.
+bool HasThumbnail(int i)
+{
+    return std::getenv("VMK_BENCH_PHOTOS") != nullptr || i < 300 || i >= PhotoCount() - 300;
+}
 
 QApplication &App()
 {
@@ -64,7 +84,10 @@ const std::string &LargeCatalogue()
 {
     static Scratch scratch;
     static const std::string path = [] {
-        const std::string file_path = (scratch / "photos.vmk").string();
+        const char *kept = std::getenv("VMK_BENCH_VIEWS_CATALOGUE");
+        const std::string file_path = kept != nullptr ? kept : (scratch / "photos.vmk").string();
+        if (kept != nullptr && fs::exists(file_path))
+            return file_path;
         vmk::ScriptedUserPrompt prompt;
         vmk::MemorySettingsStore settings;
         vmk::BlockFile file(prompt);
@@ -72,14 +95,16 @@ const std::string &LargeCatalogue()
         if (!catalogue.create(file_path))
             throw std::runtime_error(catalogue.lastError());
         vmk::RenditionStore store{file, vmk::ReadStoragePolicy(catalogue.options()), prompt};
-        for (int i = 0; i < kPhotos; ++i) {
+        const int photos = PhotoCount();
+        for (int i = 0; i < photos; ++i) {
             char name[32];
-            std::snprintf(name, sizeof name, "IMG_%06d.JPG", (i * 7919) % kPhotos);
+            std::snprintf(name, sizeof name, "IMG_%07d.JPG",
+                          static_cast<int>((i * 7919LL) % photos));
             vmk::DirectoryInfo *record = file.VMK_AddRecord(name, false);
             if (record == nullptr)
                 throw std::runtime_error(file.lastError());
             vmk::sample::DescribePhoto(file, *record, i);
-            if (i < kWithThumbnails) {
+            if (HasThumbnail(i)) {
                 vmk::CIDImage image;
                 image.Allocate(150, 100);
                 std::uint8_t *pixels = image.Pixels();
@@ -143,14 +168,26 @@ struct OpenList
     }
 };
 
+// The program's resident memory now, in megabytes.
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 void BM_OpenAndFill(benchmark::State &state)
 {
     App();
     LargeCatalogue();
+    const double before = ResidentMegabytes();
     for (auto _ : state) {
         OpenList open;
         open.open();
         state.PauseTiming();
+        state.counters["open_MB"] = ResidentMegabytes() - before;
         open.browser.setCatalogue(nullptr);
         open.catalogue.close();
         state.ResumeTiming();
@@ -190,17 +227,6 @@ void BM_ResortByDate(benchmark::State &state)
 }
 BENCHMARK(BM_ResortByDate)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// --- Filters ---
-
-class QuietHost : public vmk::CommandHost
-{
-public:
-    void setHandler(int, std::function<void()>) override { }
-    void refreshCommandStates() override { }
-    void showStatusText(const std::string &) override { }
-    void setLongOperationRunning(bool) override { }
-};
-
 // The longest gap between the ticks of a 10 ms timer on the UI thread while work runs.
 class StallMeter
 {
@@ -230,6 +256,65 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
+};
+
+// The thumbnail grid (mode 0) jumps from its top to its end: from the jump until every cell on
+// screen shows its thumbnail, painted, with the longest stall of the UI thread meanwhile.
+void BM_JumpToEndOfGrid(benchmark::State &state)
+{
+    App();
+    OpenList open;
+    open.open();
+    open.modes->SetViewMode(0, false);
+    QScrollBar &bar = *open.grid->verticalScrollBar();
+    QCoreApplication::processEvents();
+    const auto allShown = [&open] {
+        const QRect screen = open.grid->viewport()->rect();
+        int shown = 0;
+        for (int item = open.browser.photoCount() - 1; item >= 0; --item) {
+            const QRect cell = open.grid->cellRect(item);
+            if (cell.bottom() < screen.top())
+                break;
+            if (!cell.intersects(screen))
+                continue;
+            if (open.browser.thumbnails().find(open.browser.model().record(item)->serial)
+                == nullptr)
+                return 0;
+            ++shown;
+        }
+        return shown;
+    };
+    StallMeter stalls;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar.setValue(0);
+        open.browser.ClearThumbnailCache();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        stalls.measure([&] {
+            bar.setValue(bar.maximum());
+            while ((shown = allShown()) == 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const QPixmap painted = open.grid->viewport()->grab();
+            benchmark::DoNotOptimize(painted.cacheKey());
+        });
+    }
+    state.counters["cells"] = shown;
+    state.counters["stall_ms"] = stalls.longestMs();
+    open.browser.setCatalogue(nullptr);
+}
+BENCHMARK(BM_JumpToEndOfGrid)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// --- Filters ---
+
+class QuietHost : public vmk::CommandHost
+{
+public:
+    void setHandler(int, std::function<void()>) override { }
+    void refreshCommandStates() override { }
+    void showStatusText(const std::string &) override { }
+    void setLongOperationRunning(bool) override { }
 };
 
 // Runs one list operation per iteration from all photos sorted by the date column, after
@@ -333,7 +418,7 @@ void BM_Hide50000(benchmark::State &state)
         state,
         [](OpenList &open, vmk::PhotoFilters &) {
             QItemSelection rows;
-            for (int row = 0; row < 100'000; row += 2)
+            for (int row = 0; row < PhotoCount(); row += 2)
                 rows.select(open.browser.model().index(row, 0), open.browser.model().index(row, 0));
             open.browser.selection().select(
                 rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
