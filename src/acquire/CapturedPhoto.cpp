@@ -12,28 +12,30 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <new>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace vmk {
 namespace {
 
-// A picture many times larger than the full-screen box (a scan) is first averaged down by a whole
-// factor, keeping at least twice the fitted size, as an imported JPEG is decoded reduced; the
-// high-quality fit then works on a fraction of the pixels. Nothing changes when memory is short.
-void ReduceForFullScreen(CIDImage &image, const Box &box)
+// A copy of the picture fitted into the box. A picture many times larger (a scan) is first
+// averaged down by a whole factor, keeping at least twice the fitted size, as an imported JPEG is
+// decoded reduced; the high-quality fit then works on a fraction of the pixels. The picture is
+// only read. False when memory is short.
+bool FitCopy(const CIDImage &image, const Box &box, CIDImage &fitted)
 {
-    if (image.Width() <= box.width && image.Height() <= box.height)
-        return;
-    const PictureSize fitted = FitWithinSize(image.Width(), image.Height(), box.width, box.height);
+    const PictureSize size = FitWithinSize(image.Width(), image.Height(), box.width, box.height);
     const int factor =
-        std::min(image.Width() / (2 * fitted.width), image.Height() / (2 * fitted.height));
+        std::min(image.Width() / (2 * size.width), image.Height() / (2 * size.height));
     if (factor < 2)
-        return;
+        return fitted.CopyResized(image, size.width, size.height, true) == codec::kOk;
     const int width = image.Width() / factor;
     const int height = image.Height() / factor;
     CIDImage reduced;
     if (reduced.Allocate(width, height) != codec::kOk)
-        return;
+        return false;
     // Each band of factor rows is summed down the columns (contiguous, so the compiler vectorises
     // it), then across factor pixels.
     const std::size_t stride = 3 * static_cast<std::size_t>(image.Width());
@@ -59,8 +61,35 @@ void ReduceForFullScreen(CIDImage &image, const Box &box)
         }
     }
     // The fitted size of the whole picture, which the reduced one may miss by a pixel.
-    if (reduced.ResizeTo(fitted.width, fitted.height, true) == codec::kOk)
-        image.TakeFrom(reduced);
+    if (reduced.ResizeTo(size.width, size.height, true) != codec::kOk)
+        return false;
+    fitted.TakeFrom(reduced);
+    return true;
+}
+
+// The full-screen copy (when the policy keeps one) and the thumbnail, made from the picture
+// without changing it; the thumbnail comes from the full-screen copy when there is one.
+bool EncodeSmallCopies(const StoragePolicy &policy, const CIDImage &image, ImportRenditions &out)
+{
+    CIDImage small;
+    const Box box = policy.fullScreenBox();
+    if (policy.saveFullScreen) {
+        const bool fits = image.Width() <= box.width && image.Height() <= box.height;
+        if (!(fits ? small.CopyFrom(image) == codec::kOk : FitCopy(image, box, small)))
+            return false;
+        out.fullScreen = EncodeRenditionFile(policy, small, ImageRole::FullScreen);
+        if (!out.fullScreen
+            || small.FitWithin(kThumbnailWidth, kThumbnailHeight, true) != codec::kOk)
+            return false;
+    } else if (!FitCopy(image, {kThumbnailWidth, kThumbnailHeight}, small)) {
+        return false;
+    }
+    std::optional<std::vector<std::uint8_t>> thumbnail =
+        EncodeRenditionFile(policy, small, ImageRole::Thumbnail);
+    if (!thumbnail)
+        return false;
+    out.thumbnail = std::move(*thumbnail);
+    return true;
 }
 
 } // namespace
@@ -122,14 +151,32 @@ DirectoryInfo *AddCapturedPhoto(Catalogue &catalogue, CIDImage &image,
     record.valuesFirst = true;
     record.storeRenditions = [&](BlockFile &, DirectoryInfo &target) {
         const StoragePolicy &policy = store.policy;
-        if ((policy.saveOriginal || policy.saveHighRes) && !StoreOriginal(store, target, image))
+        if (image.IsEmpty())
             return false;
-        if (policy.saveFullScreen) {
-            ReduceForFullScreen(image, policy.fullScreenBox());
-            if (!StoreFullScreen(store, target, image, true))
-                return false;
+        // The small copies are made on a second thread while this one encodes the original, the
+        // largest piece of work; both only read the picture. Everything is encoded before the
+        // first write.
+        ImportRenditions renditions;
+        bool smallMade = false;
+        std::thread copies([&] {
+            try {
+                smallMade = EncodeSmallCopies(policy, image, renditions);
+            } catch (const std::bad_alloc &) {
+                smallMade = false;
+            }
+        });
+        bool originalMade = true;
+        if (policy.saveOriginal || policy.saveHighRes) {
+            try {
+                renditions.original = EncodeRenditionFile(policy, image, ImageRole::Original);
+            } catch (const std::bad_alloc &) {
+                renditions.original.reset();
+            }
+            renditions.originalType = "jpg";
+            originalMade = renditions.original.has_value();
         }
-        return StoreThumbnail(store, target, image, true);
+        copies.join();
+        return originalMade && smallMade && PutImportRenditions(store, target, renditions);
     };
     DirectoryInfo *added = AddPhoto(catalogue.file(), record, error);
     // An encoder that fails leaves no text of its own.

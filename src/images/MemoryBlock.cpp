@@ -1,8 +1,11 @@
 #include "images/MemoryBlock.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace vmk {
 
@@ -15,6 +18,22 @@ struct alignas(16) MemoryBlock
 namespace {
 
 constexpr std::size_t kMaxBlock = static_cast<std::size_t>(1) << 40;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A picture of many megabytes is touched page by page as it is filled: asked to back it with 2 MB
+// pages where the system allows, the kernel takes one fault where it took 512 (a 12-megapixel
+// picture spent about a third of its decoding in those faults). Only the whole 2 MB pages
+// inside the block are advised; a refusal changes nothing.
+void AdviseHugePages(void *data, std::size_t bytes)
+{
+    if (bytes < 2 * kHugePage)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+}
 
 } // namespace
 
@@ -26,6 +45,7 @@ MemoryHandle AllocateBlock(std::size_t bytes)
     if (!raw)
         return nullptr;
     auto *block = new (raw) MemoryBlock{bytes};
+    AdviseHugePages(block + 1, bytes);
     return block;
 }
 

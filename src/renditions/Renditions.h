@@ -46,8 +46,9 @@ bool StoreHighRes(RenditionStore &store, DirectoryInfo &record, CIDImage &image)
 // Reduces the image in place to the full-screen box (never enlarging), then stores it.
 bool StoreFullScreen(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
                      bool highQuality);
-// The stored file (count and bytes) StoreHighRes or StoreFullScreen (high quality) writes for
-// the image, made without touching the database so that other threads can make it; a
+// The stored file (count and bytes) StoreRendition writes for the image in the role (an
+// Original without its "Original Type"; a Thumbnail image already fitted), or StoreFullScreen
+// (high quality), made without touching the database so that other threads can make it; a
 // FullScreen image is reduced in place first. uprightSize, as for PrepareImportRenditions, is
 // the whole picture's size when image is a reduced decode of it. Nothing when the image cannot
 // be encoded.
