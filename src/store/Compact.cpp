@@ -180,7 +180,7 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
     if (!m_device.length(length, error))
         return fail("Seek error during CompactDatabase");
     blocks = length / kBlockBytes;
-    if (!reclaimLeaks())
+    if (!m_allocation.clearBeyond(blocks) || !reclaimLeaks())
         return false;
     progress.report("Compact Database\nDetermining total allocated blocks");
     std::uint32_t firstDirectory = 0;
@@ -253,11 +253,11 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
         }
         // A dropped directory block lowers the target; the blocks of the run below it that are
         // now beyond it have been moved as well, so nothing at or beyond it is left in use.
-        if (!movedOut.empty() && !m_allocation.release(movedOut))
+        if (!movedOut.empty() && (!barrier() || !m_allocation.release(movedOut)))
             return stop(false);
         top = run.first;
     }
-    return stop(true);
+    return stop(barrier()); // durable before the file is cut
 }
 
 // Frees what the verification just before found in use by nothing: the entries first (each a
@@ -283,7 +283,7 @@ bool BlockFile::placeCopy(std::uint32_t n, std::uint32_t &m, Block &copy)
         VMK_FreeBlock(m);
         return fail(error);
     }
-    return true;
+    return barrier();
 }
 
 // Sets the uint32 at offset of block to "to" when it is "from"; any other value is left, so a
@@ -327,8 +327,14 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
     if (!m_allocation.allocate(blocks.size(), targets))
         return false;
     std::unordered_map<std::uint32_t, std::uint32_t> moving;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        moving.emplace(blocks[i], targets[i]);
+    // In the same order as before: a stored file's chain runs up the file, so the blocks of a
+    // later compaction that move have at most one reference from below them (the block before
+    // them, or the entry), switched by one write; a chain running down would need its next
+    // block's back link switched by a second write, and a stop between leaves it inconsistent.
+    std::vector<std::uint32_t> ascending = blocks;
+    std::sort(ascending.begin(), ascending.end());
+    for (std::size_t i = 0; i < ascending.size(); ++i)
+        moving.emplace(ascending[i], targets[i]);
     const auto target = [&](std::uint32_t n) {
         const auto found = moving.find(n);
         return found == moving.end() ? n : found->second;
@@ -360,6 +366,8 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
             return giveBack();
         i += length;
     }
+    if (!barrier())
+        return giveBack();
 
     // References from outside the moved blocks: the owning entry of a first block, the
     // previous block of a continuation and the block after each one.
@@ -470,7 +478,7 @@ bool BlockFile::moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocat
         return false;
     Block copy = block;
     RelinkEntries(copy, n, m);
-    if (!writeBlocks(m, copy.data(), 1)) {
+    if (!writeBlocks(m, copy.data(), 1) || !barrier()) {
         const std::string error = m_lastError;
         VMK_FreeBlock(m);
         return fail(error);
