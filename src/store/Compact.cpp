@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -321,20 +322,52 @@ bool BlockFile::relink(std::uint32_t block, std::size_t offset, std::uint32_t fr
 }
 
 // Moves the stored-file blocks of the current run, all at once.
-bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
+bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &runBlocks)
 {
+    // A chain that goes on below the moving blocks would need two references from outside them
+    // switched, the one before them (an entry's slot or a next link) and the back link of the
+    // block after them, and a stop between the two writes would leave the chain inconsistent.
+    // So the rest of such a chain moves with them: one write switches the whole chain. A copy
+    // may land above the allocated count but below the run (a later run moves it again); when
+    // the free blocks below the run cannot take the rest too, the run's blocks move alone, and
+    // the two writes are made one after the other.
+    std::unordered_map<std::uint32_t, Block> below; // chain blocks under the run
+    std::vector<std::uint32_t> blocks = runBlocks;
+    std::unordered_set<std::uint32_t> inSet(blocks.begin(), blocks.end());
+    const auto bytesOf = [&](std::uint32_t n) -> const std::uint8_t * {
+        if (const std::uint8_t *ahead = m_compactRun->block(n))
+            return ahead;
+        return below.at(n).data();
+    };
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::uint32_t next = GetU32(bytesOf(blocks[i]) + kNextOffset);
+        if (next == 0 || inSet.contains(next) || m_compactRun->block(next) || !inFile(next))
+            continue;
+        Block tail;
+        if (!VMK_GetBlock(next, tail)
+            || std::memcmp(tail.data(), kFileContinuationSignature, 4) != 0
+            || GetU32(tail.data() + kFileOwnerOrPrevious) != blocks[i])
+            continue; // not this chain's: its links are left as they are
+        below.emplace(next, tail);
+        blocks.push_back(next);
+        inSet.insert(next);
+    }
     std::vector<std::uint32_t> targets;
     if (!m_allocation.allocate(blocks.size(), targets))
         return false;
+    if (!below.empty() && std::any_of(targets.begin(), targets.end(), [&](std::uint32_t m) {
+            return m >= m_compactRun->first;
+        })) {
+        if (!m_allocation.release(targets))
+            return false;
+        below.clear();
+        blocks = runBlocks;
+        if (!m_allocation.allocate(blocks.size(), targets))
+            return false;
+    }
     std::unordered_map<std::uint32_t, std::uint32_t> moving;
-    // In the same order as before: a stored file's chain runs up the file, so the blocks of a
-    // later compaction that move have at most one reference from below them (the block before
-    // them, or the entry), switched by one write; a chain running down would need its next
-    // block's back link switched by a second write, and a stop between leaves it inconsistent.
-    std::vector<std::uint32_t> ascending = blocks;
-    std::sort(ascending.begin(), ascending.end());
-    for (std::size_t i = 0; i < ascending.size(); ++i)
-        moving.emplace(ascending[i], targets[i]);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        moving.emplace(blocks[i], targets[i]);
     const auto target = [&](std::uint32_t n) {
         const auto found = moving.find(n);
         return found == moving.end() ? n : found->second;
@@ -353,7 +386,7 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
     std::vector<std::uint8_t> copies(order.size() * kBlockBytes);
     for (std::size_t i = 0; i < order.size(); ++i) {
         std::uint8_t *copy = copies.data() + i * kBlockBytes;
-        std::memcpy(copy, m_compactRun->block(order[i].second), kBlockBytes);
+        std::memcpy(copy, bytesOf(order[i].second), kBlockBytes);
         PutU32(copy + kNextOffset, target(GetU32(copy + kNextOffset)));
         if (std::memcmp(copy, kFileContinuationSignature, 4) == 0)
             PutU32(copy + kFileOwnerOrPrevious, target(GetU32(copy + kFileOwnerOrPrevious)));
@@ -369,13 +402,12 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
     if (!barrier())
         return giveBack();
 
-    // References from outside the moved blocks: the owning entry of a first block, the
-    // previous block of a continuation and the block after each one.
+    // References from outside the moved blocks: first the owning entry of a first block and
+    // the previous block of a continuation, which make the copies the chain.
     for (const std::uint32_t n : blocks) {
-        const std::uint8_t *bytes = m_compactRun->block(n);
+        const std::uint8_t *bytes = bytesOf(n);
         const std::uint32_t m = moving[n];
         const std::uint32_t back = GetU32(bytes + kFileOwnerOrPrevious);
-        const std::uint32_t next = GetU32(bytes + kNextOffset);
         if (std::memcmp(bytes, kFileSignature, 4) == 0) {
             const unsigned index = bytes[kFileEntryIndex];
             if (!inFile(back) || index >= kEntriesPerBlock)
@@ -402,10 +434,22 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
             if (!relink(back, kNextOffset, n, m))
                 return false;
         }
-        if (next != 0 && !moving.contains(next) && !relink(next, kFileOwnerOrPrevious, n, m))
+    }
+    // Then the back link of the block after a chain's moved blocks, when the rest of the chain
+    // stays: until it is switched, it names the old copy, which is whole and links to it.
+    if (!barrier())
+        return false;
+    for (const std::uint32_t n : blocks) {
+        const std::uint32_t next = GetU32(bytesOf(n) + kNextOffset);
+        if (next != 0 && !moving.contains(next)
+            && !relink(next, kFileOwnerOrPrevious, n, moving[n]))
             return false;
     }
-    return true;
+    // The run's own blocks are freed by the caller with the rest of the run.
+    std::vector<std::uint32_t> tails;
+    for (const auto &[n, content] : below)
+        tails.push_back(n);
+    return tails.empty() || (barrier() && m_allocation.release(tails));
 }
 
 bool BlockFile::moveAllocationBlock(std::uint32_t n)

@@ -203,31 +203,6 @@ TEST_F(CompactTest, ThreeHundredPhotosEveryOtherDeleted)
     CompactAndCheck(m_path);
 }
 
-// Moved blocks keep the order of their chain, so that a later compaction has one reference from
-// outside the moved blocks to switch per chain, in one write.
-TEST_F(CompactTest, MovedChainsStillRunUpTheFile)
-{
-    BuildFragmented(m_path, {.photos = 60, .largeHeader = false, .emptyDirectoryAtEnd = false});
-    CompactAndCheck(m_path);
-    ScriptedUserPrompt prompt;
-    BlockFile file(prompt);
-    ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false));
-    std::size_t chains = 0;
-    for (const auto &photo : file.photos()) {
-        for (const std::uint32_t first : photo->fileSlots) {
-            Block block;
-            for (std::uint32_t n = first; n != 0;) {
-                ASSERT_TRUE(file.VMK_GetFileBlock(n, block));
-                const std::uint32_t next = GetU32(block.data() + kNextOffset);
-                EXPECT_TRUE(next == 0 || next > n) << photo->name << ": " << n << " -> " << next;
-                n = next;
-            }
-            chains += first != 0 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(chains, 60u);
-}
-
 TEST_F(CompactTest, NoFreeBlocksKeepsTheSize)
 {
     BuildFragmented(m_path, {.photos = 1, .largeHeader = false, .emptyDirectoryAtEnd = false});
