@@ -153,23 +153,26 @@ bool AllocationMap::release(std::vector<std::uint32_t> blocks)
             m_fullBytes[k] =
                 std::min<std::uint16_t>(m_fullBytes[k], static_cast<std::uint16_t>(bit / 8));
     }
-    // A free block is all zero; contiguous runs are cleared with one write each. The blocks go
-    // before their bits, so a stop between leaves zero blocks still marked: in use by nothing.
+    // A free block is all zero; contiguous runs are cleared with one write each, and blocks past
+    // the end of the file (never written) are left alone. The blocks go before their bits, so a
+    // stop between leaves zero blocks still marked: in use by nothing. A block that cannot be
+    // zeroed still loses its bit: it is then a block no chain reaches, in use by nothing too.
     constexpr std::size_t kRunLimit = 256;
     static const std::vector<std::uint8_t> zeros(kRunLimit * kBlockBytes, 0);
+    bool zeroed = true;
     for (std::size_t i = 0; i < blocks.size();) {
         std::size_t run = 1;
         while (i + run < blocks.size() && run < kRunLimit && blocks[i + run] == blocks[i] + run)
             ++run;
-        if (!m_storage.writeBlocks(blocks[i], zeros.data(), run))
-            return false;
+        if (m_storage.inFile(blocks[i]))
+            zeroed = m_storage.writeBlocks(blocks[i], zeros.data(), run) && zeroed;
         i += run;
     }
     for (const auto &[k, block] : changed) {
         if (!m_storage.writeBlocks(m_chain[k], block.data(), 1))
             return false;
     }
-    return true;
+    return zeroed;
 }
 
 bool AllocationMap::countAllocated(std::uint64_t &count, std::uint32_t &firstDirectoryBlock)
