@@ -22,7 +22,8 @@ bool PutValues(BlockFile &file, DirectoryInfo &record, const NewPhoto &photo)
 
 DirectoryInfo *AddPhoto(BlockFile &file, const NewPhoto &photo, std::string &error)
 {
-    DirectoryInfo *record = file.VMK_AddRecord(photo.name, false);
+    // Built out of sight and published whole: a stop at any write leaves no photo or all of it.
+    DirectoryInfo *record = file.beginRecord(photo.name, false);
     if (record == nullptr) {
         error = file.lastError();
         return nullptr;
@@ -34,7 +35,7 @@ DirectoryInfo *AddPhoto(BlockFile &file, const NewPhoto &photo, std::string &err
         ok = photo.storeRenditions(file, *record);
     if (ok && !photo.valuesFirst)
         ok = PutValues(file, *record, photo);
-    if (ok)
+    if (ok && file.publishRecord(*record))
         return record;
     error = file.lastError(); // the first failure, not one of the clean-up
     file.VMK_DeleteRecord(record);

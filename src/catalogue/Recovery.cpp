@@ -52,6 +52,7 @@ public:
     bool lengthKnown() const { return m_lengthKnown; }
     std::uint64_t blockCount() const override { return m_blocks; }
     bool readBlock(std::uint32_t n, Block &block) override { return readRun(n, block.data(), 1); }
+    bool acceptsOldCopyBehind() const override { return true; } // the photo is whole
     bool readRun(std::uint64_t first, std::uint8_t *data, std::size_t count)
     {
         std::string error;

@@ -1,6 +1,8 @@
 #include "platform/BlockDevice.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -42,6 +44,8 @@ bool BlockDevice::create(const std::string &path, std::string &error)
     }
     m_fd = fd;
     m_readOnly = false;
+    m_unsynced.clear();
+    m_syncedLength = 0;
     return true;
 }
 
@@ -57,6 +61,10 @@ bool BlockDevice::open(const std::string &path, Access access, std::string &erro
             if (lock == WriterLock::Result::Acquired) {
                 m_fd = fd;
                 m_readOnly = false;
+                m_unsynced.clear();
+                std::string ignored;
+                if (!length(m_syncedLength, ignored))
+                    m_syncedLength = 0;
                 return true;
             }
             m_heldElsewhere = lock == WriterLock::Result::HeldElsewhere;
@@ -132,6 +140,15 @@ bool BlockDevice::write(std::uint64_t first, const void *buffer, std::size_t cou
         }
     }
     const auto *in = static_cast<const char *>(buffer);
+    if (m_fault) {
+        if (!writeWithFault(first, in, allowed, error))
+            return false;
+        if (allowed < count) {
+            error = "Write error";
+            return false;
+        }
+        return true;
+    }
     std::size_t left = allowed * kBlockSize;
     off_t offset = static_cast<off_t>(first * kBlockSize);
     while (left > 0) {
@@ -149,6 +166,82 @@ bool BlockDevice::write(std::uint64_t first, const void *buffer, std::size_t cou
     if (allowed < count) {
         error = "Write error";
         return false;
+    }
+    return true;
+}
+
+bool BlockDevice::writeWithFault(std::uint64_t first, const char *in, std::size_t count,
+                                 std::string &error)
+{
+    for (std::size_t i = 0; i < count; ++i, in += kBlockSize) {
+        FaultPoint &fault = *m_fault;
+        if (fault.struck()) {
+            error = "Write error";
+            return false;
+        }
+        const off_t offset = static_cast<off_t>((first + i) * kBlockSize);
+        if (fault.writes++ == fault.allowed) {
+            if (fault.kind == FaultPoint::Kind::PowerCut)
+                cutPower(first + i, in);
+            else
+                (void)!::pwrite(m_fd, in, kBlockSize, offset);
+            error = "Write error";
+            return false;
+        }
+        if (fault.kind == FaultPoint::Kind::PowerCut) {
+            Replaced replaced{offset, std::vector<char>(kBlockSize)};
+            const ssize_t got = ::pread(m_fd, replaced.bytes.data(), kBlockSize, offset);
+            replaced.bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            m_unsynced.push_back(std::move(replaced));
+        }
+        if (::pwrite(m_fd, in, kBlockSize, offset) != static_cast<ssize_t>(kBlockSize)) {
+            error = SystemText("Write failed");
+            return false;
+        }
+    }
+    return true;
+}
+
+void BlockDevice::cutPower(std::uint64_t block, const char *in)
+{
+    // Newest first, so each block ends as it was at the last sync; then the file's length.
+    for (auto it = m_unsynced.rbegin(); it != m_unsynced.rend(); ++it) {
+        if (!it->bytes.empty())
+            (void)!::pwrite(m_fd, it->bytes.data(), it->bytes.size(), it->offset);
+    }
+    m_unsynced.clear();
+    std::uint64_t now = 0;
+    std::string ignored;
+    if (length(now, ignored) && now > m_syncedLength)
+        (void)!::ftruncate(m_fd, static_cast<off_t>(m_syncedLength));
+    // The write under way when the power went: one to seven of its sectors, varied by position.
+    const std::size_t sectors = 1 + static_cast<std::size_t>(m_fault->allowed % 7);
+    (void)!::pwrite(m_fd, in, sectors * 512, static_cast<off_t>(block * kBlockSize));
+}
+
+bool BlockDevice::sync(std::string &error)
+{
+    if (m_readOnly)
+        return true;
+    if (m_fault) {
+        if (m_fault->struck()) {
+            error = "Write error";
+            return false;
+        }
+        m_unsynced.clear();
+        if (!length(m_syncedLength, error))
+            return false;
+        return true; // a test's file needs no trip to the disk
+    }
+    // Throw-away catalogues (the test suite, benchmarks of everything else) may skip the disk.
+    static const bool skip = std::getenv("VMK_NO_FSYNC") != nullptr;
+    if (skip)
+        return true;
+    while (::fdatasync(m_fd) != 0) {
+        if (errno != EINTR) {
+            error = SystemText("Unable to write the file to the disk");
+            return false;
+        }
     }
     return true;
 }

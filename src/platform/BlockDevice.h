@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vmk {
 
@@ -26,6 +28,24 @@ public:
     // Called before each block is written with the block's number; returning false makes that
     // write fail as a device error would. Tests use it to stop a writer at the N-th write.
     using WriteHook = std::function<bool(std::uint64_t blockNumber)>;
+
+    // A test's stand-in for a crash: the write of block number `allowed` (counted over every
+    // write while it is set, from 0) is the last one that reaches the file; that one and every
+    // later write and sync fail. A Kill keeps every write before it as written. A PowerCut also
+    // takes back every write since the last sync and leaves the last one torn: only its first
+    // few 512-byte sectors reach the disk.
+    struct FaultPoint
+    {
+        enum class Kind { Kill, PowerCut };
+        FaultPoint(std::uint64_t allowedWrites, Kind faultKind)
+            : allowed(allowedWrites)
+            , kind(faultKind)
+        { }
+        std::uint64_t allowed;
+        Kind kind;
+        std::uint64_t writes = 0; // block writes seen so far
+        bool struck() const { return writes > allowed; }
+    };
 
     BlockDevice() = default;
     ~BlockDevice();
@@ -49,6 +69,10 @@ public:
     // Writes count whole blocks starting at block first, asking the hook for each one; a block
     // the hook refuses ends the write with the blocks before it written.
     bool write(std::uint64_t first, const void *buffer, std::size_t count, std::string &error);
+    // Makes every write so far durable (fdatasync): the order of writes on either side of a sync
+    // is the order a crash or a power cut can leave. VMK_NO_FSYNC in the environment skips the
+    // disk (for throw-away files: the test suite sets it).
+    bool sync(std::string &error);
     // Length of the file in bytes.
     bool length(std::uint64_t &bytes, std::string &error) const;
 
@@ -58,14 +82,32 @@ public:
     void releaseHold() { m_reading.release(); }
 
     void setWriteHook(WriteHook hook) { m_hook = std::move(hook); }
+    // Shared, so that the count goes on across the opens of one operation; null removes it.
+    void setFaultPoint(std::shared_ptr<FaultPoint> fault)
+    {
+        m_fault = std::move(fault);
+        m_unsynced.clear();
+    }
 
 private:
+    // What a write since the last sync replaced, for a power cut to take it back.
+    struct Replaced
+    {
+        off_t offset;
+        std::vector<char> bytes; // shorter than a block where the file ended
+    };
+    bool writeWithFault(std::uint64_t first, const char *in, std::size_t count, std::string &error);
+    void cutPower(std::uint64_t block, const char *in);
+
     int m_fd = -1;
     bool m_readOnly = false;
     bool m_heldElsewhere = false;
     WriterLock m_lock;
     ReadingLock m_reading;
     WriteHook m_hook;
+    std::shared_ptr<FaultPoint> m_fault;
+    std::vector<Replaced> m_unsynced;
+    std::uint64_t m_syncedLength = 0;
 };
 
 // Whether the file may be written: a file without any write permission bit counts as read-only.

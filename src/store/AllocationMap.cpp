@@ -112,7 +112,8 @@ bool AllocationMap::allocate(std::size_t count, std::vector<std::uint32_t> &bloc
     }
     // From the end of the chain back, so a new allocation block is on disk before its link.
     for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
-        if (!m_storage.writeBlocks(m_chain[it->first], it->second.data(), 1)) {
+        if ((grown.contains(it->first + 1) && !m_storage.barrier())
+            || !m_storage.writeBlocks(m_chain[it->first], it->second.data(), 1)) {
             m_chain.clear();
             m_fullBytes.clear();
             blocks.clear();
@@ -152,22 +153,26 @@ bool AllocationMap::release(std::vector<std::uint32_t> blocks)
             m_fullBytes[k] =
                 std::min<std::uint16_t>(m_fullBytes[k], static_cast<std::uint16_t>(bit / 8));
     }
-    for (const auto &[k, block] : changed) {
-        if (!m_storage.writeBlocks(m_chain[k], block.data(), 1))
-            return false;
-    }
-    // A free block is all zero; contiguous runs are cleared with one write each.
+    // A free block is all zero; contiguous runs are cleared with one write each, and blocks past
+    // the end of the file (never written) are left alone. The blocks go before their bits, so a
+    // stop between leaves zero blocks still marked: in use by nothing. A block that cannot be
+    // zeroed still loses its bit: it is then a block no chain reaches, in use by nothing too.
     constexpr std::size_t kRunLimit = 256;
     static const std::vector<std::uint8_t> zeros(kRunLimit * kBlockBytes, 0);
+    bool zeroed = true;
     for (std::size_t i = 0; i < blocks.size();) {
         std::size_t run = 1;
         while (i + run < blocks.size() && run < kRunLimit && blocks[i + run] == blocks[i] + run)
             ++run;
-        if (!m_storage.writeBlocks(blocks[i], zeros.data(), run))
-            return false;
+        if (m_storage.inFile(blocks[i]))
+            zeroed = m_storage.writeBlocks(blocks[i], zeros.data(), run) && zeroed;
         i += run;
     }
-    return true;
+    for (const auto &[k, block] : changed) {
+        if (!m_storage.writeBlocks(m_chain[k], block.data(), 1))
+            return false;
+    }
+    return zeroed;
 }
 
 bool AllocationMap::countAllocated(std::uint64_t &count, std::uint32_t &firstDirectoryBlock)
@@ -192,6 +197,40 @@ bool AllocationMap::countAllocated(std::uint64_t &count, std::uint32_t &firstDir
             count += static_cast<unsigned>(std::popcount((*block)[kBitmapOffset + i]));
     }
     return true;
+}
+
+bool AllocationMap::clearBeyond(std::uint64_t blockCount)
+{
+    for (std::size_t k = 0;; ++k) {
+        const std::uint64_t base = std::uint64_t{kBlocksPerAllocationBlock} * k;
+        std::uint32_t n = 0;
+        if (!blockNumber(k, n))
+            return false;
+        if (n == 0)
+            return true;
+        const Block *block = m_storage.allocationBlock(n);
+        if (!block)
+            return false;
+        Block copy = *block;
+        bool changed = false;
+        for (std::size_t i = 0; i < kBitmapBytes; ++i) {
+            const std::uint64_t at = base + 8 * i;
+            if (at + 8 <= blockCount)
+                continue;
+            std::uint8_t &byte = copy[kBitmapOffset + i];
+            const std::uint8_t keep = at < blockCount
+                ? static_cast<std::uint8_t>((1u << (blockCount - at)) - 1)
+                : std::uint8_t{0};
+            if ((byte & ~keep) != 0) {
+                byte &= keep;
+                changed = true;
+                if (k < m_fullBytes.size())
+                    m_fullBytes[k] = std::min(m_fullBytes[k], static_cast<std::uint16_t>(i));
+            }
+        }
+        if (changed && !m_storage.writeBlocks(n, copy.data(), 1))
+            return false;
+    }
 }
 
 bool AllocationMap::writeLastSerial(std::uint32_t serial)

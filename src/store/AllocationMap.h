@@ -27,6 +27,8 @@ public:
         virtual bool inFile(std::uint64_t n) const = 0;
         // False with the reason left when the file is closed or read-only.
         virtual bool allocationAllowed() = 0;
+        // Makes the writes so far durable before the next one.
+        virtual bool barrier() = 0;
         // Leaves text as the reason of the failure and returns false.
         virtual bool fail(std::string text) = 0;
 
@@ -43,6 +45,9 @@ public:
     // Marks the blocks free and zeroes them; block 0 and the allocation blocks are refused.
     bool release(std::vector<std::uint32_t> blocks);
     bool countAllocated(std::uint64_t &count, std::uint32_t &firstDirectoryBlock);
+    // Clears the bits of blocks at or past blockCount: nothing there is in use, and a bit left
+    // set by a write cut off before the file grew would make the file grow past it.
+    bool clearBeyond(std::uint64_t blockCount);
     bool writeLastSerial(std::uint32_t serial);
 
     // The next allocation starts its search at block 1's bitmap.

@@ -46,6 +46,23 @@ void BlockFile::setWriteHook(BlockDevice::WriteHook hook)
     m_device.setWriteHook(m_hook);
 }
 
+void BlockFile::setFaultPoint(std::shared_ptr<BlockDevice::FaultPoint> fault)
+{
+    m_fault = std::move(fault);
+    m_device.setFaultPoint(m_fault);
+}
+
+bool BlockFile::barrier()
+{
+    if (!m_unsynced)
+        return true;
+    std::string error;
+    if (!m_device.sync(error))
+        return fail("Write error\n" + error);
+    m_unsynced = false;
+    return true;
+}
+
 bool BlockFile::fail(std::string text)
 {
     m_lastError = std::move(text);
@@ -62,6 +79,7 @@ void BlockFile::resetState()
     m_cache.clear();
     m_allocation.reset();
     m_reserved.clear();
+    m_unlisted.clear();
     m_freeEntryBlock = 0;
     m_firstDirectoryBlock = kFirstDirectoryBlockOfNewFile;
     m_head = m_tail = {m_firstDirectoryBlock, 0};
@@ -95,6 +113,8 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
     m_readOnly = false;
     m_path = path;
     m_device.setWriteHook(m_hook);
+    m_device.setFaultPoint(m_fault);
+    m_unsynced = false;
     std::error_code ec;
     m_createdFile = false;
     if (create) {
@@ -140,6 +160,11 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
             return fail(kNotValid);
         if (!loadRecordList())
             return false;
+        // Finishing what a stop cut off; a chain it cannot walk is left for verify to name.
+        if (!m_readOnly && !(m_allocation.clearBeyond(m_blockCount) && settleRecordList())) {
+            m_allocation.forget();
+            m_lastError.clear();
+        }
     }
     if (!VMK_ReadHeader()) {
         if (m_lastError.empty())
@@ -168,6 +193,10 @@ bool BlockFile::createNewFile()
 bool BlockFile::VMK_CloseDatabase()
 {
     // The value-list builders belong to the catalogue; they stop on their own before this.
+    if (m_open && !m_readOnly && m_unsynced) {
+        std::string ignored; // a close has nobody left to report a failure to
+        m_device.sync(ignored);
+    }
     m_device.close();
     m_open = false;
     m_readOnly = true;
@@ -291,6 +320,7 @@ bool BlockFile::writeBlocks(std::uint32_t first, const std::uint8_t *data, std::
     if (m_readOnly)
         return fail("Write error\nThe database is open read-only.");
     m_leaks = {}; // what verification found may be in use now
+    m_unsynced = true;
     std::string error;
     const bool written = m_device.write(first, data, count, error);
     m_cache.noteWrite(first, data, count, written);
@@ -457,7 +487,7 @@ bool BlockFile::VMK_WriteHeader(std::span<const std::uint8_t> image)
     std::memcpy(first.data(), image.data(), std::min(length, kBlockBytes));
     PutSignature(first, kHeaderSignature);
     PutU32(first.data() + kNextOffset, chain.empty() ? 0 : chain.front());
-    if (!VMK_PutBlock(0, first))
+    if (!barrier() || !VMK_PutBlock(0, first) || !barrier())
         return false;
 
     std::vector<std::uint32_t> unused(

@@ -62,6 +62,13 @@ public:
     // --- Records ---
     DirectoryInfo *VMK_FindRecord(std::string_view name, bool isLayout) const;
     DirectoryInfo *VMK_AddRecord(std::string_view name, bool isLayout);
+    // A record built out of sight: beginRecord reserves its head entry and returns a record no
+    // list holds yet; its stored files are written at once, its attributes stay in memory, and
+    // publishRecord writes its entries and links it into the record list last, so a stop at any
+    // write leaves no record or a whole one. VMK_DeleteRecord drops one not yet published.
+    // VMK_AddRecord is the two in one.
+    DirectoryInfo *beginRecord(std::string_view name, bool isLayout);
+    bool publishRecord(DirectoryInfo &record);
     bool VMK_DeleteRecord(DirectoryInfo *record);
     bool VMK_LoadRecord(DirectoryInfo &record);
     bool VMK_WriteRecord(DirectoryInfo &record);
@@ -141,8 +148,9 @@ public:
     std::uint32_t firstDirectoryBlock() const { return m_firstDirectoryBlock; }
     std::uint64_t blockCount() const { return m_blockCount; }
 
-    // Applied to the file at every open: see BlockDevice::WriteHook.
+    // Applied to the file at every open: see BlockDevice::WriteHook and FaultPoint.
     void setWriteHook(BlockDevice::WriteHook hook);
+    void setFaultPoint(std::shared_ptr<BlockDevice::FaultPoint> fault);
 
 private:
     struct EntryRef
@@ -165,6 +173,10 @@ private:
     bool writeBlocks(std::uint32_t first, const std::uint8_t *data, std::size_t count) override;
     bool inFile(std::uint64_t n) const override { return n != 0 && n < m_blockCount; }
     bool allocationAllowed() override;
+    // The one rule of every change of more than one block: what is new is written, barrier(),
+    // the single write that makes it visible, barrier(), then the frees. A barrier makes every
+    // write before it durable; one with nothing written since the last costs nothing.
+    bool barrier() override;
 
     // Directory entries.
     bool loadRecordList();
@@ -175,6 +187,9 @@ private:
     bool patchU32(EntryRef entry, std::size_t offset, std::uint32_t value);
     bool entryLinkOk(std::uint32_t block, unsigned index) const;
     bool collectContinuations(EntryRef head, std::vector<EntryRef> &chain);
+    bool linkAfterTail(EntryRef entry);
+    bool dropUnlisted(DirectoryInfo *record);
+    bool settleRecordList();
     bool freeEntries(std::span<const EntryRef> entries);
     bool writeContinuations(const DirectoryInfo &record, std::span<const std::uint8_t> blob,
                             EntryRef &first);
@@ -203,6 +218,8 @@ private:
     UserPrompt &m_prompt;
     BlockDevice m_device;
     BlockDevice::WriteHook m_hook;
+    std::shared_ptr<BlockDevice::FaultPoint> m_fault;
+    bool m_unsynced = false; // written since the last barrier
     bool m_open = false;
     bool m_readOnly = true;
     bool m_createdFile = false;
@@ -232,6 +249,7 @@ private:
     AllocationMap m_allocation{*this};
     BlockCache m_cache;
     std::vector<EntryRef> m_reserved; // entries taken by the operation under way
+    RecordList m_unlisted; // records begun and not yet published
     CompactRun *m_compactRun = nullptr; // the blocks read ahead by a compaction under way
     Leaks m_leaks;
 };

@@ -72,8 +72,14 @@ bool CheckStoredFileChain(BlockSource &source, std::uint32_t first, std::uint32_
         }
         // The first block names its owner by block and entry index; compaction finds the
         // entry to update through both.
-        const bool backOk = steps == 0 ? head.back == ownerBlock && head.entryIndex == ownerIndex
-                                       : head.back == previous;
+        bool backOk = steps == 0 ? head.back == ownerBlock && head.entryIndex == ownerIndex
+                                 : head.back == previous;
+        FileBlockHead behind;
+        if (!backOk && steps > 0 && source.acceptsOldCopyBehind() && head.back < blocks
+            && source.readFileBlockHead(head.back, behind) && behind.next == n
+            && behind.kind
+                == (steps == 1 ? FileBlockHead::Kind::First : FileBlockHead::Kind::Continuation))
+            backOk = true;
         if (!backOk) {
             error = FormatText("file directory entry (%d block/%d index) has invalid back chain\n",
                                int(ownerBlock), int(ownerIndex));

@@ -42,6 +42,11 @@ public:
     virtual bool readFileBlockHead(std::uint32_t n, FileBlockHead &head);
     // Told of every stored-file block and continuation entry a sound chain reaches, so that
     // verification can find those nothing reaches.
+    // Whether a stored-file block's back link may name the old copy of the block before it: a
+    // compaction stopped between switching a chain to moved copies and switching the back link
+    // of the first block after them leaves it so, with the old copy whole and still linking to
+    // that block. The photo is whole; recovery takes it, verification does not.
+    virtual bool acceptsOldCopyBehind() const { return false; }
     virtual void reachedFileBlock(std::uint32_t) { }
     virtual void reachedContinuation(std::uint32_t, unsigned) { }
 };

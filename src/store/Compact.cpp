@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -180,7 +181,7 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
     if (!m_device.length(length, error))
         return fail("Seek error during CompactDatabase");
     blocks = length / kBlockBytes;
-    if (!reclaimLeaks())
+    if (!m_allocation.clearBeyond(blocks) || !reclaimLeaks())
         return false;
     progress.report("Compact Database\nDetermining total allocated blocks");
     std::uint32_t firstDirectory = 0;
@@ -253,11 +254,11 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
         }
         // A dropped directory block lowers the target; the blocks of the run below it that are
         // now beyond it have been moved as well, so nothing at or beyond it is left in use.
-        if (!movedOut.empty() && !m_allocation.release(movedOut))
+        if (!movedOut.empty() && (!barrier() || !m_allocation.release(movedOut)))
             return stop(false);
         top = run.first;
     }
-    return stop(true);
+    return stop(barrier()); // durable before the file is cut
 }
 
 // Frees what the verification just before found in use by nothing: the entries first (each a
@@ -283,7 +284,7 @@ bool BlockFile::placeCopy(std::uint32_t n, std::uint32_t &m, Block &copy)
         VMK_FreeBlock(m);
         return fail(error);
     }
-    return true;
+    return barrier();
 }
 
 // Sets the uint32 at offset of block to "to" when it is "from"; any other value is left, so a
@@ -321,11 +322,49 @@ bool BlockFile::relink(std::uint32_t block, std::size_t offset, std::uint32_t fr
 }
 
 // Moves the stored-file blocks of the current run, all at once.
-bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
+bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &runBlocks)
 {
+    // A chain that goes on below the moving blocks would need two references from outside them
+    // switched, the one before them (an entry's slot or a next link) and the back link of the
+    // block after them, and a stop between the two writes would leave the chain inconsistent.
+    // So the rest of such a chain moves with them: one write switches the whole chain. A copy
+    // may land above the allocated count but below the run (a later run moves it again); when
+    // the free blocks below the run cannot take the rest too, the run's blocks move alone, and
+    // the two writes are made one after the other.
+    std::unordered_map<std::uint32_t, Block> below; // chain blocks under the run
+    std::vector<std::uint32_t> blocks = runBlocks;
+    std::unordered_set<std::uint32_t> inSet(blocks.begin(), blocks.end());
+    const auto bytesOf = [&](std::uint32_t n) -> const std::uint8_t * {
+        if (const std::uint8_t *ahead = m_compactRun->block(n))
+            return ahead;
+        return below.at(n).data();
+    };
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::uint32_t next = GetU32(bytesOf(blocks[i]) + kNextOffset);
+        if (next == 0 || inSet.contains(next) || m_compactRun->block(next) || !inFile(next))
+            continue;
+        Block tail;
+        if (!VMK_GetBlock(next, tail)
+            || std::memcmp(tail.data(), kFileContinuationSignature, 4) != 0
+            || GetU32(tail.data() + kFileOwnerOrPrevious) != blocks[i])
+            continue; // not this chain's: its links are left as they are
+        below.emplace(next, tail);
+        blocks.push_back(next);
+        inSet.insert(next);
+    }
     std::vector<std::uint32_t> targets;
     if (!m_allocation.allocate(blocks.size(), targets))
         return false;
+    if (!below.empty() && std::any_of(targets.begin(), targets.end(), [&](std::uint32_t m) {
+            return m >= m_compactRun->first;
+        })) {
+        if (!m_allocation.release(targets))
+            return false;
+        below.clear();
+        blocks = runBlocks;
+        if (!m_allocation.allocate(blocks.size(), targets))
+            return false;
+    }
     std::unordered_map<std::uint32_t, std::uint32_t> moving;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         moving.emplace(blocks[i], targets[i]);
@@ -347,7 +386,7 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
     std::vector<std::uint8_t> copies(order.size() * kBlockBytes);
     for (std::size_t i = 0; i < order.size(); ++i) {
         std::uint8_t *copy = copies.data() + i * kBlockBytes;
-        std::memcpy(copy, m_compactRun->block(order[i].second), kBlockBytes);
+        std::memcpy(copy, bytesOf(order[i].second), kBlockBytes);
         PutU32(copy + kNextOffset, target(GetU32(copy + kNextOffset)));
         if (std::memcmp(copy, kFileContinuationSignature, 4) == 0)
             PutU32(copy + kFileOwnerOrPrevious, target(GetU32(copy + kFileOwnerOrPrevious)));
@@ -360,14 +399,15 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
             return giveBack();
         i += length;
     }
+    if (!barrier())
+        return giveBack();
 
-    // References from outside the moved blocks: the owning entry of a first block, the
-    // previous block of a continuation and the block after each one.
+    // References from outside the moved blocks: first the owning entry of a first block and
+    // the previous block of a continuation, which make the copies the chain.
     for (const std::uint32_t n : blocks) {
-        const std::uint8_t *bytes = m_compactRun->block(n);
+        const std::uint8_t *bytes = bytesOf(n);
         const std::uint32_t m = moving[n];
         const std::uint32_t back = GetU32(bytes + kFileOwnerOrPrevious);
-        const std::uint32_t next = GetU32(bytes + kNextOffset);
         if (std::memcmp(bytes, kFileSignature, 4) == 0) {
             const unsigned index = bytes[kFileEntryIndex];
             if (!inFile(back) || index >= kEntriesPerBlock)
@@ -394,10 +434,22 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &blocks)
             if (!relink(back, kNextOffset, n, m))
                 return false;
         }
-        if (next != 0 && !moving.contains(next) && !relink(next, kFileOwnerOrPrevious, n, m))
+    }
+    // Then the back link of the block after a chain's moved blocks, when the rest of the chain
+    // stays: until it is switched, it names the old copy, which is whole and links to it.
+    if (!barrier())
+        return false;
+    for (const std::uint32_t n : blocks) {
+        const std::uint32_t next = GetU32(bytesOf(n) + kNextOffset);
+        if (next != 0 && !moving.contains(next)
+            && !relink(next, kFileOwnerOrPrevious, n, moving[n]))
             return false;
     }
-    return true;
+    // The run's own blocks are freed by the caller with the rest of the run.
+    std::vector<std::uint32_t> tails;
+    for (const auto &[n, content] : below)
+        tails.push_back(n);
+    return tails.empty() || (barrier() && m_allocation.release(tails));
 }
 
 bool BlockFile::moveAllocationBlock(std::uint32_t n)
@@ -470,7 +522,7 @@ bool BlockFile::moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocat
         return false;
     Block copy = block;
     RelinkEntries(copy, n, m);
-    if (!writeBlocks(m, copy.data(), 1)) {
+    if (!writeBlocks(m, copy.data(), 1) || !barrier()) {
         const std::string error = m_lastError;
         VMK_FreeBlock(m);
         return fail(error);

@@ -28,6 +28,8 @@ public:
     std::uint32_t block = 0; // directory block of the head entry
     std::uint8_t index = 0; // entry index of the head entry
     bool isLayout = false;
+    // Built but not yet in the file's record list (BlockFile::beginRecord).
+    bool unlisted = false;
 
     std::uint32_t slot(int number) const { return fileSlots[static_cast<std::size_t>(number - 1)]; }
     std::uint32_t &slot(int number) { return fileSlots[static_cast<std::size_t>(number - 1)]; }

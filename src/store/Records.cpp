@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 
 namespace vmk {
 
@@ -173,6 +174,117 @@ bool BlockFile::loadRecordList()
     return true;
 }
 
+// A stop between a record's head entry and the link that makes it visible, or between unlinking
+// a record and freeing its entries, leaves a head entry the list does not reach (which verify
+// counts against the records). The open for writing finishes either: a head entry whose
+// previous record is the last one is linked after it (a whole record: an add, or a delete of
+// the last record cut off before its frees); one the list now passes over, from its previous
+// record straight to its next, is deleted. Anything else is left for verify and recovery.
+bool BlockFile::settleRecordList()
+{
+    std::unordered_set<std::uint64_t> listed;
+    const auto key = [](std::uint32_t block, unsigned index) {
+        return std::uint64_t{block} * kEntriesPerBlock + index;
+    };
+    for (const RecordList *list : {&m_photos, &m_layouts}) {
+        for (const auto &record : *list)
+            listed.insert(key(record->block, record->index));
+    }
+    std::vector<EntryRef> orphans;
+    std::uint64_t steps = 0;
+    for (std::uint32_t n = m_firstDirectoryBlock; n != 0 && ++steps <= m_blockCount;) {
+        const Block *directory = directoryBlock(n);
+        if (!directory)
+            return false;
+        for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
+            if (IsHeadStatus((*directory)[EntryOffset(i)]) && !listed.contains(key(n, i)))
+                orphans.push_back({n, i});
+        }
+        n = GetU32(directory->data() + kNextOffset);
+    }
+    for (const EntryRef &orphan : orphans) {
+        const Block *directory = directoryBlock(orphan.block);
+        if (!directory)
+            return false;
+        std::array<std::uint8_t, kEntryBytes> bytesOfEntry;
+        std::memcpy(bytesOfEntry.data(), directory->data() + EntryOffset(orphan.index),
+                    kEntryBytes);
+        const std::uint8_t *entry = bytesOfEntry.data();
+        const EntryRef previous{GetU32(entry + kEntryPreviousBlock), entry[kEntryPreviousIndex]};
+        const EntryRef next{GetU32(entry + kEntryNextBlock), entry[kEntryNextIndex]};
+        const bool listEmpty = m_photos.empty() && m_layouts.empty();
+        if (!listEmpty && previous == m_tail && next.block == 0) {
+            auto record = std::make_unique<DirectoryInfo>();
+            record->block = orphan.block;
+            record->index = static_cast<std::uint8_t>(orphan.index);
+            record->isLayout = entry[0] == kStatusLayout;
+            for (int slot = 1; slot <= kSlotCount; ++slot)
+                record->slot(slot) = GetU32(entry + SlotOffset(slot));
+            record->serial = GetU32(entry + kEntrySerial);
+            if (!VMK_LoadRecord(*record))
+                continue; // not whole: left alone
+            if (!barrier() || !linkAfterTail(orphan))
+                return false;
+            m_tail = orphan;
+            DirectoryInfo *raw = record.get();
+            (raw->isLayout ? m_layouts : m_photos).push_back(std::move(record));
+            indexRecord(raw);
+            continue;
+        }
+        // Where the list goes from the orphan's previous record.
+        EntryRef after = m_head;
+        if (previous.block != 0) {
+            if (!listed.contains(key(previous.block, previous.index))
+                || !entryLinkOk(previous.block, previous.index))
+                continue;
+            const Block *before = directoryBlock(previous.block);
+            if (!before)
+                return false;
+            const std::uint8_t *bytes = before->data() + EntryOffset(previous.index);
+            after = {GetU32(bytes + kEntryNextBlock), bytes[kEntryNextIndex]};
+        } else if (listEmpty) {
+            after = {};
+        }
+        if (after.block != next.block || (after.block != 0 && after.index != next.index))
+            continue;
+        if (next.block != 0) {
+            if (!listed.contains(key(next.block, next.index)))
+                continue;
+            const Block *following = directoryBlock(next.block);
+            if (!following)
+                return false;
+            Block copy = *following;
+            std::uint8_t *bytes = copy.data() + EntryOffset(next.index);
+            if (GetU32(bytes + kEntryPreviousBlock) == orphan.block
+                && bytes[kEntryPreviousIndex] == orphan.index) {
+                PutU32(bytes + kEntryPreviousBlock, previous.block);
+                bytes[kEntryPreviousIndex] = static_cast<std::uint8_t>(previous.index);
+                if (!writeBlocks(next.block, copy.data(), 1))
+                    return false;
+            }
+        }
+        // The rest of the delete: its entries, then the stored files that still name it.
+        std::vector<EntryRef> entries{orphan};
+        std::vector<EntryRef> continuations;
+        if (collectContinuations(orphan, continuations))
+            entries.insert(entries.end(), continuations.begin(), continuations.end());
+        std::vector<std::uint32_t> fileBlocks;
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            const std::uint32_t first = GetU32(entry + SlotOffset(slot));
+            std::vector<std::uint32_t> chain;
+            Block head;
+            if (first != 0 && VMK_GetFileBlock(first, head)
+                && GetU32(head.data() + kFileOwnerOrPrevious) == orphan.block
+                && head[kFileEntryIndex] == orphan.index && collectFileChain(first, chain))
+                fileBlocks.insert(fileBlocks.end(), chain.begin(), chain.end());
+        }
+        if (!barrier() || !freeEntries(entries) || !barrier() || !m_allocation.release(fileBlocks))
+            return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
 bool BlockFile::VMK_LoadRecord(DirectoryInfo &record)
 {
     if (record.index >= kEntriesPerBlock)
@@ -228,8 +340,12 @@ bool BlockFile::findFreeEntry(EntryRef &found)
             return false;
         for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
             const EntryRef candidate{block, i};
+            const auto building = [&](const auto &r) {
+                return r->block == block && r->index == i;
+            };
             if ((*directory)[EntryOffset(i)] == kStatusFree
-                && std::find(m_reserved.begin(), m_reserved.end(), candidate) == m_reserved.end()) {
+                && std::find(m_reserved.begin(), m_reserved.end(), candidate) == m_reserved.end()
+                && std::none_of(m_unlisted.begin(), m_unlisted.end(), building)) {
                 m_freeEntryBlock = block;
                 m_reserved.push_back(candidate);
                 found = candidate;
@@ -381,6 +497,18 @@ DirectoryInfo *BlockFile::VMK_FindRecord(std::string_view name, bool isLayout) c
 
 DirectoryInfo *BlockFile::VMK_AddRecord(std::string_view name, bool isLayout)
 {
+    DirectoryInfo *record = beginRecord(name, isLayout);
+    if (record && !publishRecord(*record)) {
+        const std::string error = m_lastError;
+        VMK_DeleteRecord(record);
+        m_lastError = error;
+        return nullptr;
+    }
+    return record;
+}
+
+DirectoryInfo *BlockFile::beginRecord(std::string_view name, bool isLayout)
+{
     if (!m_open) {
         fail("PutBlock called when file closed");
         return nullptr;
@@ -396,7 +524,10 @@ DirectoryInfo *BlockFile::VMK_AddRecord(std::string_view name, bool isLayout)
         fail("The name is too long for a record (at most " + std::to_string(longest) + " bytes).");
         return nullptr;
     }
-    if (VMK_FindRecord(name, isLayout)) {
+    const bool building = std::any_of(m_unlisted.begin(), m_unlisted.end(), [&](const auto &r) {
+        return r->isLayout == isLayout && r->name == name;
+    });
+    if (building || VMK_FindRecord(name, isLayout)) {
         fail("Duplicate File Name");
         return nullptr;
     }
@@ -407,61 +538,104 @@ DirectoryInfo *BlockFile::VMK_AddRecord(std::string_view name, bool isLayout)
     auto record = std::make_unique<DirectoryInfo>();
     record->name = std::string(name);
     record->isLayout = isLayout;
+    record->unlisted = true;
     record->attributes.push_back({std::string(kFileNameAttribute), StoredTextValue(name)});
-    const std::vector<std::uint8_t> blob = EncodeAttributeBlob(record->attributes);
-    if (!checkBlobSize(*record, blob.size()))
+    m_reserved.clear();
+    EntryRef head;
+    const bool found = findFreeEntry(head);
+    m_reserved.clear();
+    if (!found)
         return nullptr;
+    record->block = head.block;
+    record->index = static_cast<std::uint8_t>(head.index);
+    m_unlisted.push_back(std::move(record));
+    return m_unlisted.back().get();
+}
+
+bool BlockFile::publishRecord(DirectoryInfo &record)
+{
+    const auto held = std::find_if(m_unlisted.begin(), m_unlisted.end(),
+                                   [&](const auto &r) { return r.get() == &record; });
+    if (held == m_unlisted.end())
+        return fail(kInvalidEntry);
+    if (VMK_FindRecord(record.name, record.isLayout))
+        return fail("Duplicate File Name");
+    const std::vector<std::uint8_t> blob = EncodeAttributeBlob(record.attributes);
+    if (!checkBlobSize(record, blob.size()))
+        return false;
 
     // The serial is handed out first: a stop after this leaves a gap in the numbers only.
     if (!m_allocation.writeLastSerial(m_lastSerial + 1))
-        return nullptr;
-    record->serial = ++m_lastSerial;
+        return false;
+    record.serial = ++m_lastSerial;
 
-    // The entry is complete on disk before the list links to it, so a stop at any write leaves
-    // either no record or a whole one.
-    m_reserved.clear();
-    EntryRef head;
+    // The continuation entries and the stored files are on disk before the head entry names
+    // them, and the head entry is whole before the list links to it: a stop at any write leaves
+    // no record or a whole one (a head entry the list does not reach yet is linked by the next
+    // open for writing).
+    const EntryRef head{record.block, record.index};
+    m_reserved.assign(1, head);
     EntryRef continuation;
     const bool listEmpty = m_photos.empty() && m_layouts.empty();
-    if (!findFreeEntry(head) || !writeContinuations(*record, blob, continuation)) {
-        m_reserved.clear();
-        return nullptr;
-    }
+    const bool written = writeContinuations(record, blob, continuation);
+    m_reserved.clear();
+    if (!written)
+        return false;
     std::array<std::uint8_t, kEntryBytes> entry{};
-    entry[0] = isLayout ? kStatusLayout : kStatusPhoto;
+    entry[0] = record.isLayout ? kStatusLayout : kStatusPhoto;
     entry[kEntryContIndex] = static_cast<std::uint8_t>(continuation.index);
     PutU32(entry.data() + kEntryContBlock, continuation.block);
     if (!listEmpty) {
         PutU32(entry.data() + kEntryPreviousBlock, m_tail.block);
         entry[kEntryPreviousIndex] = static_cast<std::uint8_t>(m_tail.index);
     }
-    PutU32(entry.data() + kEntrySerial, record->serial);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        PutU32(entry.data() + SlotOffset(slot), record.slot(slot));
+    PutU32(entry.data() + kEntrySerial, record.serial);
     std::memcpy(entry.data() + kEntryBlobOffset, blob.data(),
                 std::min(blob.size(), kHeadBlobBytes));
-    bool linked = writeEntry(head, entry.data());
-    if (linked && !listEmpty) {
-        const Block *tailBlock = directoryBlock(m_tail.block);
-        linked = tailBlock != nullptr;
-        if (linked) {
-            Block copy = *tailBlock;
-            std::uint8_t *tail = copy.data() + EntryOffset(m_tail.index);
-            PutU32(tail + kEntryNextBlock, head.block);
-            tail[kEntryNextIndex] = static_cast<std::uint8_t>(head.index);
-            linked = writeBlocks(m_tail.block, copy.data(), 1);
-        }
+    if (!barrier() || !writeEntry(head, entry.data()))
+        return false;
+    if (!listEmpty && !(barrier() && linkAfterTail(head))) {
+        // The entry on disk holds the stored files now: dropping the record must not free
+        // them. The next open for writing links it.
+        record.fileSlots = {};
+        return false;
     }
-    m_reserved.clear();
-    if (!linked)
-        return nullptr;
+    std::unique_ptr<DirectoryInfo> owned = std::move(*held);
+    m_unlisted.erase(held);
+    owned->unlisted = false;
     if (listEmpty)
         m_head = head;
     m_tail = head;
-    record->block = head.block;
-    record->index = static_cast<std::uint8_t>(head.index);
-    DirectoryInfo *raw = record.get();
-    (isLayout ? m_layouts : m_photos).push_back(std::move(record));
+    DirectoryInfo *raw = owned.get();
+    (record.isLayout ? m_layouts : m_photos).push_back(std::move(owned));
     indexRecord(raw);
-    return raw;
+    return true;
+}
+
+bool BlockFile::dropUnlisted(DirectoryInfo *record)
+{
+    std::vector<std::uint32_t> fileBlocks;
+    for (const int slot : {4, 3, 2, 1, 5}) {
+        std::vector<std::uint32_t> chain;
+        if (record->slot(slot) != 0 && collectFileChain(record->slot(slot), chain))
+            fileBlocks.insert(fileBlocks.end(), chain.begin(), chain.end());
+    }
+    std::erase_if(m_unlisted, [record](const auto &held) { return held.get() == record; });
+    return m_allocation.release(fileBlocks);
+}
+
+bool BlockFile::linkAfterTail(EntryRef entry)
+{
+    const Block *tailBlock = directoryBlock(m_tail.block);
+    if (!tailBlock)
+        return false;
+    Block copy = *tailBlock;
+    std::uint8_t *tail = copy.data() + EntryOffset(m_tail.index);
+    PutU32(tail + kEntryNextBlock, entry.block);
+    tail[kEntryNextIndex] = static_cast<std::uint8_t>(entry.index);
+    return writeBlocks(m_tail.block, copy.data(), 1);
 }
 
 bool BlockFile::VMK_WriteRecord(DirectoryInfo &record)
@@ -473,6 +647,8 @@ bool BlockFile::VMK_WriteRecord(DirectoryInfo &record)
     const std::vector<std::uint8_t> blob = EncodeAttributeBlob(record.attributes);
     if (!checkBlobSize(record, blob.size()))
         return false;
+    if (record.unlisted)
+        return true; // written whole when it is published
     const EntryRef head{record.block, record.index};
     std::vector<EntryRef> oldChain;
     if (!entryLinkOk(head.block, head.index) || !collectContinuations(head, oldChain))
@@ -499,7 +675,7 @@ bool BlockFile::VMK_WriteRecord(DirectoryInfo &record)
     PutU32(entry + kEntryContBlock, first.block);
     std::memset(entry + kEntryBlobOffset, 0, kHeadBlobBytes);
     std::memcpy(entry + kEntryBlobOffset, blob.data(), std::min(blob.size(), kHeadBlobBytes));
-    if (!writeBlocks(head.block, copy.data(), 1))
+    if (!barrier() || !writeBlocks(head.block, copy.data(), 1) || !barrier())
         return false;
     return freeEntries(oldChain);
 }
@@ -510,6 +686,8 @@ bool BlockFile::VMK_DeleteRecord(DirectoryInfo *record)
         return fail("PutBlock called when file closed");
     if (m_readOnly)
         return fail("Write error\nThe database is open read-only.");
+    if (record->unlisted)
+        return dropUnlisted(record);
     const EntryRef self{record->block, record->index};
     if (!entryLinkOk(self.block, self.index))
         return fail(kDirectoryInvalid);
@@ -562,7 +740,8 @@ bool BlockFile::VMK_DeleteRecord(DirectoryInfo *record)
         m_tail = previous.block != 0 ? previous : EntryRef{m_firstDirectoryBlock, 0};
 
     // The head entry goes first, so the record is gone before its parts are.
-    const bool freed = freeEntries(entries) && m_allocation.release(fileBlocks);
+    const bool freed =
+        barrier() && freeEntries(entries) && barrier() && m_allocation.release(fileBlocks);
     unindexRecord(record);
     RecordList &list = record->isLayout ? m_layouts : m_photos;
     list.remove_if([record](const auto &held) { return held.get() == record; });
@@ -607,9 +786,11 @@ bool BlockFile::SetAttribute(std::string_view name, std::span<const std::uint8_t
         return false;
     }
     if (name == kFileNameAttribute) {
-        unindexRecord(&record);
+        if (!record.unlisted)
+            unindexRecord(&record);
         record.name = TextOfValue(record.findAttribute(kFileNameAttribute)->value);
-        indexRecord(&record);
+        if (!record.unlisted)
+            indexRecord(&record);
     }
     return true;
 }
@@ -632,9 +813,11 @@ bool BlockFile::RemoveAttribute(std::string_view name, DirectoryInfo &record, bo
         return false;
     }
     if (name == kFileNameAttribute) {
-        unindexRecord(&record);
+        if (!record.unlisted)
+            unindexRecord(&record);
         record.name.clear();
-        indexRecord(&record);
+        if (!record.unlisted)
+            indexRecord(&record);
     }
     return true;
 }

@@ -102,10 +102,13 @@ bool BlockFile::storeFile(int slot, std::span<const std::uint8_t> memory, Direct
         i += length;
     }
     // Only a complete chain is linked to the record; the old one is freed after the switch.
-    if (!patchU32(head, SlotOffset(slot), blocks.front()))
+    // A record not yet published takes the chain in memory; its entry is written whole later.
+    if (!record.unlisted && (!barrier() || !patchU32(head, SlotOffset(slot), blocks.front())))
         return giveBack();
     const std::uint32_t old = record.slot(slot);
     record.slot(slot) = blocks.front();
+    if (!record.unlisted && !barrier())
+        return false; // the new chain is the record's now: it stays
     std::vector<std::uint32_t> oldChain;
     if (old != 0 && collectFileChain(old, oldChain))
         m_allocation.release(oldChain);
@@ -266,11 +269,11 @@ bool BlockFile::VMK_DeleteFile(int slot, DirectoryInfo &record)
     if (m_readOnly)
         return fail("Write error\nThe database is open read-only.");
     // The entry lets go of the chain before its blocks are freed.
-    if (!patchU32({record.block, record.index}, SlotOffset(slot), 0))
+    if (!record.unlisted && !patchU32({record.block, record.index}, SlotOffset(slot), 0))
         return false;
     record.slot(slot) = 0;
     std::vector<std::uint32_t> chain;
-    if (!collectFileChain(old, chain))
+    if (!collectFileChain(old, chain) || !barrier())
         return false;
     return m_allocation.release(chain);
 }

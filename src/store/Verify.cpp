@@ -87,6 +87,8 @@ struct Scan
     // Continuation entries in the directory chain's blocks, and those a record's chain reached.
     std::vector<std::pair<std::uint32_t, unsigned>> continuations;
     std::unordered_set<std::uint64_t> reachedContinuations;
+    std::vector<std::uint32_t> markedUnused; // zero blocks with their bit set
+    std::vector<std::uint32_t> usedUnmarked; // stored-file or header blocks with their bit clear
 };
 
 // The file as seen by the chain checks: whole blocks from the disk (never from the store's
@@ -175,7 +177,7 @@ bool ScanBlocks(const BlockDevice &device, Progress &progress, Scan &scan, std::
 
 // 2. The allocation chain against the blocks in use; firstDirectory receives the head of the
 // directory chain that block 1 names.
-bool CheckAllocationChain(BlockSource &source, Progress &progress, const Scan &scan,
+bool CheckAllocationChain(BlockSource &source, Progress &progress, Scan &scan,
                           std::uint32_t &firstDirectory, std::string &error)
 {
     progress.report("Database Verification -> Checking allocation tables");
@@ -205,14 +207,26 @@ bool CheckAllocationChain(BlockSource &source, Progress &progress, const Scan &s
                 block[kBitmapOffset + i] ^ scan.used.byte(static_cast<std::size_t>(at / 8)));
             if (scan.blocks - at < 8)
                 differs &= static_cast<std::uint8_t>((1u << (scan.blocks - at)) - 1);
-            if (differs == 0)
-                continue;
-            const int j = 7 - std::countl_zero(differs); // the last differing block wins
-            const std::uint64_t b = at + static_cast<unsigned>(j);
-            mismatch = true;
-            mismatchText = FormatText(
-                "Mismatch between actual(%d) and allocated array(%d) for block %d\n",
-                int(scan.used.test(b)), int((block[kBitmapOffset + i] >> j) & 1u), int(b));
+            for (int j = 0; j < 8; ++j) {
+                if (((differs >> j) & 1u) == 0)
+                    continue;
+                const std::uint64_t b = at + static_cast<unsigned>(j);
+                // What a write cut off leaves is in use by nothing, not damage: a block marked
+                // but never written, or a stored-file block not (or no longer) marked, which
+                // only counts when a chain reaches it.
+                if (!scan.used.test(b)) {
+                    scan.markedUnused.push_back(static_cast<std::uint32_t>(b));
+                    continue;
+                }
+                if (scan.stored.test(b)) {
+                    scan.usedUnmarked.push_back(static_cast<std::uint32_t>(b));
+                    continue;
+                }
+                mismatch = true; // the last differing block wins
+                mismatchText =
+                    FormatText("Mismatch between actual(%d) and allocated array(%d) for block %d\n",
+                               1, 0, int(b));
+            }
         }
         // Blocks past the end of the file are never in use: a bit set there (left by a write
         // that was cut off) would make the next allocation grow the file from beyond it.
@@ -349,6 +363,8 @@ BlockFile::Leaks FindLeaks(const Scan &scan)
         if (scan.stored.test(n) && !scan.reached.test(n))
             leaks.blocks.push_back(static_cast<std::uint32_t>(n));
     }
+    leaks.blocks.insert(leaks.blocks.end(), scan.markedUnused.begin(), scan.markedUnused.end());
+    std::sort(leaks.blocks.begin(), leaks.blocks.end());
     for (const auto &[block, index] : scan.continuations) {
         if (!scan.reachedContinuations.contains(EntryKey(block, index)))
             leaks.entries.emplace_back(block, index);
@@ -443,6 +459,13 @@ bool BlockFile::verify(Progress &progress, const HeaderCheck &checkHeader)
     if (!CheckDirectoryCount(source, progress, scan, headEntries, records, error))
         return fail(error);
     MarkHeaderChain(source, scan);
+    // A block a chain reaches must be marked, or the next allocation would take it.
+    for (const std::uint32_t b : scan.usedUnmarked) {
+        if (scan.reached.test(b))
+            return fail(
+                FormatText("Mismatch between actual(%d) and allocated array(%d) for block %d\n", 1,
+                           0, int(b)));
+    }
     m_leaks = FindLeaks(scan);
     return true;
 }

@@ -5,6 +5,9 @@
 #include "acquire/PhotoFile.h"
 #include "renditions/Renditions.h"
 
+#include <map>
+#include <memory>
+
 namespace vmk {
 namespace {
 
@@ -220,6 +223,85 @@ TEST_F(PhotoImportTest, AFailedWriteLeavesNoHalfMadePhoto)
     ASSERT_TRUE(catalogue.open(catalogueFile)) << catalogue.lastError();
     EXPECT_EQ(PhotoNames(), (std::vector<std::string>{"a", "c"}));
     ExpectSound();
+}
+
+// An import stopped by a kill or a power cut after any write: the next open finds a sound
+// catalogue in which every photo is whole (as the full run stores it) or absent, and the photo
+// that was there before is unchanged.
+TEST_F(PhotoImportTest, AStoppedImportLeavesOnlyWholePhotos)
+{
+    ASSERT_TRUE(Import({Picture("old.jpg", "320x240")}).completed);
+    catalogue.close();
+    const std::vector<std::filesystem::path> pictures = {
+        Picture("p1.jpg", "320x240"), Picture("p2.png", "200x300"), Picture("p3.jpg", "300x200")};
+    const std::string base = (dir / "base.vmk").string();
+    std::filesystem::copy_file(catalogueFile, base);
+
+    // Each photo as its values and its stored files.
+    using Content = std::pair<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>,
+                              std::vector<std::vector<std::uint8_t>>>;
+    using Photos = std::map<std::string, Content>;
+    const auto readAll = [](BlockFile &f) {
+        Photos photos;
+        for (const auto &record : f.photos()) {
+            Content &content = photos["p:" + record->name];
+            for (const Attribute &a : record->attributes)
+                content.first.emplace_back(a.name, a.value);
+            for (int slot = 1; slot <= 5; ++slot) {
+                std::vector<std::uint8_t> memory;
+                EXPECT_TRUE(f.VMK_GetFile(slot, memory, *record)) << f.lastError();
+                content.second.push_back(memory);
+            }
+        }
+        return photos;
+    };
+    // Imports into a copy of the base with the fault point; returns the writes made.
+    const auto importWith = [&](std::shared_ptr<BlockDevice::FaultPoint> fault) {
+        std::filesystem::remove(catalogueFile);
+        std::filesystem::copy_file(base, catalogueFile);
+        ScriptedUserPrompt quiet; // a failed photo ends the run (the cautious answer)
+        BlockFile target(quiet);
+        target.setFaultPoint(fault);
+        Catalogue opened(target, settings, SettingsMirror::Off);
+        EXPECT_TRUE(opened.open(catalogueFile));
+        ImportRequest request;
+        request.files = pictures;
+        request.workers = 1;
+        ImportPhotoFiles(opened, request, progress, quiet, question);
+        opened.close();
+        return fault->writes;
+    };
+    // Opens for writing (which finishes what a stop cut off), verifies and reads every photo.
+    const auto settle = [&] {
+        ScriptedUserPrompt quiet;
+        BlockFile settled(quiet);
+        EXPECT_TRUE(settled.VMK_OpenDatabase(catalogueFile, false)) << settled.lastError();
+        SilentProgress check;
+        EXPECT_TRUE(settled.VMK_VerifyDatabase(check)) << settled.lastError();
+        return readAll(settled);
+    };
+    const std::uint64_t writes = importWith(std::make_shared<BlockDevice::FaultPoint>(
+        ~std::uint64_t{0}, BlockDevice::FaultPoint::Kind::Kill));
+    const Photos after = settle();
+    ASSERT_EQ(after.size(), 4u);
+    const std::uint64_t step = std::max<std::uint64_t>(1, writes / 24);
+    for (const auto kind :
+         {BlockDevice::FaultPoint::Kind::Kill, BlockDevice::FaultPoint::Kind::PowerCut}) {
+        for (std::uint64_t stop = 0; stop < writes; stop += step) {
+            SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of "
+                         + std::to_string(writes));
+            importWith(std::make_shared<BlockDevice::FaultPoint>(stop, kind));
+            const Photos now = settle();
+            EXPECT_TRUE(now.contains("p:old"));
+            for (const auto &[name, content] : now) {
+                const auto whole = after.find(name);
+                EXPECT_TRUE(whole != after.end() && whole->second == content)
+                    << name << " is not whole";
+            }
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 TEST_F(PhotoImportTest, DefaultsAreCopiedAndTheirDateWins)

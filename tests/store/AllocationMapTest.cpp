@@ -44,6 +44,7 @@ public:
     }
     bool inFile(std::uint64_t n) const override { return blocks.contains(n); }
     bool allocationAllowed() override { return true; }
+    bool barrier() override { return true; }
     bool fail(std::string text) override
     {
         error = std::move(text);

@@ -1,7 +1,9 @@
 #include "platform/BlockDevice.h"
 
 #include "TempDir.h"
+#include "TestFiles.h"
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,65 @@ TEST(BlockDeviceTest, CreateRefusesAnExistingFileAndReadersNeverWrite)
     reader.close();
     ASSERT_TRUE(reader.open(path, BlockDevice::Access::ReadWrite, error));
     EXPECT_FALSE(reader.readOnly());
+}
+
+// Blocks 0..2 synced with 1, 2, 3; then blocks 1, 3 and 4 written with 9 before the fault strikes
+// on the write of block 2 (the seventh write). What each fault leaves of the file, block by
+// block (0 = none).
+TEST(BlockDeviceTest, FaultPointLeavesWhatAKillOrAPowerCutWould)
+{
+    struct Case
+    {
+        BlockDevice::FaultPoint::Kind kind;
+        std::vector<int> blocks; // the first byte of each block left
+        std::size_t tornBytes; // how much of block 2 holds 9
+    };
+    using Kind = BlockDevice::FaultPoint::Kind;
+    const Case cases[] = {
+        {Kind::Kill, {1, 9, 9, 9, 9}, 0}, // the last write reaches the file, nothing after it
+        // Writes 3..5 were not synced: gone, the file back to three blocks; the write of block 2
+        // (write 6, so 6 % 7 + 1 = 7 sectors) is torn.
+        {Kind::PowerCut, {1, 2, 9, 0, 0}, 7 * 512},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind == Kind::Kill ? "kill" : "power cut");
+        test::TempDir dir;
+        const std::string path = (dir / "blocks.vmk").string();
+        BlockDevice device;
+        std::string error;
+        ASSERT_TRUE(device.create(path, error));
+        const auto fault = std::make_shared<BlockDevice::FaultPoint>(6, c.kind);
+        device.setFaultPoint(fault);
+        const auto put = [&](std::uint64_t block, std::uint8_t value) {
+            std::vector<std::uint8_t> data(kBlockSize, value);
+            return device.write(block, data.data(), 1, error);
+        };
+        ASSERT_TRUE(put(0, 1) && put(1, 2) && put(2, 3));
+        ASSERT_TRUE(device.sync(error));
+        ASSERT_TRUE(put(1, 9) && put(3, 9) && put(4, 9));
+        EXPECT_FALSE(put(2, 9));
+        EXPECT_TRUE(fault->struck());
+        EXPECT_FALSE(put(0, 9)); // nothing after the fault reaches the file
+        EXPECT_FALSE(device.sync(error));
+        device.close();
+
+        const std::vector<std::uint8_t> bytes = test::ReadFileBytes(path);
+        for (std::size_t n = 0; n < c.blocks.size(); ++n) {
+            SCOPED_TRACE("block " + std::to_string(n));
+            if (c.blocks[n] == 0) {
+                EXPECT_LE(bytes.size(), n * kBlockSize);
+                continue;
+            }
+            ASSERT_GE(bytes.size(), n * kBlockSize + 1);
+            const std::size_t expectedNines = n == 2 && c.tornBytes != 0 ? c.tornBytes : 0;
+            if (expectedNines != 0) {
+                EXPECT_EQ(bytes[n * kBlockSize + expectedNines - 1], 9);
+                EXPECT_EQ(bytes[n * kBlockSize + expectedNines], 3);
+            } else {
+                EXPECT_EQ(bytes[n * kBlockSize], c.blocks[n]);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -166,7 +166,9 @@ TEST_F(BlockFileTest, FullFirstBitmapAppendsAllocationBlock32608)
     std::memset(allocation.data() + 20, 0xFF, 4076);
     ASSERT_TRUE(m_file.VMK_PutBlock(1, allocation));
     std::uint32_t n = 0;
-    ASSERT_TRUE(m_file.VMK_AllocateBlock(n));
+    Block data{};
+    store::PutSignature(data, store::kFileSignature);
+    ASSERT_TRUE(m_file.InsertBlock(n, data)); // written, so its bit is not one past the end
     EXPECT_EQ(n, 32609u);
     reopen();
     ASSERT_TRUE(m_file.VMK_GetAllocationBlock(1, allocation));

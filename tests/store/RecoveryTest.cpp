@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,63 @@ TEST_F(RecoveryTest, ZeroedAllocationBlocksStillRecoverEveryPhotoByteForByte)
     EXPECT_EQ(ReadRecords(m_out), source);
     ExpectSoundOutput();
     EXPECT_TRUE(m_prompt.shown().empty());
+}
+
+// Every move of a compaction writes the copy before the one reference to it switches: wherever
+// a kill or a power cut stops it, every photo is whole in the file and recovery keeps it (also
+// for chains an earlier compaction moved).
+TEST_F(RecoveryTest, ACompactionStoppedAnywhereLosesNoPhotoToRecovery)
+{
+    Build(12);
+    {
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(m_in, false));
+        // A compaction first, so the second one moves chains the first has moved.
+        for (const char *name : {"P1", "P4", "P7"})
+            ASSERT_TRUE(file.VMK_DeleteRecord(file.VMK_FindRecord(name, false)));
+        SilentProgress progress;
+        bool reopen = false;
+        ASSERT_TRUE(file.VMK_CompactDatabase(progress, reopen));
+        ASSERT_TRUE(file.VMK_OpenDatabase(m_in, false));
+        for (const char *name : {"P0", "P5"})
+            ASSERT_TRUE(file.VMK_DeleteRecord(file.VMK_FindRecord(name, false)));
+    }
+    const auto source = ReadRecords(m_in);
+    const std::string work = (m_dir / "work.vmk").string();
+    const auto compact = [&](std::shared_ptr<BlockDevice::FaultPoint> fault) {
+        std::filesystem::remove(work);
+        std::filesystem::copy_file(m_in, work);
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        file.setFaultPoint(std::move(fault));
+        ASSERT_TRUE(file.VMK_OpenDatabase(work, false));
+        SilentProgress progress;
+        bool reopen = false;
+        file.VMK_CompactDatabase(progress, reopen);
+    };
+    const auto counter = std::make_shared<BlockDevice::FaultPoint>(
+        ~std::uint64_t{0}, BlockDevice::FaultPoint::Kind::Kill);
+    compact(counter);
+    ASSERT_GT(counter->writes, 10u);
+    for (const auto kind :
+         {BlockDevice::FaultPoint::Kind::Kill, BlockDevice::FaultPoint::Kind::PowerCut}) {
+        for (std::uint64_t stop = 0; stop < counter->writes; stop += 2) {
+            SCOPED_TRACE("stopped after write " + std::to_string(stop));
+            compact(std::make_shared<BlockDevice::FaultPoint>(stop, kind));
+            std::filesystem::remove(m_out);
+            ListedLines lines;
+            RecoveryCounts counts;
+            SilentProgress progress;
+            EXPECT_EQ(
+                VMK_RecoverDatabase(work, m_out, lines, m_prompt, m_settings, progress, &counts),
+                RecoveryResult::Completed);
+            EXPECT_TRUE(lines.errors.empty()) << lines.errors.front();
+            EXPECT_EQ(ReadRecords(m_out), source);
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 TEST_F(RecoveryTest, StatusLinesOfACleanCatalogue)

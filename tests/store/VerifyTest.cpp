@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace vmk {
 namespace {
 
@@ -118,12 +120,6 @@ const DamageCase kDamages[] = {
          test::SetAllocationBit(path, f.photo.slot(1), false);
          return Text("Mismatch between actual(1) and allocated array(0) for block %d\n",
                      f.photo.slot(1));
-     }},
-    {"AllocationBitSetForFreeBlock",
-     [](const fs::path &path, const Facts &f) {
-         test::SetAllocationBit(path, f.freeBlock, true);
-         return Text("Mismatch between actual(0) and allocated array(1) for block %d\n",
-                     f.freeBlock);
      }},
     {"ForeignSignatureInFreeBlock",
      [](const fs::path &path, const Facts &f) {
@@ -403,6 +399,44 @@ TEST_F(VerifyTest, AReaderVerifiesOnlyAFileThatHoldsStill)
     EXPECT_FALSE(after.readOnly());
 }
 
+// A killed put leaves the bits of blocks it never wrote set past the end of the file: verify
+// names it, and the next open for writing clears them, so the file grows by what it stores and
+// not from beyond them.
+TEST_F(VerifyTest, BitsPastTheEndAreClearedByTheNextOpenForWriting)
+{
+    std::uint64_t blocks = 0;
+    {
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(m_clean.string(), false));
+        blocks = file.blockCount();
+    }
+    for (std::uint32_t n = 0; n < 200; ++n)
+        test::SetAllocationBit(m_clean, static_cast<std::uint32_t>(blocks) + n, true);
+    {
+        ScriptedUserPrompt prompt;
+        BlockFile reader(prompt);
+        ::chmod(m_clean.c_str(), 0444); // read-only: nothing is changed
+        ASSERT_TRUE(reader.VMK_OpenDatabase(m_clean.string(), false));
+        ::chmod(m_clean.c_str(), 0644);
+        test::RecordingProgress progress;
+        EXPECT_FALSE(reader.VMK_VerifyDatabase(progress));
+        EXPECT_EQ(reader.lastError(),
+                  Text("Mismatch between actual(%d) and allocated array(%d) for block %d\n", 0, 1,
+                       std::uint32_t(blocks)));
+    }
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(m_clean.string(), false));
+    test::RecordingProgress progress;
+    EXPECT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
+    DirectoryInfo *added = file.VMK_AddRecord("after", false);
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(file.VMK_PutFile(1, test::StoredForm(test::RandomBytes(9000, 3)), *added, 1));
+    EXPECT_LE(file.blockCount(), blocks + 3); // at most the three blocks of the stored file
+    EXPECT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
+}
+
 struct LeakCase
 {
     const char *name;
@@ -411,6 +445,21 @@ struct LeakCase
 };
 
 const LeakCase kLeaks[] = {
+    {"AllocationBitSetForFreeBlock",
+     [](const fs::path &path, const Facts &f) {
+         // Marked and never written: an allocation cut off before its block was.
+         test::SetAllocationBit(path, f.freeBlock, true);
+         return std::string("1 block in use by nothing\n");
+     }},
+    {"StoredFileBlockNotMarked",
+     [](const fs::path &path, const Facts &f) {
+         // A freed block whose bit went before its content was zeroed, or a new one written
+         // before its bit: no chain reaches it, so nothing is harmed.
+         Block block{};
+         PutSignature(block, kFileContinuationSignature);
+         test::PutRawBlock(path, f.freeBlock, block);
+         return std::string("1 block in use by nothing\n");
+     }},
     {"StoredFileBlockNoEntryNames",
      [](const fs::path &path, const Facts &f) {
          // A first block whose entry was never written: a put cut off before it.

@@ -40,6 +40,8 @@ void EnterTestSandbox()
     // A private temporary folder: tests that look for the files a command
     // leaves there must not see those of tests running beside them.
     SetFolder("TMPDIR", g_home / "tmp");
+    // Test files need no trip to the disk: the order of writes is tested with fault points.
+    ::setenv("VMK_NO_FSYNC", "1", 1);
     std::atexit(RemoveSandbox);
 }
 
