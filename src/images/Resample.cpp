@@ -7,6 +7,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vmk {
 namespace {
 
@@ -79,14 +83,63 @@ AxisWeights ComputeWeights(int sourceSize, int targetSize, ResampleFilter filter
     return axis;
 }
 
+// Rounds a sum to the nearest byte, clamped; written as min and max so that loops of it become
+// vector code.
 std::uint8_t ToByte(float value)
 {
-    if (value <= 0.0f)
-        return 0;
-    if (value >= 255.0f)
-        return 255;
-    return static_cast<std::uint8_t>(value + 0.5f);
+    return static_cast<std::uint8_t>(std::min(std::max(value, 0.0f), 255.0f) + 0.5f);
 }
+
+// One row along its length, one channel at a time.
+void ResampleRow(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
+                 const AxisWeights &axis)
+{
+    for (int x = 0; x < targetWidth; ++x) {
+        const float *w = &axis.weights[static_cast<std::size_t>(x) * axis.taps];
+        const std::uint8_t *p = in + static_cast<std::size_t>(axis.first[x]) * 3;
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+        for (int k = 0; k < axis.taps; ++k, p += 3) {
+            r += w[k] * p[0];
+            g += w[k] * p[1];
+            b += w[k] * p[2];
+        }
+        out[x * 3] = ToByte(r);
+        out[x * 3 + 1] = ToByte(g);
+        out[x * 3 + 2] = ToByte(b);
+    }
+}
+
+#if defined(__SSE2__)
+// The same row with a pixel's three channels in the lanes of one vector. Each lane does the
+// products and sums of ResampleRow in the same order, so the bytes are the same. A pixel is
+// loaded as four bytes: the row must be followed by at least one more byte.
+void ResampleRowVector(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
+                       const AxisWeights &axis)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 low = _mm_setzero_ps();
+    const __m128 high = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (int x = 0; x < targetWidth; ++x) {
+        const float *w = &axis.weights[static_cast<std::size_t>(x) * axis.taps];
+        const std::uint8_t *p = in + static_cast<std::size_t>(axis.first[x]) * 3;
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < axis.taps; ++k, p += 3) {
+            std::int32_t pixel;
+            std::memcpy(&pixel, p, 4);
+            const __m128i bytes = _mm_cvtsi32_si128(pixel);
+            const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_cvtepi32_ps(lanes)));
+        }
+        const __m128 rounded = _mm_add_ps(_mm_min_ps(_mm_max_ps(sum, low), high), half);
+        const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(rounded), zero);
+        const std::int32_t rgb = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
+        std::memcpy(out + static_cast<std::size_t>(x) * 3, &rgb, 3);
+    }
+}
+#endif
 
 // Along rows: rows x sourceWidth into rows x targetWidth.
 void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::uint8_t *target,
@@ -97,39 +150,58 @@ void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::ui
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t *in = source + sourceStride * y;
         std::uint8_t *out = target + targetStride * y;
-        for (int x = 0; x < targetWidth; ++x) {
-            const float *w = &axis.weights[static_cast<std::size_t>(x) * axis.taps];
-            const std::uint8_t *p = in + static_cast<std::size_t>(axis.first[x]) * 3;
-            float r = 0.0f;
-            float g = 0.0f;
-            float b = 0.0f;
-            for (int k = 0; k < axis.taps; ++k, p += 3) {
-                r += w[k] * p[0];
-                g += w[k] * p[1];
-                b += w[k] * p[2];
-            }
-            out[x * 3] = ToByte(r);
-            out[x * 3 + 1] = ToByte(g);
-            out[x * 3 + 2] = ToByte(b);
+#if defined(__SSE2__)
+        // Every row but the last is followed by another.
+        if (y + 1 < rows) {
+            ResampleRowVector(in, out, targetWidth, axis);
+            continue;
         }
+#endif
+        ResampleRow(in, out, targetWidth, axis);
     }
 }
 
 // Along columns: whole rows are weighted and summed, which the compiler turns into vector code.
+// Up to four rows are added per pass over the sums, each in turn, as one at a time would.
 void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target, int targetHeight,
                      const AxisWeights &axis, std::vector<float> &sum)
 {
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     sum.resize(stride);
+    std::vector<float> weights;
+    std::vector<const std::uint8_t *> rows;
     for (int y = 0; y < targetHeight; ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
+        // The rows of non-zero weight.
+        weights.clear();
+        rows.clear();
         const float *w = &axis.weights[static_cast<std::size_t>(y) * axis.taps];
-        float *s = sum.data();
         for (int k = 0; k < axis.taps; ++k) {
-            if (w[k] == 0.0f)
-                continue;
-            const float weight = w[k];
-            const std::uint8_t *in = source + stride * static_cast<std::size_t>(axis.first[y] + k);
+            if (w[k] != 0.0f) {
+                weights.push_back(w[k]);
+                rows.push_back(source + stride * static_cast<std::size_t>(axis.first[y] + k));
+            }
+        }
+        float *s = sum.data();
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        std::size_t k = 0;
+        for (; k + 4 <= rows.size(); k += 4) {
+            const float w0 = weights[k];
+            const float w1 = weights[k + 1];
+            const float w2 = weights[k + 2];
+            const float w3 = weights[k + 3];
+            const std::uint8_t *in0 = rows[k];
+            const std::uint8_t *in1 = rows[k + 1];
+            const std::uint8_t *in2 = rows[k + 2];
+            const std::uint8_t *in3 = rows[k + 3];
+            for (std::size_t i = 0; i < stride; ++i) {
+                s[i] = (((s[i] + w0 * static_cast<float>(in0[i])) + w1 * static_cast<float>(in1[i]))
+                        + w2 * static_cast<float>(in2[i]))
+                    + w3 * static_cast<float>(in3[i]);
+            }
+        }
+        for (; k < rows.size(); ++k) {
+            const float weight = weights[k];
+            const std::uint8_t *in = rows[k];
             for (std::size_t i = 0; i < stride; ++i)
                 s[i] += weight * static_cast<float>(in[i]);
         }
