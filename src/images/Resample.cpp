@@ -141,6 +141,28 @@ void ResampleRowVector(const std::uint8_t *in, std::uint8_t *out, int targetWidt
 }
 #endif
 
+// ToByte over a run of sums, sixteen at a time where SSE2 is there.
+void ToBytes(const float *sums, std::uint8_t *out, std::size_t count)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 low = _mm_setzero_ps();
+    const __m128 high = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const auto round = [&](std::size_t at) {
+        const __m128 value = _mm_loadu_ps(sums + at);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(value, low), high), half));
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i first = _mm_packs_epi32(round(i), round(i + 4));
+        const __m128i second = _mm_packs_epi32(round(i + 8), round(i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = ToByte(sums[i]);
+}
+
 // Along rows: rows x sourceWidth into rows x targetWidth.
 void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::uint8_t *target,
                   int targetWidth, const AxisWeights &axis)
@@ -205,9 +227,7 @@ void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target
             for (std::size_t i = 0; i < stride; ++i)
                 s[i] += weight * static_cast<float>(in[i]);
         }
-        std::uint8_t *out = target + stride * y;
-        for (std::size_t i = 0; i < stride; ++i)
-            out[i] = ToByte(s[i]);
+        ToBytes(s, target + stride * y, stride);
     }
 }
 
