@@ -119,24 +119,61 @@ void ResampleRowVector(const std::uint8_t *in, std::uint8_t *out, int targetWidt
                        const AxisWeights &axis)
 {
     const __m128i zero = _mm_setzero_si128();
+    const auto load = [&](const std::uint8_t *p) {
+        std::int32_t pixel;
+        std::memcpy(&pixel, p, 4);
+        const __m128i bytes = _mm_cvtsi32_si128(pixel);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+    };
     const __m128 low = _mm_setzero_ps();
     const __m128 high = _mm_set1_ps(255.0f);
     const __m128 half = _mm_set1_ps(0.5f);
-    for (int x = 0; x < targetWidth; ++x) {
-        const float *w = &axis.weights[static_cast<std::size_t>(x) * axis.taps];
-        const std::uint8_t *p = in + static_cast<std::size_t>(axis.first[x]) * 3;
-        __m128 sum = _mm_setzero_ps();
-        for (int k = 0; k < axis.taps; ++k, p += 3) {
-            std::int32_t pixel;
-            std::memcpy(&pixel, p, 4);
-            const __m128i bytes = _mm_cvtsi32_si128(pixel);
-            const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_cvtepi32_ps(lanes)));
-        }
+    const auto store = [&](__m128 sum, int x) {
         const __m128 rounded = _mm_add_ps(_mm_min_ps(_mm_max_ps(sum, low), high), half);
         const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(rounded), zero);
         const std::int32_t rgb = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
         std::memcpy(out + static_cast<std::size_t>(x) * 3, &rgb, 3);
+    };
+    const auto weights = [&](int x) {
+        return &axis.weights[static_cast<std::size_t>(x) * axis.taps];
+    };
+    const auto pixels = [&](int x) {
+        return in + static_cast<std::size_t>(axis.first[x]) * 3;
+    };
+    int x = 0;
+    // Four pixels side by side: their sums do not wait for each other.
+    for (; x + 4 <= targetWidth; x += 4) {
+        const float *w0 = weights(x);
+        const float *w1 = weights(x + 1);
+        const float *w2 = weights(x + 2);
+        const float *w3 = weights(x + 3);
+        const std::uint8_t *p0 = pixels(x);
+        const std::uint8_t *p1 = pixels(x + 1);
+        const std::uint8_t *p2 = pixels(x + 2);
+        const std::uint8_t *p3 = pixels(x + 3);
+        __m128 sum0 = _mm_setzero_ps();
+        __m128 sum1 = _mm_setzero_ps();
+        __m128 sum2 = _mm_setzero_ps();
+        __m128 sum3 = _mm_setzero_ps();
+        for (int k = 0; k < axis.taps; ++k) {
+            const std::size_t at = static_cast<std::size_t>(k) * 3;
+            sum0 = _mm_add_ps(sum0, _mm_mul_ps(_mm_set1_ps(w0[k]), load(p0 + at)));
+            sum1 = _mm_add_ps(sum1, _mm_mul_ps(_mm_set1_ps(w1[k]), load(p1 + at)));
+            sum2 = _mm_add_ps(sum2, _mm_mul_ps(_mm_set1_ps(w2[k]), load(p2 + at)));
+            sum3 = _mm_add_ps(sum3, _mm_mul_ps(_mm_set1_ps(w3[k]), load(p3 + at)));
+        }
+        store(sum0, x);
+        store(sum1, x + 1);
+        store(sum2, x + 2);
+        store(sum3, x + 3);
+    }
+    for (; x < targetWidth; ++x) {
+        const float *w = weights(x);
+        const std::uint8_t *p = pixels(x);
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < axis.taps; ++k, p += 3)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), load(p)));
+        store(sum, x);
     }
 }
 #endif
