@@ -90,6 +90,7 @@ std::uint8_t ToByte(float value)
     return static_cast<std::uint8_t>(std::min(std::max(value, 0.0f), 255.0f) + 0.5f);
 }
 
+#if !defined(__SSE2__)
 // One row along its length, one channel at a time.
 void ResampleRow(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
                  const AxisWeights &axis)
@@ -110,72 +111,107 @@ void ResampleRow(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
         out[x * 3 + 2] = ToByte(b);
     }
 }
+#endif
 
 #if defined(__SSE2__)
-// The same row with a pixel's three channels in the lanes of one vector. Each lane does the
-// products and sums of ResampleRow in the same order, so the bytes are the same. A pixel is
-// loaded as four bytes: the row must be followed by at least one more byte.
-void ResampleRowVector(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
-                       const AxisWeights &axis)
+// The same rows with a pixel's three channels in the lanes of one vector. Each lane does the
+// products and sums of ResampleRow in the same order, so the bytes are the same. Each row is
+// turned into floats once, four to a pixel, and each weight is kept four times over, so that a
+// tap is two loads, a product and a sum.
+class RowVectors
 {
-    const __m128i zero = _mm_setzero_si128();
-    const auto load = [&](const std::uint8_t *p) {
-        std::int32_t pixel;
-        std::memcpy(&pixel, p, 4);
-        const __m128i bytes = _mm_cvtsi32_si128(pixel);
-        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
-    };
-    const __m128 low = _mm_setzero_ps();
-    const __m128 high = _mm_set1_ps(255.0f);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const auto store = [&](__m128 sum, int x) {
-        const __m128 rounded = _mm_add_ps(_mm_min_ps(_mm_max_ps(sum, low), high), half);
-        const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(rounded), zero);
-        const std::int32_t rgb = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
-        std::memcpy(out + static_cast<std::size_t>(x) * 3, &rgb, 3);
-    };
-    const auto weights = [&](int x) {
-        return &axis.weights[static_cast<std::size_t>(x) * axis.taps];
-    };
-    const auto pixels = [&](int x) {
-        return in + static_cast<std::size_t>(axis.first[x]) * 3;
-    };
-    int x = 0;
-    // Four pixels side by side: their sums do not wait for each other.
-    for (; x + 4 <= targetWidth; x += 4) {
-        const float *w0 = weights(x);
-        const float *w1 = weights(x + 1);
-        const float *w2 = weights(x + 2);
-        const float *w3 = weights(x + 3);
-        const std::uint8_t *p0 = pixels(x);
-        const std::uint8_t *p1 = pixels(x + 1);
-        const std::uint8_t *p2 = pixels(x + 2);
-        const std::uint8_t *p3 = pixels(x + 3);
-        __m128 sum0 = _mm_setzero_ps();
-        __m128 sum1 = _mm_setzero_ps();
-        __m128 sum2 = _mm_setzero_ps();
-        __m128 sum3 = _mm_setzero_ps();
-        for (int k = 0; k < axis.taps; ++k) {
-            const std::size_t at = static_cast<std::size_t>(k) * 3;
-            sum0 = _mm_add_ps(sum0, _mm_mul_ps(_mm_set1_ps(w0[k]), load(p0 + at)));
-            sum1 = _mm_add_ps(sum1, _mm_mul_ps(_mm_set1_ps(w1[k]), load(p1 + at)));
-            sum2 = _mm_add_ps(sum2, _mm_mul_ps(_mm_set1_ps(w2[k]), load(p2 + at)));
-            sum3 = _mm_add_ps(sum3, _mm_mul_ps(_mm_set1_ps(w3[k]), load(p3 + at)));
+public:
+    RowVectors(int sourceWidth, const AxisWeights &axis)
+        : m_axis(axis)
+        , m_pixels(static_cast<std::size_t>(sourceWidth) * 4)
+        , m_weights(axis.weights.size() * 4)
+    {
+        for (std::size_t i = 0; i < axis.weights.size(); ++i)
+            _mm_storeu_ps(&m_weights[i * 4], _mm_set1_ps(axis.weights[i]));
+    }
+
+    void resample(const std::uint8_t *in, std::uint8_t *out, int targetWidth)
+    {
+        load(in);
+        int x = 0;
+        // Four pixels side by side: their sums do not wait for each other.
+        for (; x + 4 <= targetWidth; x += 4) {
+            const int taps = m_axis.taps;
+            const float *w = &m_weights[static_cast<std::size_t>(x) * taps * 4];
+            const float *p0 = pixel(x);
+            const float *p1 = pixel(x + 1);
+            const float *p2 = pixel(x + 2);
+            const float *p3 = pixel(x + 3);
+            const std::size_t next = static_cast<std::size_t>(taps) * 4;
+            __m128 sum0 = _mm_setzero_ps();
+            __m128 sum1 = _mm_setzero_ps();
+            __m128 sum2 = _mm_setzero_ps();
+            __m128 sum3 = _mm_setzero_ps();
+            for (int k = 0; k < taps; ++k, w += 4) {
+                const std::size_t at = static_cast<std::size_t>(k) * 4;
+                sum0 = _mm_add_ps(sum0, _mm_mul_ps(_mm_loadu_ps(w), _mm_loadu_ps(p0 + at)));
+                sum1 = _mm_add_ps(sum1, _mm_mul_ps(_mm_loadu_ps(w + next), _mm_loadu_ps(p1 + at)));
+                sum2 =
+                    _mm_add_ps(sum2, _mm_mul_ps(_mm_loadu_ps(w + 2 * next), _mm_loadu_ps(p2 + at)));
+                sum3 =
+                    _mm_add_ps(sum3, _mm_mul_ps(_mm_loadu_ps(w + 3 * next), _mm_loadu_ps(p3 + at)));
+            }
+            store(sum0, out, x);
+            store(sum1, out, x + 1);
+            store(sum2, out, x + 2);
+            store(sum3, out, x + 3);
         }
-        store(sum0, x);
-        store(sum1, x + 1);
-        store(sum2, x + 2);
-        store(sum3, x + 3);
+        for (; x < targetWidth; ++x)
+            store(sum(x), out, x);
     }
-    for (; x < targetWidth; ++x) {
-        const float *w = weights(x);
-        const std::uint8_t *p = pixels(x);
-        __m128 sum = _mm_setzero_ps();
-        for (int k = 0; k < axis.taps; ++k, p += 3)
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), load(p)));
-        store(sum, x);
+
+private:
+    void load(const std::uint8_t *in)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const std::size_t count = m_pixels.size() / 4;
+        // Four bytes at a time but for the last pixel, which has no byte after it.
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            std::int32_t pixel;
+            std::memcpy(&pixel, in + i * 3, 4);
+            const __m128i bytes = _mm_cvtsi32_si128(pixel);
+            const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+            _mm_storeu_ps(&m_pixels[i * 4], _mm_cvtepi32_ps(lanes));
+        }
+        const std::uint8_t *last = in + (count - 1) * 3;
+        _mm_storeu_ps(&m_pixels[(count - 1) * 4], _mm_setr_ps(last[0], last[1], last[2], 0.0f));
     }
-}
+
+    const float *pixel(int x) const
+    {
+        return &m_pixels[static_cast<std::size_t>(m_axis.first[x]) * 4];
+    }
+
+    __m128 sum(int x) const
+    {
+        const int taps = m_axis.taps;
+        const float *w = &m_weights[static_cast<std::size_t>(x) * taps * 4];
+        const float *p = pixel(x);
+        __m128 total = _mm_setzero_ps();
+        for (int k = 0; k < taps; ++k, w += 4, p += 4)
+            total = _mm_add_ps(total, _mm_mul_ps(_mm_loadu_ps(w), _mm_loadu_ps(p)));
+        return total;
+    }
+
+    static void store(__m128 sum, std::uint8_t *out, int x)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
+        const std::int32_t rgb =
+            _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, zero), zero));
+        std::memcpy(out + static_cast<std::size_t>(x) * 3, &rgb, 3);
+    }
+
+    const AxisWeights &m_axis;
+    std::vector<float> m_pixels;
+    std::vector<float> m_weights;
+};
 #endif
 
 // ToByte over a run of sums, sixteen at a time where SSE2 is there.
@@ -206,17 +242,17 @@ void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::ui
 {
     const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * 3;
     const std::size_t targetStride = static_cast<std::size_t>(targetWidth) * 3;
+#if defined(__SSE2__)
+    RowVectors vectors(sourceWidth, axis);
+#endif
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t *in = source + sourceStride * y;
         std::uint8_t *out = target + targetStride * y;
 #if defined(__SSE2__)
-        // Every row but the last is followed by another.
-        if (y + 1 < rows) {
-            ResampleRowVector(in, out, targetWidth, axis);
-            continue;
-        }
-#endif
+        vectors.resample(in, out, targetWidth);
+#else
         ResampleRow(in, out, targetWidth, axis);
+#endif
     }
 }
 
