@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Imports COUNT 12-megapixel JPEGs into a new catalogue with vmktool (the default storage policy:
 # originals byte for byte, 800 x 600 full-screen copies, thumbnails) and, in the same run on the
-# same files, makes their 160 x 120 thumbnails with vipsthumbnail as one process. Prints the
-# wall-clock time and peak memory of both (from /usr/bin/time -v).
+# same files, makes their 160 x 120 thumbnails with vipsthumbnail as one process and as two
+# processes over the two halves of the files, and decodes each at 1/4 scale with djpeg alone
+# (the floor: Huffman decoding at the reduced scale). Prints the wall-clock time, processor time
+# and peak memory of each (from /usr/bin/time -v) and, per round, vmktool's wall time over the
+# two vipsthumbnail processes' and its processor time over djpeg's.
 #
-#   bench/acquire/run-import-bench.sh [BUILD_DIR] [COUNT]      (default build/release, 200)
+#   bench/acquire/run-import-bench.sh [BUILD_DIR] [COUNT] [ROUNDS]   (build/release, 200, 3)
 #
 # The pictures are made once with ImageMagick into a cache folder outside the repository
 # (VMK_BENCH_CACHE, default ~/.cache/vellumark-bench) and reused by later runs.
@@ -12,10 +15,13 @@ set -euo pipefail
 
 build="${1:-build/release}"
 count="${2:-200}"
-cache="${VMK_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vellumark-bench}/jpeg12mp-$count"
+rounds="${3:-3}"
+cache="${VMK_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vellumark-bench}/jpeg12mp-420-$count"
 vmktool="$build/bin/vmktool"
 [ -x "$vmktool" ] || { echo "no $vmktool: build the release preset first" >&2; exit 1; }
-command -v vipsthumbnail >/dev/null || { echo "vipsthumbnail is missing (scripts/setup)" >&2; exit 1; }
+for peer in vipsthumbnail djpeg; do
+    command -v "$peer" >/dev/null || { echo "$peer is missing (scripts/setup)" >&2; exit 1; }
+done
 
 mkdir -p "$cache"
 if [ "$(find "$cache" -name 'photo-*.jpg' | wc -l)" -ne "$count" ]; then
@@ -24,11 +30,11 @@ if [ "$(find "$cache" -name 'photo-*.jpg' | wc -l)" -ne "$count" ]; then
     # A photo-like base: soft shapes with grain, so each JPEG carries a camera's amount of detail.
     /usr/bin/convert -seed 7 -size 1000x750 plasma:fractal -blur 0x2 -resize '4000x3000!' \
         -attenuate 0.4 +noise Gaussian "$base"
-    for i in $(seq -w 1 "$count"); do
-        n=$((10#$i))
-        /usr/bin/convert "$base" -roll "+$((n * 53))+$((n * 29))" -quality 90 \
-            "$cache/photo-$i.jpg"
-    done
+    # Baseline with the chroma halved both ways (4:2:0), as cameras write; one per processor.
+    seq -w 1 "$count" | xargs -P "$(nproc)" -I{} bash -c 'n=$((10#{}))
+        /usr/bin/convert "$0" -roll "+$((n * 53))+$((n * 29))" -sampling-factor 2x2 \
+            -quality 90 "JPG:$1/photo-{}.jpg.part" && mv "$1/photo-{}.jpg.part" "$1/photo-{}.jpg"' \
+        "$base" "$cache"
     rm -f "$base"
 fi
 
@@ -36,7 +42,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cat "$cache"/photo-*.jpg >/dev/null # both runs read from the page cache
 
-measure() { # label, command...
+measure() { # label, command...; leaves the wall and processor seconds in $wall_s and $cpu_s
     local label="$1"
     shift
     /usr/bin/time -v "$@" >"$work/out" 2>"$work/time" || {
@@ -48,26 +54,52 @@ measure() { # label, command...
     rss="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")"
     user="$(sed -n 's/.*User time (seconds): //p' "$work/time")"
     system="$(sed -n 's/.*System time (seconds): //p' "$work/time")"
-    printf '%-34s wall %8s  cpu %7.2f s  peak %5d MB\n' "$label" "$wall" \
-        "$(echo "$user + $system" | bc)" $((rss / 1024))
+    wall_s="$(echo "$wall" | awk -F: '{ s = 0; for (i = 1; i <= NF; ++i) s = s * 60 + $i; print s }')"
+    cpu_s="$(echo "$user + $system" | bc)"
+    printf '%-34s wall %8s  cpu %7.2f s (%5.1f ms a file)  peak %5d MB\n' "$label" "$wall" \
+        "$cpu_s" "$(echo "1000 * $cpu_s / $count" | bc -l)" $((rss / 1024))
 }
 
-echo "$count JPEGs of 12 megapixels, $(nproc) processors"
+files=("$cache"/photo-*.jpg)
+# vipsthumbnail as two processes, one over each half of the files.
+vips_two='half=$(($# / 2))
+vipsthumbnail --size 160x120 -o "$0/%s.jpg" "${@:1:half}" & first=$!
+vipsthumbnail --size 160x120 -o "$0/%s.jpg" "${@:half + 1}" & second=$!
+wait $first && wait $second'
+# The floor: each file decoded at 1/4 scale, one after another.
+djpeg_quarter='for file; do djpeg -scale 1/4 "$file" >/dev/null || exit 1; done'
+
+echo "$count JPEGs of 12 megapixels, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$work/thumbs"
-# Two rounds, each tool first once, so a change in the machine's load shows in both.
-for round in 1 2; do
+# Each round runs every tool once, in an order that turns each round, so a change in the
+# machine's load shows in all of them.
+for round in $(seq 1 "$rounds"); do
+    echo "round $round"
     rm -f "$work/bench.vmk" "$work"/thumbs/*
-    "$vmktool" new "$work/bench.vmk"
-    if [ "$round" = 1 ]; then
-        measure "vipsthumbnail --size 160x120" \
-            vipsthumbnail --size 160x120 -o "$work/thumbs/%s.jpg" "$cache"/photo-*.jpg
-        measure "vmktool import (default policy)" "$vmktool" import "$work/bench.vmk" "$cache"
-    else
-        measure "vmktool import (default policy)" "$vmktool" import "$work/bench.vmk" "$cache"
-        tail -n 1 "$work/out"
-        measure "vipsthumbnail --size 160x120" \
-            vipsthumbnail --size 160x120 -o "$work/thumbs/%s.jpg" "$cache"/photo-*.jpg
-    fi
+    "$vmktool" new "$work/bench.vmk" >/dev/null
+    for step in $(seq 0 3); do
+        case $(((step + round) % 4)) in
+        0)
+            measure "vmktool import (default policy)" "$vmktool" import "$work/bench.vmk" "$cache"
+            import_wall=$wall_s import_cpu=$cpu_s
+            echo "  $(tail -n 1 "$work/out")"
+            ;;
+        1)
+            measure "vipsthumbnail --size 160x120" \
+                vipsthumbnail --size 160x120 -o "$work/thumbs/%s.jpg" "${files[@]}"
+            ;;
+        2)
+            measure "vipsthumbnail, two processes" bash -c "$vips_two" "$work/thumbs" "${files[@]}"
+            vips2_wall=$wall_s
+            ;;
+        3)
+            measure "djpeg -scale 1/4, one at a time" bash -c "$djpeg_quarter" - "${files[@]}"
+            djpeg_cpu=$cpu_s
+            ;;
+        esac
+    done
+    awk -v a="$import_wall" -v b="$vips2_wall" -v c="$import_cpu" -v d="$djpeg_cpu" \
+        'BEGIN { printf "  import wall / vipsthumbnail two processes %.2f, import cpu / djpeg 1/4 cpu %.2f\n", a / b, c / d }'
 done
 "$vmktool" verify "$work/bench.vmk" >/dev/null && echo "catalogue verifies clean"
 echo "catalogue: $(du -m "$work/bench.vmk" | cut -f1) MB"

@@ -7,6 +7,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vmk {
 namespace {
 
@@ -79,13 +83,157 @@ AxisWeights ComputeWeights(int sourceSize, int targetSize, ResampleFilter filter
     return axis;
 }
 
+// Rounds a sum to the nearest byte, clamped; written as min and max so that loops of it become
+// vector code.
 std::uint8_t ToByte(float value)
 {
-    if (value <= 0.0f)
-        return 0;
-    if (value >= 255.0f)
-        return 255;
-    return static_cast<std::uint8_t>(value + 0.5f);
+    return static_cast<std::uint8_t>(std::min(std::max(value, 0.0f), 255.0f) + 0.5f);
+}
+
+#if !defined(__SSE2__)
+// One row along its length, one channel at a time.
+void ResampleRow(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
+                 const AxisWeights &axis)
+{
+    for (int x = 0; x < targetWidth; ++x) {
+        const float *w = &axis.weights[static_cast<std::size_t>(x) * axis.taps];
+        const std::uint8_t *p = in + static_cast<std::size_t>(axis.first[x]) * 3;
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+        for (int k = 0; k < axis.taps; ++k, p += 3) {
+            r += w[k] * p[0];
+            g += w[k] * p[1];
+            b += w[k] * p[2];
+        }
+        out[x * 3] = ToByte(r);
+        out[x * 3 + 1] = ToByte(g);
+        out[x * 3 + 2] = ToByte(b);
+    }
+}
+#endif
+
+#if defined(__SSE2__)
+// The same rows with a pixel's three channels in the lanes of one vector. Each lane does the
+// products and sums of ResampleRow in the same order, so the bytes are the same. Each row is
+// turned into floats once, four to a pixel, and each weight is kept four times over, so that a
+// tap is two loads, a product and a sum.
+class RowVectors
+{
+public:
+    RowVectors(int sourceWidth, const AxisWeights &axis)
+        : m_axis(axis)
+        , m_pixels(static_cast<std::size_t>(sourceWidth) * 4)
+        , m_weights(axis.weights.size() * 4)
+    {
+        for (std::size_t i = 0; i < axis.weights.size(); ++i)
+            _mm_storeu_ps(&m_weights[i * 4], _mm_set1_ps(axis.weights[i]));
+    }
+
+    void resample(const std::uint8_t *in, std::uint8_t *out, int targetWidth)
+    {
+        load(in);
+        int x = 0;
+        // Four pixels side by side: their sums do not wait for each other.
+        for (; x + 4 <= targetWidth; x += 4) {
+            const int taps = m_axis.taps;
+            const float *w = &m_weights[static_cast<std::size_t>(x) * taps * 4];
+            const float *p0 = pixel(x);
+            const float *p1 = pixel(x + 1);
+            const float *p2 = pixel(x + 2);
+            const float *p3 = pixel(x + 3);
+            const std::size_t next = static_cast<std::size_t>(taps) * 4;
+            __m128 sum0 = _mm_setzero_ps();
+            __m128 sum1 = _mm_setzero_ps();
+            __m128 sum2 = _mm_setzero_ps();
+            __m128 sum3 = _mm_setzero_ps();
+            for (int k = 0; k < taps; ++k, w += 4) {
+                const std::size_t at = static_cast<std::size_t>(k) * 4;
+                sum0 = _mm_add_ps(sum0, _mm_mul_ps(_mm_loadu_ps(w), _mm_loadu_ps(p0 + at)));
+                sum1 = _mm_add_ps(sum1, _mm_mul_ps(_mm_loadu_ps(w + next), _mm_loadu_ps(p1 + at)));
+                sum2 =
+                    _mm_add_ps(sum2, _mm_mul_ps(_mm_loadu_ps(w + 2 * next), _mm_loadu_ps(p2 + at)));
+                sum3 =
+                    _mm_add_ps(sum3, _mm_mul_ps(_mm_loadu_ps(w + 3 * next), _mm_loadu_ps(p3 + at)));
+            }
+            store(sum0, out, x);
+            store(sum1, out, x + 1);
+            store(sum2, out, x + 2);
+            store(sum3, out, x + 3);
+        }
+        for (; x < targetWidth; ++x)
+            store(sum(x), out, x);
+    }
+
+private:
+    void load(const std::uint8_t *in)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const std::size_t count = m_pixels.size() / 4;
+        // Four bytes at a time but for the last pixel, which has no byte after it.
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            std::int32_t pixel;
+            std::memcpy(&pixel, in + i * 3, 4);
+            const __m128i bytes = _mm_cvtsi32_si128(pixel);
+            const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+            _mm_storeu_ps(&m_pixels[i * 4], _mm_cvtepi32_ps(lanes));
+        }
+        const std::uint8_t *last = in + (count - 1) * 3;
+        _mm_storeu_ps(&m_pixels[(count - 1) * 4], _mm_setr_ps(last[0], last[1], last[2], 0.0f));
+    }
+
+    const float *pixel(int x) const
+    {
+        return &m_pixels[static_cast<std::size_t>(m_axis.first[x]) * 4];
+    }
+
+    __m128 sum(int x) const
+    {
+        const int taps = m_axis.taps;
+        const float *w = &m_weights[static_cast<std::size_t>(x) * taps * 4];
+        const float *p = pixel(x);
+        __m128 total = _mm_setzero_ps();
+        for (int k = 0; k < taps; ++k, w += 4, p += 4)
+            total = _mm_add_ps(total, _mm_mul_ps(_mm_loadu_ps(w), _mm_loadu_ps(p)));
+        return total;
+    }
+
+    static void store(__m128 sum, std::uint8_t *out, int x)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
+        const std::int32_t rgb =
+            _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, zero), zero));
+        std::memcpy(out + static_cast<std::size_t>(x) * 3, &rgb, 3);
+    }
+
+    const AxisWeights &m_axis;
+    std::vector<float> m_pixels;
+    std::vector<float> m_weights;
+};
+#endif
+
+// ToByte over a run of sums, sixteen at a time where SSE2 is there.
+void ToBytes(const float *sums, std::uint8_t *out, std::size_t count)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 low = _mm_setzero_ps();
+    const __m128 high = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const auto round = [&](std::size_t at) {
+        const __m128 value = _mm_loadu_ps(sums + at);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(value, low), high), half));
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i first = _mm_packs_epi32(round(i), round(i + 4));
+        const __m128i second = _mm_packs_epi32(round(i + 8), round(i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = ToByte(sums[i]);
 }
 
 // Along rows: rows x sourceWidth into rows x targetWidth.
@@ -94,48 +242,65 @@ void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::ui
 {
     const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * 3;
     const std::size_t targetStride = static_cast<std::size_t>(targetWidth) * 3;
+#if defined(__SSE2__)
+    RowVectors vectors(sourceWidth, axis);
+#endif
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t *in = source + sourceStride * y;
         std::uint8_t *out = target + targetStride * y;
-        for (int x = 0; x < targetWidth; ++x) {
-            const float *w = &axis.weights[static_cast<std::size_t>(x) * axis.taps];
-            const std::uint8_t *p = in + static_cast<std::size_t>(axis.first[x]) * 3;
-            float r = 0.0f;
-            float g = 0.0f;
-            float b = 0.0f;
-            for (int k = 0; k < axis.taps; ++k, p += 3) {
-                r += w[k] * p[0];
-                g += w[k] * p[1];
-                b += w[k] * p[2];
-            }
-            out[x * 3] = ToByte(r);
-            out[x * 3 + 1] = ToByte(g);
-            out[x * 3 + 2] = ToByte(b);
-        }
+#if defined(__SSE2__)
+        vectors.resample(in, out, targetWidth);
+#else
+        ResampleRow(in, out, targetWidth, axis);
+#endif
     }
 }
 
 // Along columns: whole rows are weighted and summed, which the compiler turns into vector code.
+// Up to four rows are added per pass over the sums, each in turn, as one at a time would.
 void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target, int targetHeight,
                      const AxisWeights &axis, std::vector<float> &sum)
 {
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     sum.resize(stride);
+    std::vector<float> weights;
+    std::vector<const std::uint8_t *> rows;
     for (int y = 0; y < targetHeight; ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
+        // The rows of non-zero weight.
+        weights.clear();
+        rows.clear();
         const float *w = &axis.weights[static_cast<std::size_t>(y) * axis.taps];
-        float *s = sum.data();
         for (int k = 0; k < axis.taps; ++k) {
-            if (w[k] == 0.0f)
-                continue;
-            const float weight = w[k];
-            const std::uint8_t *in = source + stride * static_cast<std::size_t>(axis.first[y] + k);
+            if (w[k] != 0.0f) {
+                weights.push_back(w[k]);
+                rows.push_back(source + stride * static_cast<std::size_t>(axis.first[y] + k));
+            }
+        }
+        float *s = sum.data();
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        std::size_t k = 0;
+        for (; k + 4 <= rows.size(); k += 4) {
+            const float w0 = weights[k];
+            const float w1 = weights[k + 1];
+            const float w2 = weights[k + 2];
+            const float w3 = weights[k + 3];
+            const std::uint8_t *in0 = rows[k];
+            const std::uint8_t *in1 = rows[k + 1];
+            const std::uint8_t *in2 = rows[k + 2];
+            const std::uint8_t *in3 = rows[k + 3];
+            for (std::size_t i = 0; i < stride; ++i) {
+                s[i] = (((s[i] + w0 * static_cast<float>(in0[i])) + w1 * static_cast<float>(in1[i]))
+                        + w2 * static_cast<float>(in2[i]))
+                    + w3 * static_cast<float>(in3[i]);
+            }
+        }
+        for (; k < rows.size(); ++k) {
+            const float weight = weights[k];
+            const std::uint8_t *in = rows[k];
             for (std::size_t i = 0; i < stride; ++i)
                 s[i] += weight * static_cast<float>(in[i]);
         }
-        std::uint8_t *out = target + stride * y;
-        for (std::size_t i = 0; i < stride; ++i)
-            out[i] = ToByte(s[i]);
+        ToBytes(s, target + stride * y, stride);
     }
 }
 

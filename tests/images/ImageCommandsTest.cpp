@@ -39,6 +39,33 @@ TEST(ImageCommandsTest, ConvertFitsAndIdentifyDescribes)
               std::string::npos);
 }
 
+TEST(ImageCommandsTest, IdentifyTellsOfJpegsWhatAWholeDecodeTells)
+{
+    const std::filesystem::path data = std::filesystem::path(VMK_TEST_DATA_DIR) / "images";
+    for (const char *name :
+         {"exif/camera.jpg", "corpus/plain.jpg", "corpus/cmyk.jpg", "corpus/progressive.jpg",
+          "corpus/no-end-marker.jpg", "corpus/jpeg-tiny-claims-57-megapixels.jpg",
+          "early-marker-huge.jpg"}) {
+        SCOPED_TRACE(name);
+        CIDImage whole;
+        const bool decodes = whole.LoadFile(data / name) == 0 && !whole.IsEmpty();
+        const Result identified = RunVmkTool({"identify", (data / name).string()});
+        if (!decodes) {
+            EXPECT_EQ(identified.exitCode, vmktool::kExitFailed);
+            EXPECT_NE(identified.err.find(whole.ErrorReason()), std::string::npos)
+                << identified.err;
+            continue;
+        }
+        EXPECT_EQ(identified.exitCode, vmktool::kExitOk) << identified.err;
+        EXPECT_EQ(identified.out,
+                  "format: JPEG\nsize: " + std::to_string(whole.Width()) + " x "
+                      + std::to_string(whole.Height())
+                      + "\nresolution: " + std::to_string(whole.ResolutionX()) + " x "
+                      + std::to_string(whole.ResolutionY())
+                      + " dpi\nexif: " + (whole.HasExif() ? "yes" : "no") + "\n");
+    }
+}
+
 TEST(ImageCommandsTest, ConvertPassesThroughEveryWritableFormat)
 {
     test::TempDir dir;

@@ -1,6 +1,8 @@
 #include "ImageCommands.h"
 
 #include "images/CIDImage.h"
+#include "images/Codec.h"
+#include "platform/Files.h"
 
 #include <charconv>
 #include <optional>
@@ -9,6 +11,8 @@ namespace vmktool {
 namespace {
 
 constexpr int kDefaultQuality = 90;
+// identify reads JPEGs up to this size itself; larger ones go the way of other pictures.
+constexpr std::uintmax_t kLargestQuickJpeg = 64u << 20;
 
 std::optional<int> ParseNumber(std::string_view text, int low, int high)
 {
@@ -120,7 +124,23 @@ int RunIdentify(const Invocation &invocation)
 {
     const std::string &path = invocation.args[0];
     vmk::CIDImage image;
-    const vmk::CodecError loaded = image.LoadFile(path);
+    vmk::CodecError loaded = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+    // A JPEG's size is in its header; decoded at 1/8 scale it still shows that it decodes and
+    // gives its resolution and Exif, in a fraction of the time of a whole decode.
+    if (vmk::FormatFromContent(path) == vmk::ImageFormat::Jpeg
+        && vmk::ReadWholeFile(path, kLargestQuickJpeg, bytes) == vmk::ReadFileResult::Ok
+        && vmk::codec::ReadJpegSize(bytes, width, height) == vmk::codec::kOk) {
+        vmk::LoadOptions reduced;
+        reduced.jpegScaleDenominator = 8;
+        loaded = image.LoadMemory(bytes.data(), bytes.size(), vmk::ImageFormat::Jpeg, reduced);
+    } else {
+        loaded = image.LoadFile(path);
+        width = image.Width();
+        height = image.Height();
+    }
     if (loaded != 0 || image.IsEmpty()) {
         invocation.err << "vmktool identify: cannot read \"" << path
                        << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2)
@@ -128,7 +148,7 @@ int RunIdentify(const Invocation &invocation)
         return kExitFailed;
     }
     invocation.out << "format: " << vmk::FormatName(image.Format()) << '\n'
-                   << "size: " << image.Width() << " x " << image.Height() << '\n'
+                   << "size: " << width << " x " << height << '\n'
                    << "resolution: " << image.ResolutionX() << " x " << image.ResolutionY()
                    << " dpi\n"
                    << "exif: " << (image.HasExif() ? "yes" : "no") << '\n';
