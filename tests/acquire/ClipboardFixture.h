@@ -65,6 +65,22 @@ protected:
         return frame.photoBrowser()->currentPhoto() == photo ? photo : nullptr;
     }
 
+    // The add dialog of pasted pictures, as a user answers it: the proposed names are kept, the
+    // first picture (proposed without a name) is named "Scan001", every answer is Save and Next.
+    void AnswerCapturedPictures(std::vector<std::string> &proposed)
+    {
+        hooks.askCaptured = [&proposed](ImportDefaults &defaults) {
+            proposed.push_back(defaults.name);
+            EXPECT_NE(defaults.picture, nullptr);
+            if (defaults.name.empty())
+                defaults.name = "Scan001";
+            return kAddSaveAndNext;
+        };
+        commands = std::make_unique<ClipboardCommands>(
+            frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
+            WindowImportHooks(frame, &frame, *frame.photoBrowser(), hooks), series);
+    }
+
     std::vector<std::string> PhotoNames()
     {
         std::vector<std::string> names;

@@ -112,15 +112,7 @@ TEST_F(ClipboardWithPeersTest, AnotherProgramReadsTheCopiedPictureInBothTypesAnd
 TEST_F(ClipboardWithPeersTest, PicturesAndFileListsPutThereByAnotherProgramPaste)
 {
     std::vector<std::string> proposed;
-    hooks.askCaptured = [&proposed](ImportDefaults &defaults) {
-        proposed.push_back(defaults.name);
-        if (defaults.name.empty())
-            defaults.name = "Scan001"; // the user names the first picture
-        return kAddSaveAndNext;
-    };
-    commands = std::make_unique<ClipboardCommands>(
-        frame, &frame, frame.session(), *frame.photoBrowser(), prompt,
-        WindowImportHooks(frame, &frame, *frame.photoBrowser(), hooks), series);
+    AnswerCapturedPictures(proposed);
 
     QImage picture(320, 200, QImage::Format_RGB32);
     picture.fill(qRgb(20, 140, 200));
