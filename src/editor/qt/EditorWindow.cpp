@@ -23,10 +23,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPalette>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
@@ -40,7 +39,15 @@ namespace vmk::editor {
 namespace {
 
 constexpr int kFirstTickMs = 200;
-constexpr int kLeftColumnWidth = 250;
+
+// A dialog unit is a quarter of the font's average letter width across and an eighth of its
+// height down.
+DialogUnits MeasureDialogUnits(const QFontMetrics &metrics)
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int average = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return {average * 100 / 4, metrics.height() * 100 / 8};
+}
 
 QString Text(std::string_view text)
 {
@@ -133,6 +140,7 @@ EditorWindow::EditorWindow(const EditorStart &start, const EditorServices &servi
     }
     m_recent.load();
     buildWindow();
+    placeWindow();
     m_session.setStatus([this](const std::string &text) { showStatus(text); });
     if (!start.path.empty() && !m_hostMode)
         openPath(start.path);
@@ -157,7 +165,8 @@ void EditorWindow::buildWindow()
 {
     setWindowTitle(Text(kEditorCaption));
     setSizeGripEnabled(true);
-    resize(1000, 700);
+    m_units = MeasureDialogUnits(fontMetrics());
+    setMinimumSize(m_units.x(kMinClientWidthUnits), m_units.y(kMinClientHeightUnits));
 
     if (m_hostMode) {
         addCommand(QStringLiteral("saveAndExit"), QStringLiteral("Save and Exit"),
@@ -192,7 +201,7 @@ void EditorWindow::buildWindow()
     outer->addLayout(columns, 1);
 
     m_left = new QStackedWidget(this);
-    m_left->setFixedWidth(kLeftColumnWidth);
+    m_left->setFixedWidth(m_units.x(kLeftColumnUnits));
     auto *menuPage = new QWidget(m_left);
     auto *menuLayout = new QVBoxLayout(menuPage);
     menuLayout->setContentsMargins(0, 0, 0, 0);
@@ -247,15 +256,10 @@ void EditorWindow::buildWindow()
     m_dividerCaption->setSizePolicy(keep);
     m_dividerCaption->hide();
     right->addWidget(m_dividerCaption);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("viewArea"));
-    m_scroll->setAlignment(Qt::AlignCenter);
-    m_scroll->viewport()->setAutoFillBackground(true);
-    m_view = new ImageView;
-    m_scroll->setWidget(m_view);
+    m_view = new ImageView(this);
     connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
     connect(m_view, &ImageView::boxAdjusted, this, &EditorWindow::adjustBox);
-    right->addWidget(m_scroll, 1);
+    right->addWidget(m_view, 1);
     auto *zoomRow = new QHBoxLayout;
     zoomRow->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
     m_zoomSlider = new QSlider(Qt::Horizontal, this);
@@ -281,28 +285,23 @@ void EditorWindow::buildWindow()
     };
     zoomButton("fit", "Fit", &EditorWindow::fitZoom);
     zoomButton("fill", "Fill", &EditorWindow::fillZoom);
+    const QSize groupSize(m_units.x(kGroupWidthUnits), m_units.y(kGroupHeightUnits));
     auto *locatorGroup = new QGroupBox(QStringLiteral("Locator"), this);
+    locatorGroup->setFixedSize(groupSize);
     auto *locatorLayout = new QVBoxLayout(locatorGroup);
     m_locator = new LocatorView(locatorGroup);
-    m_locator->setFixedSize(92, 99);
     locatorLayout->addWidget(m_locator);
     zoomRow->addWidget(locatorGroup);
-    connect(m_locator, &LocatorView::showPartCentredOn, this, [this](QPointF centre) {
-        const QSize port = m_scroll->viewport()->size();
-        m_scroll->horizontalScrollBar()->setValue(
-            static_cast<int>(centre.x() * m_view->width() - port.width() / 2.0));
-        m_scroll->verticalScrollBar()->setValue(
-            static_cast<int>(centre.y() * m_view->height() - port.height() / 2.0));
-    });
-    // The view moves when scrolled and is resized by the zoom; the viewport by the window.
-    m_view->installEventFilter(this);
-    m_scroll->viewport()->installEventFilter(this);
-    auto *histogramGroup = new QGroupBox(QStringLiteral("Histogram"), this);
-    auto *histogramLayout = new QVBoxLayout(histogramGroup);
-    m_histogram = new HistogramView(histogramGroup);
-    m_histogram->setFixedSize(92, 99);
+    connect(m_locator, &LocatorView::showPartCentredOn, m_view, &ImageView::centreOn);
+    connect(m_view, &ImageView::visiblePartChanged, this, &EditorWindow::updateLocator);
+    m_view->installEventFilter(this); // a change of layout fits the zoom again
+    m_histogramGroup = new QGroupBox(QStringLiteral("Histogram"), this);
+    m_histogramGroup->setObjectName(QStringLiteral("histogramGroup"));
+    m_histogramGroup->setFixedSize(groupSize);
+    auto *histogramLayout = new QVBoxLayout(m_histogramGroup);
+    m_histogram = new HistogramView(m_histogramGroup);
     histogramLayout->addWidget(m_histogram);
-    zoomRow->addWidget(histogramGroup);
+    zoomRow->addWidget(m_histogramGroup);
     right->addLayout(zoomRow);
     columns->addLayout(right, 1);
 
@@ -433,11 +432,6 @@ void EditorWindow::showPicture()
     m_locator->showPicture(m_view->shown());
     m_histogram->showCounts(CountChannels(m_panel && m_previewValues ? m_preview : m_image));
     m_dividerCaption->setVisible(split);
-    // Navy without a picture; around one, light grey.
-    QPalette palette = m_scroll->viewport()->palette();
-    palette.setColor(QPalette::Window,
-                     m_image.IsEmpty() ? QColor(0, 0, 128) : QColor(192, 192, 192));
-    m_scroll->viewport()->setPalette(palette);
     m_size->setText(m_image.IsEmpty() ? QString()
                                       : Text(SizeText(m_image.Width(), m_image.Height())));
 }
@@ -482,18 +476,42 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     leave(RunExit::CloseBox);
 }
 
-bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_view || watched == m_scroll->viewport())
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        updateLocator();
-    return QDialog::eventFilter(watched, event);
-}
-
 void EditorWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    fitZoom();
+    // Hiding or showing the histogram resizes the view, which fits the zoom again.
+    m_histogramGroup->setVisible(HistogramShown(width(), m_units));
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+        fitZoom();
+    return QDialog::eventFilter(watched, event);
+}
+
+void EditorWindow::placeWindow()
+{
+    const QRect area = screen()->availableGeometry();
+    const WindowPlacement placement =
+        ReadWindowPlacement(m_settings, {area.x(), area.y(), area.width(), area.height()});
+    // The window is never smaller than its minimum, and the larger window stays on the screen.
+    const ScreenRect r = ClampToWorkArea({placement.rect.left, placement.rect.top,
+                                          std::max(placement.rect.width, minimumWidth()),
+                                          std::max(placement.rect.height, minimumHeight())},
+                                         {area.x(), area.y(), area.width(), area.height()});
+    move(r.left, r.top);
+    resize(r.width, r.height);
+    if (placement.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void EditorWindow::keepPlacement()
+{
+    // The rectangle the window has when not maximised, so a maximised window comes back to it.
+    const QRect normal = isMaximized() ? normalGeometry() : QRect(pos(), size());
+    WriteWindowPlacement(
+        m_settings, {{normal.x(), normal.y(), normal.width(), normal.height()}, isMaximized()});
 }
 
 void EditorWindow::leave(RunExit exit)
@@ -514,6 +532,8 @@ void EditorWindow::leave(RunExit exit)
     } else if (end.save == SaveCall::File && !save()) {
         return; // the edits are not lost: the window stays
     }
+    if (KeepsPlacement(exit))
+        keepPlacement();
     QDialog::done(end.result);
 }
 
@@ -1148,7 +1168,7 @@ void EditorWindow::redoTo(std::size_t index)
 void EditorWindow::fitZoom()
 {
     const std::optional<double> zoom =
-        FitZoom(m_scroll->width(), m_scroll->height(), m_image.Width(), m_image.Height());
+        FitZoom(m_view->width(), m_view->height(), m_image.Width(), m_image.Height());
     if (!zoom || !m_loaded)
         return;
     // The slider cannot zoom out further than the whole picture.
@@ -1158,9 +1178,9 @@ void EditorWindow::fitZoom()
 
 void EditorWindow::fillZoom()
 {
-    const ViewClient view{m_scroll->width(), m_scroll->height(), m_scroll->viewport()->width(),
-                          m_scroll->viewport()->height(),
-                          m_scroll->verticalScrollBar()->sizeHint().width()};
+    const ViewClient view{m_view->width(), m_view->height(), m_view->viewport()->width(),
+                          m_view->viewport()->height(),
+                          m_view->verticalScrollBar()->sizeHint().width()};
     const std::optional<double> zoom = FillZoom(view, m_image.Width(), m_image.Height());
     if (zoom && m_loaded)
         setZoom(*zoom);
@@ -1178,14 +1198,9 @@ void EditorWindow::setZoom(double zoom)
 
 void EditorWindow::updateLocator()
 {
-    if (m_view->width() <= 0 || m_view->height() <= 0)
-        return;
-    // The scroll area's viewport in the view's pixels, as fractions of the view.
-    const QRect visible = QRect(-m_view->pos(), m_scroll->viewport()->size()) & m_view->rect();
-    const double width = m_view->width();
-    const double height = m_view->height();
-    m_locator->setVisiblePart(QRectF(visible.x() / width, visible.y() / height,
-                                     visible.width() / width, visible.height() / height));
+    const QRectF part = m_view->visiblePart();
+    if (!part.isEmpty())
+        m_locator->setVisiblePart(part);
 }
 
 QPrinter &EditorWindow::printer()

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "editor/ApplyOperation.h"
 #include "editor/EditorFiles.h"
+#include "editor/WindowLayout.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/BrushSizeButton.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -39,7 +42,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -224,30 +227,35 @@ TEST_F(EditorWindowTest, APanelRecordsItsValuesOnOkOnlyWhenTheyChangeSomething)
     EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
 }
 
-// Draws a shape on the view from one point of the picture to another; the view may round a
-// point down by one pixel at zooms that are not whole.
+// A point of the picture in the view's viewport; the view may round a point down by one pixel at
+// zooms that are not whole.
+QPoint ViewPoint(const ImageView &view, QPoint p)
+{
+    return view.pictureRect().topLeft()
+        + QPoint(static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
+                 static_cast<int>(std::ceil(p.y() * view.zoom() / 100)));
+}
+
+// Draws a shape on the view from one point of the picture to another.
 void Drag(ImageView &view, QPoint from, QPoint to)
 {
-    const auto at = [&view](QPoint p) {
-        return QPoint(static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
-                      static_cast<int>(std::ceil(p.y() * view.zoom() / 100)));
-    };
-    QTest::mousePress(&view, Qt::LeftButton, {}, at(from));
-    QTest::mouseMove(&view, at((from + to) / 2));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, at(to));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, from));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, (from + to) / 2));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, to));
 }
 
 // Pure black pixels of the view as painted, inside and outside a rectangle of the picture.
 std::pair<int, int> HatchPixels(ImageView &view, const QRect &inside)
 {
-    const QImage shot = view.grab().toImage();
+    const QImage shot = view.viewport()->grab().toImage();
+    const QPoint origin = view.pictureRect().topLeft();
     int in = 0, out = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
             if (shot.pixel(x, y) != qRgb(0, 0, 0))
                 continue;
-            const QPoint p(static_cast<int>(x * 100 / view.zoom()),
-                           static_cast<int>(y * 100 / view.zoom()));
+            const QPoint p(static_cast<int>((x - origin.x()) * 100 / view.zoom()),
+                           static_cast<int>((y - origin.y()) * 100 / view.zoom()));
             (inside.contains(p) ? in : out) += 1;
         }
     return {in, out};
@@ -602,12 +610,6 @@ TEST_F(EditorWindowTest, TextBoxesAreStepsDrawnInTheirBoxesAndCancelTakesTheVisi
 }
 
 // A point of the picture in the view's pixels, as Drag maps it.
-QPoint ViewPoint(const ImageView &view, QPoint p)
-{
-    return {static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
-            static_cast<int>(std::ceil(p.y() * view.zoom() / 100))};
-}
-
 // Pixels that differ between two pictures of a width.
 std::vector<QPoint> Changed(const CIDImage &a, const CIDImage &b)
 {
@@ -652,19 +654,19 @@ TEST_F(EditorWindowTest, PaintStrokesChangeThePictureWhereStrokedAndARightClickT
     brush->setBrushSize(8);
 
     // A right click takes the colour under the pointer.
-    QTest::mouseClick(&view, Qt::RightButton, {}, ViewPoint(view, {5, 7}));
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, ViewPoint(view, {5, 7}));
     const std::uint8_t *under = start.Pixels() + (7 * 60 + 5) * 3;
     EXPECT_EQ(panel->colour(),
               static_cast<std::uint32_t>(under[0] << 16 | under[1] << 8 | under[2]));
     panel->setColour(0xFF0000);
     panel->findChild<QSpinBox *>("value0")->setValue(25);
 
-    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {10, 20}));
-    QTest::mouseMove(&view, ViewPoint(view, {25, 20}));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {10, 20}));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, {25, 20}));
     // Previewed while it is drawn.
     const std::uint8_t *before = start.Pixels() + (20 * 60 + 18) * 3;
     EXPECT_NE(view.shown().pixel(18, 20), qRgb(before[0], before[1], before[2]));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {40, 20}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {40, 20}));
     ASSERT_EQ(window->session().done().size(), 1u);
     EXPECT_EQ(Bytes(window->picture()), Bytes(start)); // only the preview shows it yet
     panel->findChild<QPushButton *>("ok")->click();
@@ -714,9 +716,9 @@ TEST_F(EditorWindowTest, UpdateMaskOpensTheMaskPanelOverAStrokePanelAndReturnsTo
 
     // A stroke across the whole picture paints the left part only.
     ImageView &view = *window->view();
-    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {2, 20}));
-    QTest::mouseMove(&view, ViewPoint(view, {30, 20}));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {58, 20}));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {2, 20}));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, {30, 20}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {58, 20}));
     panel->findChild<QPushButton *>("ok")->click();
     ASSERT_EQ(window->session().done().size(), 1u);
     const auto &paint = std::get<PaintParams>(window->session().done()[0].params);
@@ -777,21 +779,23 @@ TEST_F(EditorWindowTest, CloneTakesItsSourceFirstAndCtrlKeepsAStrokeOpenForStrai
     panel->findChild<BrushSizeButton *>("brushSize")->setBrushSize(6);
 
     // The first click is the source; the stroke starts at the next press.
-    QTest::mouseClick(&view, Qt::LeftButton, {}, ViewPoint(view, {40, 10}));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {40, 10}));
     EXPECT_TRUE(window->session().done().empty());
-    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {10, 30}));
-    QTest::mouseMove(&view, ViewPoint(view, {15, 30}));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {20, 30}));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {10, 30}));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, {15, 30}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {20, 30}));
     ASSERT_EQ(window->session().done().size(), 1u);
 
     // Ctrl at the release keeps the stroke open; a press with Shift adds a level segment.
-    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {8, 5}));
-    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, ViewPoint(view, {8, 5}));
-    QTest::mouseMove(&view, ViewPoint(view, {20, 9}));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {8, 5}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        ViewPoint(view, {8, 5}));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, {20, 9}));
     EXPECT_EQ(window->session().done().size(), 1u);
-    QTest::mousePress(&view, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
                       ViewPoint(view, {30, 8}));
-    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, ViewPoint(view, {30, 8}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        ViewPoint(view, {30, 8}));
     EXPECT_EQ(window->session().done().size(), 1u);
     QTest::keyRelease(&view, Qt::Key_Control);
     ASSERT_EQ(window->session().done().size(), 2u);
@@ -995,12 +999,12 @@ TEST_F(EditorWindowTest, TheViewIsNavyWithoutAPictureAndLightGreyAroundOne)
         auto window = Open(c.path);
         window->resize(1000, 700);
         window->show();
-        auto *area = window->findChild<QScrollArea *>(QStringLiteral("viewArea"));
+        auto *area = window->findChild<ImageView *>(QStringLiteral("viewArea"));
         ASSERT_NE(area, nullptr);
-        // The view at 100 % sits in the middle, so the corner is background.
+        // The picture at 100 % sits in the middle, so the corner is background.
         const QImage shot = area->viewport()->grab().toImage();
         EXPECT_EQ(QColor(shot.pixel(2, 2)), c.background);
-        EXPECT_EQ(window->view()->geometry().contains(2, 2), false);
+        EXPECT_EQ(area->pictureRect().contains(2, 2), false);
     }
 }
 
@@ -1028,7 +1032,7 @@ TEST_F(EditorWindowTest, APreviewIsSplitAtADividerDraggedBetween1And99Percent)
     // Left of the divider's four lines the picture as it was, right of them the preview.
     const QColor before(100, 100, 100);
     const auto beside = [&view](int dx) {
-        const QImage shot = view.grab().toImage();
+        const QImage shot = view.viewport()->grab().toImage();
         return QColor(
             shot.pixel(std::clamp(view.dividerX() + dx, 0, shot.width() - 1), shot.height() / 2));
     };
@@ -1042,19 +1046,20 @@ TEST_F(EditorWindowTest, APreviewIsSplitAtADividerDraggedBetween1And99Percent)
         int by; // view pixels
         double divider;
     };
-    const int far = view.parentWidget()->width() * 2;
+    const int far = view.viewport()->width() * 2;
     for (const Drag &drag :
          {Drag{"past the right edge", far, 99}, Drag{"past the left", -far, 1}}) {
         SCOPED_TRACE(drag.name);
-        const QPoint from(view.dividerX(), view.height() / 2);
-        QTest::mousePress(&view, Qt::LeftButton, {}, from);
-        QTest::mouseMove(&view, QPoint(from.x() + drag.by / 2, from.y()));
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(from.x() + drag.by, from.y()));
+        const QPoint from(view.dividerX(), view.viewport()->height() / 2);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view.viewport(), QPoint(from.x() + drag.by / 2, from.y()));
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                            QPoint(from.x() + drag.by, from.y()));
         EXPECT_EQ(view.divider(), drag.divider);
         if (view.dividerX() >= 3) {
             EXPECT_EQ(beside(-3), before);
         }
-        if (view.dividerX() + 2 < view.width()) {
+        if (view.dividerX() + 2 < view.viewport()->width()) {
             EXPECT_EQ(beside(2), after);
         }
     }
@@ -1126,7 +1131,7 @@ TEST_F(EditorWindowTest, TheLocatorOutlinesTheVisiblePartAndAReleaseInsideScroll
 
     // At 600 % only part of the picture shows; a release picks the part around the pointer.
     window->findChild<QSlider *>(QStringLiteral("zoomSlider"))->setValue(ZoomToPosition(600));
-    auto *area = window->findChild<QScrollArea *>(QStringLiteral("viewArea"));
+    auto *area = window->findChild<ImageView *>(QStringLiteral("viewArea"));
     ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
     EXPECT_LT(locator->visiblePart().width(), 1);
     struct Release
@@ -1150,6 +1155,89 @@ TEST_F(EditorWindowTest, TheLocatorOutlinesTheVisiblePartAndAReleaseInsideScroll
     QTest::mousePress(locator, Qt::LeftButton, {}, locator->rect().center());
     QTest::mouseRelease(locator, Qt::LeftButton, {}, -corner);
     EXPECT_EQ(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->maximum());
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+TEST_F(EditorWindowTest, AFirstRunOpensAtTheDefaultPlaceAndAStoredOneComesBackOnScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const ScreenRect work{area.x(), area.y(), area.width(), area.height()};
+    {
+        SCOPED_TRACE("first run");
+        auto window = Open(Picture("a.png"));
+        const ScreenRect expected = ClampToWorkArea(DefaultWindowRect(work), work);
+        EXPECT_EQ(window->pos(), QPoint(expected.left, expected.top));
+        EXPECT_EQ(window->size(), QSize(expected.width, expected.height));
+    }
+    {
+        SCOPED_TRACE("off the screen");
+        settings.setInt(kEditorSection, "Window Left", area.right() + 500);
+        settings.setInt(kEditorSection, "Window Top", -800);
+        settings.setInt(kEditorSection, "Window Width", 700);
+        settings.setInt(kEditorSection, "Window Height", 520);
+        auto window = Open(Picture("a.png"));
+        EXPECT_TRUE(area.contains(QRect(window->pos(), window->size())));
+        EXPECT_EQ(window->size(), QSize(700, 520));
+    }
+}
+
+TEST_F(EditorWindowTest, OnlyExitAndTheCloseBoxWriteThePlacement)
+{
+    struct Case
+    {
+        const char *name;
+        bool host;
+        std::function<void(EditorWindow &)> leave;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Exit", false, [](EditorWindow &w) { Trigger(w, "exit"); }, true},
+        {"close box", false, [](EditorWindow &w) { w.close(); }, true},
+        {"Save and Exit", true, [](EditorWindow &w) { Trigger(w, "saveAndExit"); }, false},
+        {"Cancel and Exit", true, [](EditorWindow &w) { Trigger(w, "cancelAndExit"); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.removeSection(kEditorSection);
+        int photo = 0;
+        auto window = c.host
+            ? std::make_unique<EditorWindow>(EditorStart{"", &photo, false},
+                                             EditorServices{host, settings, prompt, files})
+            : Open(Picture("a.png"));
+        window->show();
+        window->move(40, 30);
+        c.leave(*window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(settings.contains(kEditorSection, "Window Left"), c.written);
+        if (c.written) {
+            EXPECT_EQ(settings.getInt(kEditorSection, "Window Left", 0), 40);
+            EXPECT_EQ(settings.getInt(kEditorSection, "Window Width", 0), window->width());
+            EXPECT_EQ(settings.getInt(kEditorSection, "Window Maximized", 1), 0);
+        }
+    }
+}
+
+TEST_F(EditorWindowTest, ANarrowWindowHidesTheHistogramAndKeepsItsMinimumSize)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    auto *histogram = window->findChild<QWidget *>(QStringLiteral("histogramGroup"));
+    ASSERT_NE(histogram, nullptr);
+    const QSize minimum = window->minimumSize();
+    EXPECT_GT(minimum.width(), 300);
+    EXPECT_GT(minimum.height(), 200);
+    window->resize(100, 100);
+    EXPECT_EQ(window->size(), minimum);
+    EXPECT_FALSE(histogram->isVisibleTo(window.get()));
+    window->resize(minimum.width() * 2, minimum.height());
+    EXPECT_TRUE(histogram->isVisibleTo(window.get()));
+    window->resize(minimum.width(), minimum.height());
+    EXPECT_FALSE(histogram->isVisibleTo(window.get()));
 }
 
 } // namespace
