@@ -112,6 +112,13 @@ bool IsGroup(const std::vector<FunctionMenuEntry> &table, int id)
                        [id](const FunctionMenuEntry &row) { return row.parent == id; });
 }
 
+bool IsEditingFunction(const std::vector<FunctionMenuEntry> &table, int id)
+{
+    const bool fileOrHelp = id == menu::kPrint || id == menu::kContents
+        || (id >= menu::kOpen && id <= menu::kSaveAndExit);
+    return id != menu::kHeading && !fileOrHelp && !IsGroup(table, id);
+}
+
 MenuWindowLayout LayoutMenuWindow(int available, int first, int rows)
 {
     MenuWindowLayout layout;

@@ -50,6 +50,8 @@ std::vector<FunctionMenuEntry> BuildFunctionTable(bool hostMode,
 // The rows whose parent is the given group, in order.
 std::vector<FunctionMenuEntry> RowsOf(const std::vector<FunctionMenuEntry> &table, int parent);
 bool IsGroup(const std::vector<FunctionMenuEntry> &table, int id);
+// Whether a row's id is an editing function (a FunctionId), not a file, help, group or heading row.
+bool IsEditingFunction(const std::vector<FunctionMenuEntry> &table, int id);
 
 // One menu window: the rows first..last of its level shown, 40 pixels each, under a 20-pixel
 // scroll zone when first is above 0 and over another when rows follow; 230 pixels wide.

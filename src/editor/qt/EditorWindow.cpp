@@ -3,10 +3,12 @@
 #include "editor/ApplyOperation.h"
 #include "editor/EditorFiles.h"
 #include "editor/FunctionPanels.h"
+#include "editor/FunctionTable.h"
 #include "editor/RowBands.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/BrushTool.h"
+#include "editor/qt/FunctionMenuWindow.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/LocatorView.h"
@@ -20,7 +22,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
@@ -32,7 +33,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vmk::editor {
@@ -70,39 +70,37 @@ QString RecentText(std::size_t index, const std::string &path)
     return QStringLiteral("%1. %2").arg(index + 1).arg(ShortPath(path));
 }
 
-// The whole-photo functions in the order of the menu, by group.
-struct MenuGroup
-{
-    const char *title;
-    std::vector<FunctionId> functions;
-};
-
-std::vector<MenuGroup> EditingGroups(bool hostMode)
-{
-    std::vector<FunctionId> whole{FunctionId::Crop};
-    if (!hostMode)
-        whole.push_back(FunctionId::Resize);
-    for (FunctionId id :
-         {FunctionId::AutoAdjust, FunctionId::BrightnessContrast, FunctionId::ColorBalance,
-          FunctionId::HueSaturationLightness, FunctionId::SharpenBlur})
-        whole.push_back(id);
-    // An empty title: the functions stand at the top level.
-    return {
-        {"Whole Photo Operations", whole},
-        {"Rotate",
-         {FunctionId::RotateLeft, FunctionId::RotateRight, FunctionId::Rotate180,
-          FunctionId::RotateAngle, FunctionId::Mirror}},
-        {"", {FunctionId::MaskPanel}},
-        {"Touch-up/Masked Operations",
-         {FunctionId::AreaBrightness, FunctionId::AreaBalance, FunctionId::AreaHsl,
-          FunctionId::AreaSharpenBlur, FunctionId::RedEye, FunctionId::Clone, FunctionId::Paint}},
-        {"Special Effects",
-         {FunctionId::Defocus, FunctionId::Fade, FunctionId::Grey, FunctionId::Text}}};
-}
-
 QString FunctionActionName(FunctionId id)
 {
     return QStringLiteral("function%1").arg(static_cast<int>(id));
+}
+
+// The command a row of the function table triggers.
+QString RowActionName(int id)
+{
+    switch (id) {
+    case menu::kOpen:
+        return QStringLiteral("open");
+    case menu::kSave:
+        return QStringLiteral("save");
+    case menu::kSaveAs:
+        return QStringLiteral("saveAs");
+    case menu::kPrint:
+        return QStringLiteral("print");
+    case menu::kSaveAndExit:
+        return QStringLiteral("saveAndExit");
+    case menu::kCancelAndExit:
+        return QStringLiteral("cancelAndExit");
+    case menu::kExit:
+        return QStringLiteral("exit");
+    case menu::kJpegQuality:
+        return QStringLiteral("jpegQuality");
+    default:
+        break;
+    }
+    if (id >= menu::kFirstRecent && id < menu::kFirstRecent + 4)
+        return QStringLiteral("recent%1").arg(id - menu::kFirstRecent + 1);
+    return FunctionActionName(static_cast<FunctionId>(id));
 }
 
 } // namespace
@@ -184,16 +182,18 @@ void EditorWindow::buildWindow()
                    [this] { chooseJpegQuality(); });
     }
     m_print = addCommand(QStringLiteral("print"), QStringLiteral("Print..."), [this] { print(); });
-    for (const MenuGroup &group : EditingGroups(m_hostMode))
-        for (FunctionId id : group.functions) {
-            QAction *action =
-                addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
-                           [this, id] { runFunction(id); });
-            // Crop and resize need tools of the view this window does not have yet.
-            action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
-                               || id == FunctionId::MaskPanel || id == FunctionId::Text);
-            m_functions.push_back(action);
-        }
+    const std::vector<FunctionMenuEntry> table = BuildFunctionTable(m_hostMode, {});
+    for (const FunctionMenuEntry &row : table) {
+        if (!IsEditingFunction(table, row.id))
+            continue;
+        const auto id = static_cast<FunctionId>(row.id);
+        QAction *action = addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
+                                     [this, id] { runFunction(id); });
+        // Crop and resize need tools of the view this window does not have yet.
+        action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
+                           || id == FunctionId::MaskPanel || id == FunctionId::Text);
+        m_functions.push_back(action);
+    }
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
@@ -205,15 +205,9 @@ void EditorWindow::buildWindow()
     auto *menuPage = new QWidget(m_left);
     auto *menuLayout = new QVBoxLayout(menuPage);
     menuLayout->setContentsMargins(0, 0, 0, 0);
-    m_menu = new QTreeWidget(menuPage);
-    m_menu->setObjectName(QStringLiteral("functionMenu"));
-    m_menu->setHeaderHidden(true);
-    connect(m_menu, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem *item) {
-        if (auto *action = item->data(0, Qt::UserRole).value<QAction *>();
-            action && action->isEnabled())
-            action->trigger();
-    });
-    menuLayout->addWidget(m_menu, 1);
+    m_menuArea = new QWidget(menuPage);
+    m_menuArea->setObjectName(QStringLiteral("functionMenuArea"));
+    menuLayout->addWidget(m_menuArea, 1);
     auto *history = new QHBoxLayout;
     const auto historyButton = [&](const char *name, const char *text) {
         auto *button = new QToolButton(menuPage);
@@ -343,56 +337,36 @@ void EditorWindow::rebuildMenu()
         action->deleteLater();
     }
     m_recentActions.clear();
-    m_menu->clear();
-    const auto addItem = [this](QTreeWidgetItem *parent, QAction *action) {
-        auto *item = new QTreeWidgetItem(parent, {action->text().remove(u'&')});
-        item->setData(0, Qt::UserRole, QVariant::fromValue(action));
-        if (!action->isEnabled())
-            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-    };
-    const auto group = [this](const QString &title) {
-        auto *item = new QTreeWidgetItem(m_menu, {title});
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setExpanded(true);
-        return item;
-    };
-    const auto named = [this](const char *name) {
-        return findChild<QAction *>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
-    };
-
-    QTreeWidgetItem *file = group(QStringLiteral("File"));
-    if (m_hostMode) {
-        for (const char *name : {"print", "saveAndExit", "cancelAndExit"})
-            addItem(file, named(name));
-    } else {
-        for (const char *name : {"open", "save", "saveAs", "print"})
-            addItem(file, named(name));
-        auto *heading = new QTreeWidgetItem(file, {QStringLiteral("Recently used files")});
-        heading->setFlags(Qt::NoItemFlags);
+    std::vector<std::string> recent;
+    if (!m_hostMode) {
         const auto &entries = m_recent.entries();
         for (std::size_t i = 0; i < entries.size() && i < 4; ++i) {
             QAction *action = addCommand(QStringLiteral("recent%1").arg(i + 1),
                                          RecentText(i, entries[i]), [this, i] { openRecent(i); });
             m_recentActions.push_back(action);
-            addItem(file, action);
-        }
-        addItem(file, named("exit"));
-        addItem(group(QStringLiteral("Options")), named("jpegQuality"));
-    }
-    std::size_t next = 0;
-    for (const MenuGroup &editing : EditingGroups(m_hostMode)) {
-        QTreeWidgetItem *item = *editing.title ? group(QString::fromUtf8(editing.title)) : nullptr;
-        for (std::size_t i = 0; i < editing.functions.size(); ++i) {
-            if (item) {
-                addItem(item, m_functions[next++]);
-                continue;
-            }
-            QAction *action = m_functions[next++];
-            auto *top = new QTreeWidgetItem(m_menu, {action->text()});
-            top->setData(0, Qt::UserRole, QVariant::fromValue(action));
+            recent.push_back(action->text().toStdString());
         }
     }
-    m_menu->expandAll();
+    if (m_functionMenu) {
+        // Later: the menu may be telling what was chosen.
+        m_functionMenu->hide();
+        m_functionMenu->deleteLater();
+    }
+    const auto command = [this](int id) {
+        return findChild<QAction *>(RowActionName(id), Qt::FindDirectChildrenOnly);
+    };
+    m_functionMenu = new FunctionMenuWindow(
+        BuildFunctionTable(m_hostMode, recent), 0,
+        [command](int id) {
+            const QAction *action = command(id);
+            return action && action->isEnabled();
+        },
+        m_menuArea);
+    connect(m_functionMenu, &FunctionMenuWindow::chosen, this, [command](int id) {
+        if (QAction *action = command(id); action && action->isEnabled())
+            action->trigger();
+    });
+    m_functionMenu->show();
 }
 
 void EditorWindow::refresh()

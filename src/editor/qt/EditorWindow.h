@@ -31,8 +31,6 @@ class QPrinter;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace vmk {
 class SettingsStore;
@@ -44,6 +42,7 @@ namespace vmk::editor {
 class AdjustmentPanel;
 class BrushTool;
 class FileChooser;
+class FunctionMenuWindow;
 class HistogramView;
 class ImageView;
 class LocatorView;
@@ -224,7 +223,8 @@ private:
     CIDImage m_visitBase;
 
     QStackedWidget *m_left = nullptr;
-    QTreeWidget *m_menu = nullptr;
+    QWidget *m_menuArea = nullptr;
+    FunctionMenuWindow *m_functionMenu = nullptr;
     QToolButton *m_undo = nullptr;
     QToolButton *m_redo = nullptr;
     ImageView *m_view = nullptr;

@@ -271,20 +271,24 @@ void ImageView::updateTile(const QRect &visible)
     const QRect wanted = visible.adjusted(-visible.width() / 2, -visible.height() / 2,
                                           visible.width() / 2, visible.height() / 2)
         & QRect(QPoint(0, 0), content);
-    // The picture's pixels under it, whole ones, and where they land at the zoom.
-    const double k = m_zoom / 100;
-    const auto down = [k](int v) {
-        return static_cast<int>(std::floor(v / k));
+    // The picture's pixels under it, whole ones, and where they land at the zoom, computed as
+    // the content's size is, so that a tile of the whole picture covers all of it.
+    const auto down = [this](int v) {
+        return static_cast<int>(std::floor(v * 100.0 / m_zoom));
     };
-    const auto up = [k](int v) {
-        return static_cast<int>(std::ceil(v / k));
+    const auto up = [this](int v) {
+        return static_cast<int>(std::ceil(v * 100.0 / m_zoom));
+    };
+    const auto zoomed = [this](int v) {
+        return static_cast<int>(v * m_zoom / 100);
     };
     const QRect source = QRect(QPoint(down(wanted.left()), down(wanted.top())),
                                QPoint(up(wanted.right() + 1) - 1, up(wanted.bottom() + 1) - 1))
         & m_picture.rect();
-    const QPoint at(static_cast<int>(source.left() * k), static_cast<int>(source.top() * k));
-    const QPoint end(std::min(content.width(), static_cast<int>((source.right() + 1) * k)),
-                     std::min(content.height(), static_cast<int>((source.bottom() + 1) * k)));
+    const QPoint at(zoomed(source.left()), zoomed(source.top()));
+    const QPoint end(
+        source.right() + 1 == m_picture.width() ? content.width() : zoomed(source.right() + 1),
+        source.bottom() + 1 == m_picture.height() ? content.height() : zoomed(source.bottom() + 1));
     const QSize size(std::max(1, end.x() - at.x()), std::max(1, end.y() - at.y()));
     const auto resample = [&source, &size](const QImage &picture) {
         const QImage part = picture.copy(source);

@@ -13,6 +13,7 @@
 #include "editor/qt/BrushSizeButton.h"
 #include "editor/qt/ColorButton.h"
 #include "editor/qt/FileChooser.h"
+#include "editor/qt/FunctionMenuWindow.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/LocatorView.h"
@@ -30,6 +31,7 @@
 #include <iterator>
 #include <regex>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -1238,6 +1240,117 @@ TEST_F(EditorWindowTest, ANarrowWindowHidesTheHistogramAndKeepsItsMinimumSize)
     EXPECT_TRUE(histogram->isVisibleTo(window.get()));
     window->resize(minimum.width(), minimum.height());
     EXPECT_FALSE(histogram->isVisibleTo(window.get()));
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+std::vector<QString> ItemTexts(const FunctionMenuWindow &menu)
+{
+    std::vector<QString> texts;
+    for (const FunctionMenuItem *item : menu.items())
+        texts.push_back(item->accessibleName().isEmpty() ? item->text() : item->accessibleName());
+    return texts;
+}
+
+TEST_F(EditorWindowTest, TheFunctionMenuShowsALevelPerWindowAndAClickRunsTheFunction)
+{
+    auto window = Open(Picture("a.png"));
+    window->resize(1000, 700);
+    window->show();
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->width(), 230);
+    EXPECT_EQ(menu->pos(), QPoint(5, 5));
+    EXPECT_EQ(ItemTexts(*menu),
+              (std::vector<QString>{"Main Menu", "File", "Options", "Help", "Editing Menu",
+                                    "Whole Photo Operations", "Create/Modify Edit Mask",
+                                    "Touch-up/Masked Operations", "Special Effects"}));
+    for (const FunctionMenuItem *item : menu->items()) {
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_EQ(item->height(), 40);
+        // Each item is a button that assistive tools read by its text.
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(const_cast<FunctionMenuItem *>(item));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), item->text());
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+    }
+    EXPECT_FALSE(menu->items()[0]->isEnabled()); // a heading
+
+    // A click on a group opens its rows 230 pixels to the right, centred on it if there is room.
+    FunctionMenuItem *special = menu->items()[8];
+    special->click();
+    FunctionMenuWindow *submenu = menu->submenu();
+    ASSERT_NE(submenu, nullptr);
+    EXPECT_EQ(ItemTexts(*submenu),
+              (std::vector<QString>{"Defocus background", "Fade out background",
+                                    "Convert to gray scale", "Add Text to Photo"}));
+    const QPoint menuAt = menu->mapTo(window.get(), QPoint(0, 0));
+    EXPECT_EQ(submenu->x(), menuAt.x() + 230);
+    EXPECT_EQ(submenu->height(), 160);
+    const int centre = special->mapTo(window.get(), QPoint(0, 20)).y();
+    EXPECT_EQ(submenu->y(), std::min(centre - 80, window->height() - 160));
+    // Another group of the level closes it and opens its own.
+    menu->items()[5]->click();
+    ASSERT_NE(menu->submenu(), nullptr);
+    EXPECT_EQ(menu->submenu()->items().size(), 8u);
+    // "Crop Photo" and "Resize" need tools the window does not have: greyed.
+    EXPECT_FALSE(menu->submenu()->items()[0]->isEnabled());
+
+    // A function row runs the function and closes the submenus.
+    menu->items()[8]->click();
+    menu->submenu()->items()[2]->click();
+    EXPECT_EQ(menu->submenu(), nullptr);
+    ASSERT_EQ(window->session().done().size(), 1u);
+    EXPECT_EQ(window->session().done()[0].type, FunctionId::Grey);
+}
+
+TEST_F(EditorWindowTest, TheFunctionMenuScrollsWhenItsLevelIsLongerThanTheRoom)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    window->resize(window->minimumSize());
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    const auto *area = menu->parentWidget();
+    // All nine rows need (9 + 2) * 40 + 10 pixels.
+    if (area->height() - 5 >= 11 * 40 + 10)
+        GTEST_SKIP() << "the minimum window holds the whole menu";
+    const MenuWindowLayout shown = menu->shownRows();
+    EXPECT_EQ(shown.first, 0);
+    EXPECT_TRUE(shown.bottomZone);
+    EXPECT_FALSE(shown.topZone);
+    EXPECT_EQ(menu->height(), (shown.last + 1) * 40 + 20);
+    EXPECT_LE(menu->y() + menu->height(), area->height());
+    // The zone below moves the list by one row.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(100, menu->height() - 5));
+    EXPECT_EQ(menu->shownRows().first, 1);
+    EXPECT_TRUE(menu->shownRows().topZone);
+    EXPECT_FALSE(menu->items()[0]->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(100, 5));
+    EXPECT_EQ(menu->shownRows().first, 0);
+}
+
+TEST_F(EditorWindowTest, TheFunctionMenuOfAHostRunHasNoFileCommandsOfItsOwn)
+{
+    int photo = 0;
+    auto window = std::make_unique<EditorWindow>(EditorStart{"", &photo, false},
+                                                 EditorServices{host, settings, prompt, files});
+    window->resize(1000, 700);
+    window->show();
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->items()[1]->click();
+    ASSERT_NE(menu->submenu(), nullptr);
+    EXPECT_EQ(ItemTexts(*menu->submenu()),
+              (std::vector<QString>{"Print...", "Save and Exit", "Cancel and Exit"}));
+    menu->submenu()->items()[2]->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), 2); // Cancel and Exit
 }
 
 } // namespace
