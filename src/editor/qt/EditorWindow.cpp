@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -254,9 +255,15 @@ void EditorWindow::buildWindow()
     connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
     connect(m_view, &ImageView::boxAdjusted, this, &EditorWindow::adjustBox);
     right->addWidget(m_view, 1);
+    // The groups under the view: the zoom controls (the slider above, its text and the buttons
+    // below), the locator and the histogram, 55 dialog units high.
+    const QSize groupSize(m_units.x(kGroupWidthUnits), m_units.y(kGroupHeightUnits));
     auto *zoomRow = new QHBoxLayout;
-    zoomRow->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
-    m_zoomSlider = new QSlider(Qt::Horizontal, this);
+    auto *zoomGroup = new QGroupBox(QStringLiteral("Zoom Controls"), this);
+    zoomGroup->setFixedHeight(groupSize.height());
+    auto *zoomLayout = new QGridLayout(zoomGroup);
+    zoomRow->addWidget(zoomGroup, 1);
+    m_zoomSlider = new QSlider(Qt::Horizontal, zoomGroup);
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
     m_zoomSlider->setRange(0, kZoomSliderMax);
     m_zoomSlider->setValue(ZoomToPosition(100));
@@ -265,21 +272,21 @@ void EditorWindow::buildWindow()
     });
     connect(m_zoomSlider, &QSlider::valueChanged, this,
             [this](int position) { setZoom(PositionToZoom(position)); });
-    zoomRow->addWidget(m_zoomSlider, 1);
-    m_zoomText = new QLabel(QStringLiteral("100%"), this);
+    zoomLayout->addWidget(m_zoomSlider, 0, 0, 1, 3);
+    m_zoomText = new QLabel(QStringLiteral("100%"), zoomGroup);
     m_zoomText->setObjectName(QStringLiteral("zoomText"));
     m_zoomText->setMinimumWidth(50);
-    zoomRow->addWidget(m_zoomText);
-    const auto zoomButton = [&](const char *name, const char *text, void (EditorWindow::*run)()) {
-        auto *button = new QPushButton(QString::fromUtf8(text), this);
+    zoomLayout->addWidget(m_zoomText, 1, 0);
+    const auto zoomButton = [&](const char *name, const char *text, void (EditorWindow::*run)(),
+                                int column) {
+        auto *button = new QPushButton(QString::fromUtf8(text), zoomGroup);
         button->setObjectName(QString::fromUtf8(name));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, run);
-        zoomRow->addWidget(button);
+        zoomLayout->addWidget(button, 1, column);
     };
-    zoomButton("fit", "Fit", &EditorWindow::fitZoom);
-    zoomButton("fill", "Fill", &EditorWindow::fillZoom);
-    const QSize groupSize(m_units.x(kGroupWidthUnits), m_units.y(kGroupHeightUnits));
+    zoomButton("fit", "Fit", &EditorWindow::fitZoom, 1);
+    zoomButton("fill", "Fill", &EditorWindow::fillZoom, 2);
     auto *locatorGroup = new QGroupBox(QStringLiteral("Locator"), this);
     locatorGroup->setFixedSize(groupSize);
     auto *locatorLayout = new QVBoxLayout(locatorGroup);
