@@ -42,6 +42,8 @@ constexpr Row kRows[] = {
     {menu::kOptions, menu::kJpegQuality, -1, "JPEG Quality", 150, kStandalone},
     {0, menu::kHelp, -1, "Help", 0, kBoth},
     {menu::kHelp, menu::kContents, -1, "Contents", 0, kBoth},
+    // Without a system menu to hold it, "About" is a row of the Help group.
+    {menu::kHelp, menu::kAbout, -1, "About Vellumark Retouch", 100, kBoth},
     {0, menu::kHeading, -1, "Editing Menu", 0, kBoth},
     {0, menu::kWholePhoto, -1, "Whole Photo Operations", 0, kBoth},
     {menu::kWholePhoto, F(FunctionId::Crop), 0, "Crop Photo", 141, kBoth},
@@ -114,7 +116,7 @@ bool IsGroup(const std::vector<FunctionMenuEntry> &table, int id)
 
 bool IsEditingFunction(const std::vector<FunctionMenuEntry> &table, int id)
 {
-    const bool fileOrHelp = id == menu::kPrint || id == menu::kContents
+    const bool fileOrHelp = id == menu::kPrint || id == menu::kContents || id == menu::kAbout
         || (id >= menu::kOpen && id <= menu::kSaveAndExit);
     return id != menu::kHeading && !fileOrHelp && !IsGroup(table, id);
 }

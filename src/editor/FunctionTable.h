@@ -15,6 +15,7 @@ inline constexpr int kPrint = 29;
 inline constexpr int kFile = 33;
 inline constexpr int kOptions = 34;
 inline constexpr int kHelp = 36;
+inline constexpr int kAbout = 37;
 inline constexpr int kContents = 38;
 inline constexpr int kOpen = 40;
 inline constexpr int kSave = 41;

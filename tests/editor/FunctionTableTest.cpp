@@ -54,7 +54,7 @@ TEST(FunctionTable, EachModeHasItsOwnFileRowsAndTheSameEditingRows)
                          Case{menu::kOptions, false, true}, Case{menu::kJpegQuality, false, true},
                          Case{28 /* Resize */, false, true}, Case{menu::kSaveAndExit, true, false},
                          Case{menu::kCancelAndExit, true, false}, Case{menu::kPrint, true, true},
-                         Case{menu::kContents, true, true}}) {
+                         Case{menu::kContents, true, true}, Case{menu::kAbout, true, true}}) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Has(host, c.id), c.host);
         EXPECT_EQ(Has(standalone, c.id), c.standalone);
@@ -66,8 +66,10 @@ TEST(FunctionTable, EachModeHasItsOwnFileRowsAndTheSameEditingRows)
                                         "Rotate 180 degrees", "Rotate to specific angle",
                                         "Create Mirror Photo"}));
     const auto full = BuildFunctionTable(false, {"1. a", "2. b", "3. c", "4. d", "5. e"});
-    EXPECT_EQ(full.size(), 45u); // four recent files at most
-    EXPECT_EQ(host.size(), 35u);
+    EXPECT_EQ(full.size(), 46u); // four recent files at most
+    EXPECT_EQ(host.size(), 36u);
+    EXPECT_EQ(Texts(RowsOf(host, menu::kHelp)),
+              (std::vector<std::string>{"Contents", "About Vellumark Retouch"}));
 }
 
 TEST(FunctionTable, GroupsFlagsAndTemplates)

@@ -14,6 +14,7 @@
 #include "editor/qt/LocatorView.h"
 #include "editor/qt/MaskPanel.h"
 #include "editor/qt/PrintDialog.h"
+#include "editor/qt/ProductWindows.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "platform/qt/WaitCursor.h"
@@ -96,6 +97,8 @@ QString RowActionName(int id)
         return QStringLiteral("exit");
     case menu::kJpegQuality:
         return QStringLiteral("jpegQuality");
+    case menu::kAbout:
+        return QStringLiteral("about");
     default:
         break;
     }
@@ -183,6 +186,8 @@ void EditorWindow::buildWindow()
                    [this] { chooseJpegQuality(); });
     }
     m_print = addCommand(QStringLiteral("print"), QStringLiteral("Print..."), [this] { print(); });
+    addCommand(QStringLiteral("about"), QStringLiteral("About Vellumark Retouch"),
+               [this] { ShowAboutWindow(this); });
     const std::vector<FunctionMenuEntry> table = BuildFunctionTable(m_hostMode, {});
     for (const FunctionMenuEntry &row : table) {
         if (!IsEditingFunction(table, row.id))
@@ -432,8 +437,10 @@ void EditorWindow::updateTitle()
 
 void EditorWindow::firstTick()
 {
-    if (!m_hostMode)
+    if (!m_hostMode) {
+        ShowProductWindow(m_settings, m_prompt, this);
         return;
+    }
     m_loaded = true;
     showPicture();
     fitZoom();

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "editor/ApplyOperation.h"
 #include "editor/EditorFiles.h"
+#include "editor/ProductInfo.h"
 #include "editor/WindowLayout.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -1351,6 +1353,68 @@ TEST_F(EditorWindowTest, TheFunctionMenuOfAHostRunHasNoFileCommandsOfItsOwn)
     menu->submenu()->items()[2]->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), 2); // Cancel and Exit
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+TEST_F(EditorWindowTest, AStandaloneRunOpensTheProductWindowWithATipAndItsSiteOnlyWhenValid)
+{
+    struct Case
+    {
+        const char *name;
+        const char *site;
+    };
+    for (const Case c : {Case{"no site", ""}, Case{"not a web address", "file:///etc/passwd"}}) {
+        SCOPED_TRACE(c.name);
+        settings.setText(kEditorSection, "Product Site", c.site);
+        const std::size_t before = prompt.shown().size();
+        auto window = Open(Picture("a.png"));
+        window->show();
+        QDialog *product = nullptr;
+        QTRY_VERIFY((product = window->findChild<QDialog *>(QStringLiteral("productWindow"))));
+        EXPECT_TRUE(product->isVisible());
+        EXPECT_EQ(product->windowModality(), Qt::ApplicationModal);
+        const QString tip = product->findChild<QLabel *>(QStringLiteral("tip"))->text();
+        bool known = false;
+        for (int i = 0; i < kTipCount; ++i)
+            known = known || tip.toStdString() == Tip(i);
+        EXPECT_TRUE(known) << tip.toStdString();
+        // Ticking the box closes the window; with no web site to go to, the user is told where.
+        product->findChild<QCheckBox *>(QStringLiteral("visitSite"))->setChecked(true);
+        EXPECT_FALSE(product->isVisible());
+        ASSERT_EQ(prompt.shown().size(), before + 1);
+        EXPECT_EQ(prompt.shown().back().text, kNoInternet);
+    }
+}
+
+TEST_F(EditorWindowTest, AboutIsARowOfTheHelpGroupWithTheLibrarysDate)
+{
+    auto window = Open("");
+    window->resize(1000, 700);
+    window->show();
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->items()[3]->click(); // Help
+    ASSERT_NE(menu->submenu(), nullptr);
+    ASSERT_EQ(menu->submenu()->items().size(), 2u);
+    FunctionMenuItem *about = menu->submenu()->items()[1];
+    EXPECT_EQ(about->text(), "About Vellumark Retouch");
+    EXPECT_FALSE(menu->submenu()->items()[0]->isEnabled()); // no help pages to show
+    QString version;
+    QTimer::singleShot(0, [&version] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "About Photo Editing");
+        version = dialog->findChild<QLabel *>(QStringLiteral("version"))->text();
+        dialog->accept();
+    });
+    about->click();
+    EXPECT_TRUE(std::regex_match(version.toStdString(),
+                                 std::regex(R"(Version 1 Release level \d{4}\.\d\d\.\d\d)")));
 }
 
 } // namespace
