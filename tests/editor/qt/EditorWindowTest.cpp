@@ -1419,3 +1419,32 @@ TEST_F(EditorWindowTest, AboutIsARowOfTheHelpGroupWithTheLibrarysDate)
 
 } // namespace
 } // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+TEST_F(EditorWindowTest, ARedEyeDragStartingOnTheDividersColumnDrawsItsEllipse)
+{
+    auto window = Open(Picture("a.png"));
+    window->resize(1000, 700);
+    window->show();
+    Trigger(*window, "function16");
+    ASSERT_NE(window->panel(), nullptr);
+    ImageView &view = *window->view();
+    // Red eye records a step per ellipse: its view is never split, so the divider takes no press.
+    window->panel()->findChild<QSpinBox *>("value0")->setValue(60);
+    EXPECT_FALSE(view.isSplit());
+    const QRect picture = view.pictureRect();
+    const QPoint from(view.dividerX(), picture.center().y() - picture.height() / 8);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view.viewport(), from + QPoint(picture.width() / 16, picture.height() / 16));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        from + QPoint(picture.width() / 8, picture.height() / 8));
+    EXPECT_EQ(view.divider(), 50);
+    ASSERT_TRUE(view.adjustableBox().has_value());
+    EXPECT_TRUE(view.adjustableBox()->ellipse);
+    EXPECT_EQ(view.adjustableBox()->rect.left, view.toPicture(from).x);
+}
+
+} // namespace
+} // namespace vmk::editor
