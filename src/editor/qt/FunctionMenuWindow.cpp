@@ -190,13 +190,16 @@ void FunctionMenuWindow::closeSubmenu()
     if (m_owner)
         m_owner->setHighlighted(false);
     m_owner = nullptr;
-    if (!m_submenu)
-        return;
-    m_submenu->closeSubmenu();
-    m_submenu->hide();
-    // Later: the submenu may be in the middle of telling what was chosen.
-    m_submenu->deleteLater();
+    // Taken first: hiding the submenu sends it a leave event, which must not close it again.
+    FunctionMenuWindow *submenu = m_submenu;
     m_submenu = nullptr;
+    if (!submenu)
+        return;
+    submenu->m_opener = nullptr;
+    submenu->closeSubmenu();
+    submenu->hide();
+    // Later: the submenu may be in the middle of telling what was chosen.
+    submenu->deleteLater();
 }
 
 void FunctionMenuWindow::leaveEvent(QEvent *event)

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -1302,6 +1303,12 @@ TEST_F(EditorWindowTest, TheFunctionMenuShowsALevelPerWindowAndAClickRunsTheFunc
     EXPECT_EQ(menu->submenu()->items().size(), 8u);
     // "Crop Photo" and "Resize" need tools the window does not have: greyed.
     EXPECT_FALSE(menu->submenu()->items()[0]->isEnabled());
+
+    // Leaving a submenu for anywhere but its group's item closes it.
+    QCursor::setPos(window->mapToGlobal(QPoint(window->width() - 2, window->height() - 2)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(menu->submenu(), &leave);
+    EXPECT_EQ(menu->submenu(), nullptr);
 
     // A function row runs the function and closes the submenus.
     menu->items()[8]->click();
