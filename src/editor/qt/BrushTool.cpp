@@ -16,12 +16,15 @@ BrushTool::BrushTool(ImageView &view, bool needsSource, QObject *parent)
     , m_needsSource(needsSource)
 {
     m_view.setFocusPolicy(Qt::ClickFocus); // the release of Ctrl ends an open stroke
+    // The pointer's events come to the viewport, the keys to the view.
     m_view.installEventFilter(this);
+    m_view.viewport()->installEventFilter(this);
 }
 
 BrushTool::~BrushTool()
 {
     m_view.removeEventFilter(this);
+    m_view.viewport()->removeEventFilter(this);
     m_view.setRubberBand(std::nullopt);
 }
 
@@ -54,7 +57,8 @@ void BrushTool::finish()
 
 bool BrushTool::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != &m_view || !m_active || m_view.shown().isNull())
+    if ((watched != &m_view && watched != m_view.viewport()) || !m_active
+        || m_view.shown().isNull())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -100,11 +104,8 @@ bool BrushTool::eventFilter(QObject *watched, QEvent *event)
         if (m_pressed) {
             add(pictureAt(mouse));
         } else if (m_open && !m_points.empty()) {
-            const double k = m_view.zoom() / 100;
-            const MaskPoint last = m_points.back();
             m_view.setRubberBand(
-                QLine(QPoint(static_cast<int>(last.x * k), static_cast<int>(last.y * k)),
-                      mouse.position().toPoint()));
+                QLine(m_view.fromPicture(m_points.back()), mouse.position().toPoint()));
         }
         return m_pressed || m_open;
     }

@@ -3,44 +3,53 @@
 #include "editor/ApplyOperation.h"
 #include "editor/EditorFiles.h"
 #include "editor/FunctionPanels.h"
+#include "editor/FunctionTable.h"
 #include "editor/RowBands.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/BrushTool.h"
+#include "editor/qt/FunctionMenuWindow.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/LocatorView.h"
 #include "editor/qt/MaskPanel.h"
 #include "editor/qt/PrintDialog.h"
+#include "editor/qt/ProductWindows.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "platform/qt/WaitCursor.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPalette>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vmk::editor {
 namespace {
 
 constexpr int kFirstTickMs = 200;
-constexpr int kLeftColumnWidth = 250;
+
+// A dialog unit is a quarter of the font's average letter width across and an eighth of its
+// height down.
+DialogUnits MeasureDialogUnits(const QFontMetrics &metrics)
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int average = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return {average * 100 / 4, metrics.height() * 100 / 8};
+}
 
 QString Text(std::string_view text)
 {
@@ -63,39 +72,39 @@ QString RecentText(std::size_t index, const std::string &path)
     return QStringLiteral("%1. %2").arg(index + 1).arg(ShortPath(path));
 }
 
-// The whole-photo functions in the order of the menu, by group.
-struct MenuGroup
-{
-    const char *title;
-    std::vector<FunctionId> functions;
-};
-
-std::vector<MenuGroup> EditingGroups(bool hostMode)
-{
-    std::vector<FunctionId> whole{FunctionId::Crop};
-    if (!hostMode)
-        whole.push_back(FunctionId::Resize);
-    for (FunctionId id :
-         {FunctionId::AutoAdjust, FunctionId::BrightnessContrast, FunctionId::ColorBalance,
-          FunctionId::HueSaturationLightness, FunctionId::SharpenBlur})
-        whole.push_back(id);
-    // An empty title: the functions stand at the top level.
-    return {
-        {"Whole Photo Operations", whole},
-        {"Rotate",
-         {FunctionId::RotateLeft, FunctionId::RotateRight, FunctionId::Rotate180,
-          FunctionId::RotateAngle, FunctionId::Mirror}},
-        {"", {FunctionId::MaskPanel}},
-        {"Touch-up/Masked Operations",
-         {FunctionId::AreaBrightness, FunctionId::AreaBalance, FunctionId::AreaHsl,
-          FunctionId::AreaSharpenBlur, FunctionId::RedEye, FunctionId::Clone, FunctionId::Paint}},
-        {"Special Effects",
-         {FunctionId::Defocus, FunctionId::Fade, FunctionId::Grey, FunctionId::Text}}};
-}
-
 QString FunctionActionName(FunctionId id)
 {
     return QStringLiteral("function%1").arg(static_cast<int>(id));
+}
+
+// The command a row of the function table triggers.
+QString RowActionName(int id)
+{
+    switch (id) {
+    case menu::kOpen:
+        return QStringLiteral("open");
+    case menu::kSave:
+        return QStringLiteral("save");
+    case menu::kSaveAs:
+        return QStringLiteral("saveAs");
+    case menu::kPrint:
+        return QStringLiteral("print");
+    case menu::kSaveAndExit:
+        return QStringLiteral("saveAndExit");
+    case menu::kCancelAndExit:
+        return QStringLiteral("cancelAndExit");
+    case menu::kExit:
+        return QStringLiteral("exit");
+    case menu::kJpegQuality:
+        return QStringLiteral("jpegQuality");
+    case menu::kAbout:
+        return QStringLiteral("about");
+    default:
+        break;
+    }
+    if (id >= menu::kFirstRecent && id < menu::kFirstRecent + 4)
+        return QStringLiteral("recent%1").arg(id - menu::kFirstRecent + 1);
+    return FunctionActionName(static_cast<FunctionId>(id));
 }
 
 } // namespace
@@ -133,6 +142,7 @@ EditorWindow::EditorWindow(const EditorStart &start, const EditorServices &servi
     }
     m_recent.load();
     buildWindow();
+    placeWindow();
     m_session.setStatus([this](const std::string &text) { showStatus(text); });
     if (!start.path.empty() && !m_hostMode)
         openPath(start.path);
@@ -157,7 +167,8 @@ void EditorWindow::buildWindow()
 {
     setWindowTitle(Text(kEditorCaption));
     setSizeGripEnabled(true);
-    resize(1000, 700);
+    m_units = MeasureDialogUnits(fontMetrics());
+    setMinimumSize(m_units.x(kMinClientWidthUnits), m_units.y(kMinClientHeightUnits));
 
     if (m_hostMode) {
         addCommand(QStringLiteral("saveAndExit"), QStringLiteral("Save and Exit"),
@@ -175,16 +186,20 @@ void EditorWindow::buildWindow()
                    [this] { chooseJpegQuality(); });
     }
     m_print = addCommand(QStringLiteral("print"), QStringLiteral("Print..."), [this] { print(); });
-    for (const MenuGroup &group : EditingGroups(m_hostMode))
-        for (FunctionId id : group.functions) {
-            QAction *action =
-                addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
-                           [this, id] { runFunction(id); });
-            // Crop and resize need tools of the view this window does not have yet.
-            action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
-                               || id == FunctionId::MaskPanel || id == FunctionId::Text);
-            m_functions.push_back(action);
-        }
+    addCommand(QStringLiteral("about"), QStringLiteral("About Vellumark Retouch"),
+               [this] { ShowAboutWindow(this); });
+    const std::vector<FunctionMenuEntry> table = BuildFunctionTable(m_hostMode, {});
+    for (const FunctionMenuEntry &row : table) {
+        if (!IsEditingFunction(table, row.id))
+            continue;
+        const auto id = static_cast<FunctionId>(row.id);
+        QAction *action = addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
+                                     [this, id] { runFunction(id); });
+        // Crop and resize need tools of the view this window does not have yet.
+        action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
+                           || id == FunctionId::MaskPanel || id == FunctionId::Text);
+        m_functions.push_back(action);
+    }
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
@@ -192,19 +207,13 @@ void EditorWindow::buildWindow()
     outer->addLayout(columns, 1);
 
     m_left = new QStackedWidget(this);
-    m_left->setFixedWidth(kLeftColumnWidth);
+    m_left->setFixedWidth(m_units.x(kLeftColumnUnits));
     auto *menuPage = new QWidget(m_left);
     auto *menuLayout = new QVBoxLayout(menuPage);
     menuLayout->setContentsMargins(0, 0, 0, 0);
-    m_menu = new QTreeWidget(menuPage);
-    m_menu->setObjectName(QStringLiteral("functionMenu"));
-    m_menu->setHeaderHidden(true);
-    connect(m_menu, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem *item) {
-        if (auto *action = item->data(0, Qt::UserRole).value<QAction *>();
-            action && action->isEnabled())
-            action->trigger();
-    });
-    menuLayout->addWidget(m_menu, 1);
+    m_menuArea = new QWidget(menuPage);
+    m_menuArea->setObjectName(QStringLiteral("functionMenuArea"));
+    menuLayout->addWidget(m_menuArea, 1);
     auto *history = new QHBoxLayout;
     const auto historyButton = [&](const char *name, const char *text) {
         auto *button = new QToolButton(menuPage);
@@ -247,18 +256,19 @@ void EditorWindow::buildWindow()
     m_dividerCaption->setSizePolicy(keep);
     m_dividerCaption->hide();
     right->addWidget(m_dividerCaption);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("viewArea"));
-    m_scroll->setAlignment(Qt::AlignCenter);
-    m_scroll->viewport()->setAutoFillBackground(true);
-    m_view = new ImageView;
-    m_scroll->setWidget(m_view);
+    m_view = new ImageView(this);
     connect(m_view, &ImageView::shapeDrawn, this, &EditorWindow::addMaskShape);
     connect(m_view, &ImageView::boxAdjusted, this, &EditorWindow::adjustBox);
-    right->addWidget(m_scroll, 1);
+    right->addWidget(m_view, 1);
+    // The groups under the view: the zoom controls (the slider above, its text and the buttons
+    // below), the locator and the histogram, 55 dialog units high.
+    const QSize groupSize(m_units.x(kGroupWidthUnits), m_units.y(kGroupHeightUnits));
     auto *zoomRow = new QHBoxLayout;
-    zoomRow->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
-    m_zoomSlider = new QSlider(Qt::Horizontal, this);
+    auto *zoomGroup = new QGroupBox(QStringLiteral("Zoom Controls"), this);
+    zoomGroup->setFixedHeight(groupSize.height());
+    auto *zoomLayout = new QGridLayout(zoomGroup);
+    zoomRow->addWidget(zoomGroup, 1);
+    m_zoomSlider = new QSlider(Qt::Horizontal, zoomGroup);
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
     m_zoomSlider->setRange(0, kZoomSliderMax);
     m_zoomSlider->setValue(ZoomToPosition(100));
@@ -267,42 +277,37 @@ void EditorWindow::buildWindow()
     });
     connect(m_zoomSlider, &QSlider::valueChanged, this,
             [this](int position) { setZoom(PositionToZoom(position)); });
-    zoomRow->addWidget(m_zoomSlider, 1);
-    m_zoomText = new QLabel(QStringLiteral("100%"), this);
+    zoomLayout->addWidget(m_zoomSlider, 0, 0, 1, 3);
+    m_zoomText = new QLabel(QStringLiteral("100%"), zoomGroup);
     m_zoomText->setObjectName(QStringLiteral("zoomText"));
     m_zoomText->setMinimumWidth(50);
-    zoomRow->addWidget(m_zoomText);
-    const auto zoomButton = [&](const char *name, const char *text, void (EditorWindow::*run)()) {
-        auto *button = new QPushButton(QString::fromUtf8(text), this);
+    zoomLayout->addWidget(m_zoomText, 1, 0);
+    const auto zoomButton = [&](const char *name, const char *text, void (EditorWindow::*run)(),
+                                int column) {
+        auto *button = new QPushButton(QString::fromUtf8(text), zoomGroup);
         button->setObjectName(QString::fromUtf8(name));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, run);
-        zoomRow->addWidget(button);
+        zoomLayout->addWidget(button, 1, column);
     };
-    zoomButton("fit", "Fit", &EditorWindow::fitZoom);
-    zoomButton("fill", "Fill", &EditorWindow::fillZoom);
+    zoomButton("fit", "Fit", &EditorWindow::fitZoom, 1);
+    zoomButton("fill", "Fill", &EditorWindow::fillZoom, 2);
     auto *locatorGroup = new QGroupBox(QStringLiteral("Locator"), this);
+    locatorGroup->setFixedSize(groupSize);
     auto *locatorLayout = new QVBoxLayout(locatorGroup);
     m_locator = new LocatorView(locatorGroup);
-    m_locator->setFixedSize(92, 99);
     locatorLayout->addWidget(m_locator);
     zoomRow->addWidget(locatorGroup);
-    connect(m_locator, &LocatorView::showPartCentredOn, this, [this](QPointF centre) {
-        const QSize port = m_scroll->viewport()->size();
-        m_scroll->horizontalScrollBar()->setValue(
-            static_cast<int>(centre.x() * m_view->width() - port.width() / 2.0));
-        m_scroll->verticalScrollBar()->setValue(
-            static_cast<int>(centre.y() * m_view->height() - port.height() / 2.0));
-    });
-    // The view moves when scrolled and is resized by the zoom; the viewport by the window.
-    m_view->installEventFilter(this);
-    m_scroll->viewport()->installEventFilter(this);
-    auto *histogramGroup = new QGroupBox(QStringLiteral("Histogram"), this);
-    auto *histogramLayout = new QVBoxLayout(histogramGroup);
-    m_histogram = new HistogramView(histogramGroup);
-    m_histogram->setFixedSize(92, 99);
+    connect(m_locator, &LocatorView::showPartCentredOn, m_view, &ImageView::centreOn);
+    connect(m_view, &ImageView::visiblePartChanged, this, &EditorWindow::updateLocator);
+    m_view->installEventFilter(this); // a change of layout fits the zoom again
+    m_histogramGroup = new QGroupBox(QStringLiteral("Histogram"), this);
+    m_histogramGroup->setObjectName(QStringLiteral("histogramGroup"));
+    m_histogramGroup->setFixedSize(groupSize);
+    auto *histogramLayout = new QVBoxLayout(m_histogramGroup);
+    m_histogram = new HistogramView(m_histogramGroup);
     histogramLayout->addWidget(m_histogram);
-    zoomRow->addWidget(histogramGroup);
+    zoomRow->addWidget(m_histogramGroup);
     right->addLayout(zoomRow);
     columns->addLayout(right, 1);
 
@@ -344,56 +349,36 @@ void EditorWindow::rebuildMenu()
         action->deleteLater();
     }
     m_recentActions.clear();
-    m_menu->clear();
-    const auto addItem = [this](QTreeWidgetItem *parent, QAction *action) {
-        auto *item = new QTreeWidgetItem(parent, {action->text().remove(u'&')});
-        item->setData(0, Qt::UserRole, QVariant::fromValue(action));
-        if (!action->isEnabled())
-            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-    };
-    const auto group = [this](const QString &title) {
-        auto *item = new QTreeWidgetItem(m_menu, {title});
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setExpanded(true);
-        return item;
-    };
-    const auto named = [this](const char *name) {
-        return findChild<QAction *>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
-    };
-
-    QTreeWidgetItem *file = group(QStringLiteral("File"));
-    if (m_hostMode) {
-        for (const char *name : {"print", "saveAndExit", "cancelAndExit"})
-            addItem(file, named(name));
-    } else {
-        for (const char *name : {"open", "save", "saveAs", "print"})
-            addItem(file, named(name));
-        auto *heading = new QTreeWidgetItem(file, {QStringLiteral("Recently used files")});
-        heading->setFlags(Qt::NoItemFlags);
+    std::vector<std::string> recent;
+    if (!m_hostMode) {
         const auto &entries = m_recent.entries();
         for (std::size_t i = 0; i < entries.size() && i < 4; ++i) {
             QAction *action = addCommand(QStringLiteral("recent%1").arg(i + 1),
                                          RecentText(i, entries[i]), [this, i] { openRecent(i); });
             m_recentActions.push_back(action);
-            addItem(file, action);
-        }
-        addItem(file, named("exit"));
-        addItem(group(QStringLiteral("Options")), named("jpegQuality"));
-    }
-    std::size_t next = 0;
-    for (const MenuGroup &editing : EditingGroups(m_hostMode)) {
-        QTreeWidgetItem *item = *editing.title ? group(QString::fromUtf8(editing.title)) : nullptr;
-        for (std::size_t i = 0; i < editing.functions.size(); ++i) {
-            if (item) {
-                addItem(item, m_functions[next++]);
-                continue;
-            }
-            QAction *action = m_functions[next++];
-            auto *top = new QTreeWidgetItem(m_menu, {action->text()});
-            top->setData(0, Qt::UserRole, QVariant::fromValue(action));
+            recent.push_back(action->text().toStdString());
         }
     }
-    m_menu->expandAll();
+    if (m_functionMenu) {
+        // Later: the menu may be telling what was chosen.
+        m_functionMenu->hide();
+        m_functionMenu->deleteLater();
+    }
+    const auto command = [this](int id) {
+        return findChild<QAction *>(RowActionName(id), Qt::FindDirectChildrenOnly);
+    };
+    m_functionMenu = new FunctionMenuWindow(
+        BuildFunctionTable(m_hostMode, recent), 0,
+        [command](int id) {
+            const QAction *action = command(id);
+            return action && action->isEnabled();
+        },
+        m_menuArea);
+    connect(m_functionMenu, &FunctionMenuWindow::chosen, this, [command](int id) {
+        if (QAction *action = command(id); action && action->isEnabled())
+            action->trigger();
+    });
+    m_functionMenu->show();
 }
 
 void EditorWindow::refresh()
@@ -433,11 +418,6 @@ void EditorWindow::showPicture()
     m_locator->showPicture(m_view->shown());
     m_histogram->showCounts(CountChannels(m_panel && m_previewValues ? m_preview : m_image));
     m_dividerCaption->setVisible(split);
-    // Navy without a picture; around one, light grey.
-    QPalette palette = m_scroll->viewport()->palette();
-    palette.setColor(QPalette::Window,
-                     m_image.IsEmpty() ? QColor(0, 0, 128) : QColor(192, 192, 192));
-    m_scroll->viewport()->setPalette(palette);
     m_size->setText(m_image.IsEmpty() ? QString()
                                       : Text(SizeText(m_image.Width(), m_image.Height())));
 }
@@ -457,8 +437,10 @@ void EditorWindow::updateTitle()
 
 void EditorWindow::firstTick()
 {
-    if (!m_hostMode)
+    if (!m_hostMode) {
+        ShowProductWindow(m_settings, m_prompt, this);
         return;
+    }
     m_loaded = true;
     showPicture();
     fitZoom();
@@ -482,18 +464,42 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     leave(RunExit::CloseBox);
 }
 
-bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_view || watched == m_scroll->viewport())
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        updateLocator();
-    return QDialog::eventFilter(watched, event);
-}
-
 void EditorWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    fitZoom();
+    // Hiding or showing the histogram resizes the view, which fits the zoom again.
+    m_histogramGroup->setVisible(HistogramShown(width(), m_units));
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+        fitZoom();
+    return QDialog::eventFilter(watched, event);
+}
+
+void EditorWindow::placeWindow()
+{
+    const QRect area = screen()->availableGeometry();
+    const WindowPlacement placement =
+        ReadWindowPlacement(m_settings, {area.x(), area.y(), area.width(), area.height()});
+    // The window is never smaller than its minimum, and the larger window stays on the screen.
+    const ScreenRect r = ClampToWorkArea({placement.rect.left, placement.rect.top,
+                                          std::max(placement.rect.width, minimumWidth()),
+                                          std::max(placement.rect.height, minimumHeight())},
+                                         {area.x(), area.y(), area.width(), area.height()});
+    move(r.left, r.top);
+    resize(r.width, r.height);
+    if (placement.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void EditorWindow::keepPlacement()
+{
+    // The rectangle the window has when not maximised, so a maximised window comes back to it.
+    const QRect normal = isMaximized() ? normalGeometry() : QRect(pos(), size());
+    WriteWindowPlacement(
+        m_settings, {{normal.x(), normal.y(), normal.width(), normal.height()}, isMaximized()});
 }
 
 void EditorWindow::leave(RunExit exit)
@@ -514,6 +520,8 @@ void EditorWindow::leave(RunExit exit)
     } else if (end.save == SaveCall::File && !save()) {
         return; // the edits are not lost: the window stays
     }
+    if (KeepsPlacement(exit))
+        keepPlacement();
     QDialog::done(end.result);
 }
 
@@ -1148,7 +1156,7 @@ void EditorWindow::redoTo(std::size_t index)
 void EditorWindow::fitZoom()
 {
     const std::optional<double> zoom =
-        FitZoom(m_scroll->width(), m_scroll->height(), m_image.Width(), m_image.Height());
+        FitZoom(m_view->width(), m_view->height(), m_image.Width(), m_image.Height());
     if (!zoom || !m_loaded)
         return;
     // The slider cannot zoom out further than the whole picture.
@@ -1158,9 +1166,9 @@ void EditorWindow::fitZoom()
 
 void EditorWindow::fillZoom()
 {
-    const ViewClient view{m_scroll->width(), m_scroll->height(), m_scroll->viewport()->width(),
-                          m_scroll->viewport()->height(),
-                          m_scroll->verticalScrollBar()->sizeHint().width()};
+    const ViewClient view{m_view->width(), m_view->height(), m_view->viewport()->width(),
+                          m_view->viewport()->height(),
+                          m_view->verticalScrollBar()->sizeHint().width()};
     const std::optional<double> zoom = FillZoom(view, m_image.Width(), m_image.Height());
     if (zoom && m_loaded)
         setZoom(*zoom);
@@ -1178,14 +1186,9 @@ void EditorWindow::setZoom(double zoom)
 
 void EditorWindow::updateLocator()
 {
-    if (m_view->width() <= 0 || m_view->height() <= 0)
-        return;
-    // The scroll area's viewport in the view's pixels, as fractions of the view.
-    const QRect visible = QRect(-m_view->pos(), m_scroll->viewport()->size()) & m_view->rect();
-    const double width = m_view->width();
-    const double height = m_view->height();
-    m_locator->setVisiblePart(QRectF(visible.x() / width, visible.y() / height,
-                                     visible.width() / width, visible.height() / height));
+    const QRectF part = m_view->visiblePart();
+    if (!part.isEmpty())
+        m_locator->setVisiblePart(part);
 }
 
 QPrinter &EditorWindow::printer()

@@ -13,6 +13,7 @@
 #include "editor/EditSession.h"
 #include "editor/EndOfRun.h"
 #include "editor/HostLink.h"
+#include "editor/WindowLayout.h"
 #include "images/CIDImage.h"
 #include "platform/RecentFiles.h"
 
@@ -27,12 +28,9 @@
 class QAction;
 class QLabel;
 class QPrinter;
-class QScrollArea;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace vmk {
 class SettingsStore;
@@ -44,6 +42,7 @@ namespace vmk::editor {
 class AdjustmentPanel;
 class BrushTool;
 class FileChooser;
+class FunctionMenuWindow;
 class HistogramView;
 class ImageView;
 class LocatorView;
@@ -104,12 +103,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // The zoom is fitted again whenever the window's size changes.
+    // The histogram shows in a wide window; the zoom is fitted again whenever the view's size
+    // changes.
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
+    // Where the settings say, on the work area; kept by "Exit" and the close box.
+    void placeWindow();
+    void keepPlacement();
     QAction *addCommand(const QString &name, const QString &text, std::function<void()> run);
     void rebuildMenu();
     // After every change of the picture, the history or the file: buttons, menus, title.
@@ -220,13 +223,15 @@ private:
     CIDImage m_visitBase;
 
     QStackedWidget *m_left = nullptr;
-    QTreeWidget *m_menu = nullptr;
+    QWidget *m_menuArea = nullptr;
+    FunctionMenuWindow *m_functionMenu = nullptr;
     QToolButton *m_undo = nullptr;
     QToolButton *m_redo = nullptr;
     ImageView *m_view = nullptr;
-    QScrollArea *m_scroll = nullptr;
     QWidget *m_dividerCaption = nullptr;
     HistogramView *m_histogram = nullptr;
+    QWidget *m_histogramGroup = nullptr;
+    DialogUnits m_units;
     LocatorView *m_locator = nullptr;
     QSlider *m_zoomSlider = nullptr;
     QLabel *m_zoomText = nullptr;

@@ -3,11 +3,14 @@
 #include "images/qt/ImageDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 namespace vmk::editor {
 
@@ -20,10 +23,13 @@ constexpr QColor kDividerLines[] = {
 } // namespace
 
 ImageView::ImageView(QWidget *parent)
-    : QWidget(parent)
+    : QAbstractScrollArea(parent)
 {
-    setObjectName(QStringLiteral("imageView"));
-    setMouseTracking(true); // the sizing cursor over the divider
+    setObjectName(QStringLiteral("viewArea"));
+    // Every pixel of the viewport is painted: the picture or the colour around it.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true); // the sizing cursor over the divider
 }
 
 void ImageView::showPicture(const CIDImage &picture)
@@ -43,38 +49,103 @@ void ImageView::showSplit(const CIDImage &original, const CIDImage &modified)
 void ImageView::setDivider(double percent)
 {
     m_divider = std::clamp(percent, 1.0, 99.0);
-    update();
-}
-
-int ImageView::clientWidth() const
-{
-    return parentWidget() ? parentWidget()->width() : width();
-}
-
-int ImageView::clientLeft() const
-{
-    return parentWidget() ? x() : 0;
+    viewport()->update();
 }
 
 int ImageView::dividerX() const
 {
-    return static_cast<int>(clientWidth() * m_divider / 100) - clientLeft();
+    return static_cast<int>(viewport()->width() * m_divider / 100);
 }
 
 bool ImageView::nearDivider(const QPoint &point) const
 {
-    return isSplit() && std::abs(point.x() - dividerX()) <= std::max(1, clientWidth() / 100);
+    return isSplit() && std::abs(point.x() - dividerX()) <= std::max(1, viewport()->width() / 100);
 }
 
 void ImageView::restoreCursor()
 {
-    setCursor(m_tool ? Qt::CrossCursor : Qt::ArrowCursor);
+    viewport()->setCursor(m_tool ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
 void ImageView::setZoom(double zoom)
 {
     m_zoom = zoom;
     rescale();
+}
+
+QSize ImageView::contentSize() const
+{
+    if (m_picture.isNull())
+        return {};
+    return {std::max(1, static_cast<int>(m_picture.width() * m_zoom / 100)),
+            std::max(1, static_cast<int>(m_picture.height() * m_zoom / 100))};
+}
+
+QPoint ImageView::origin() const
+{
+    const QSize content = contentSize();
+    const QSize port = viewport()->size();
+    const auto axis = [](int length, int room, const QScrollBar *bar) {
+        return length < room ? (room - length) / 2 : -bar->value();
+    };
+    return {axis(content.width(), port.width(), horizontalScrollBar()),
+            axis(content.height(), port.height(), verticalScrollBar())};
+}
+
+QRect ImageView::pictureRect() const
+{
+    return m_picture.isNull() ? QRect() : QRect(origin(), contentSize());
+}
+
+QRectF ImageView::visiblePart() const
+{
+    const QRect picture = pictureRect();
+    if (picture.isEmpty())
+        return {};
+    const QRect visible = (viewport()->rect() & picture).translated(-picture.topLeft());
+    const double width = picture.width();
+    const double height = picture.height();
+    return {visible.x() / width, visible.y() / height, visible.width() / width,
+            visible.height() / height};
+}
+
+void ImageView::centreOn(QPointF fraction)
+{
+    const QSize content = contentSize();
+    const QSize port = viewport()->size();
+    horizontalScrollBar()->setValue(
+        static_cast<int>(fraction.x() * content.width() - port.width() / 2.0));
+    verticalScrollBar()->setValue(
+        static_cast<int>(fraction.y() * content.height() - port.height() / 2.0));
+}
+
+void ImageView::updateScrollBars()
+{
+    const QSize content = contentSize();
+    // A picture that fits without the bars needs none, even while they still take room.
+    const QSize whole = maximumViewportSize();
+    const bool fits = content.width() <= whole.width() && content.height() <= whole.height();
+    const QSize port = fits ? whole : viewport()->size();
+    const auto set = [](QScrollBar *bar, int length, int room) {
+        bar->setPageStep(room);
+        bar->setSingleStep(std::max(1, room / 20));
+        bar->setRange(0, std::max(0, length - room));
+    };
+    set(horizontalScrollBar(), content.width(), port.width());
+    set(verticalScrollBar(), content.height(), port.height());
+}
+
+void ImageView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    Q_EMIT visiblePartChanged();
+}
+
+void ImageView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    Q_EMIT visiblePartChanged();
 }
 
 void ImageView::setMaskOverlay(const Selection &selection)
@@ -92,14 +163,14 @@ void ImageView::setMaskOverlay(const Selection &selection)
                 line[b] = static_cast<uchar>(~bits[b]);
         }
     }
-    updateOutside();
-    update();
+    m_tileRect = QRect(); // the hatch is part of the tile
+    viewport()->update();
 }
 
 void ImageView::setOutline(std::optional<ShapeBox> outline)
 {
     m_outline = outline;
-    update();
+    viewport()->update();
 }
 
 void ImageView::setDrawingTool(std::optional<MaskKind> tool)
@@ -107,14 +178,14 @@ void ImageView::setDrawingTool(std::optional<MaskKind> tool)
     m_tool = tool;
     m_drag.clear();
     restoreCursor();
-    update();
+    viewport()->update();
 }
 
 void ImageView::setAdjustableBox(std::optional<AdjustableBox> box)
 {
     m_box = box;
     m_boxDrag.reset();
-    update();
+    viewport()->update();
 }
 
 namespace {
@@ -143,10 +214,11 @@ int ImageView::boxPartAt(const QPoint &point) const
     if (!m_box)
         return 0;
     const std::vector<QPointF> centres = HandleCentres(*m_box, m_zoom / 100);
+    const QPoint at = point - origin();
     // The corner handle lies inside the box, above the edges' handles.
     for (std::size_t i = centres.size(); i-- > 0;) {
-        if (std::abs(centres[i].x() - point.x()) <= kHandleReach
-            && std::abs(centres[i].y() - point.y()) <= kHandleReach)
+        if (std::abs(centres[i].x() - at.x()) <= kHandleReach
+            && std::abs(centres[i].y() - at.y()) <= kHandleReach)
             return static_cast<int>(i) + 1;
     }
     const MaskPoint p = toPicture(point);
@@ -171,81 +243,145 @@ void ImageView::dragBox(const QPoint &point)
         if (moved.right > moved.left && moved.bottom > moved.top)
             box.rect = moved;
     }
-    update();
+    viewport()->update();
 }
 
 void ImageView::setRubberBand(std::optional<QLine> line)
 {
     m_rubberBand = line;
-    update();
+    viewport()->update();
 }
 
 void ImageView::rescale()
 {
-    m_originalScaled = QImage();
-    if (m_picture.isNull()) {
-        m_scaled = QImage();
-        resize(1, 1);
-    } else {
-        const QSize size(std::max(1, static_cast<int>(m_picture.width() * m_zoom / 100)),
-                         std::max(1, static_cast<int>(m_picture.height() * m_zoom / 100)));
-        // Scaled once per showing or zoom; painting only copies.
-        const auto scaled = [&size](const QImage &picture) {
-            return size == picture.size()
-                ? picture
-                : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        };
-        m_scaled = scaled(m_picture);
-        if (!m_original.isNull())
-            m_originalScaled = scaled(m_original);
-        resize(size);
-    }
-    updateOutside();
-    update();
+    m_tileRect = QRect();
+    m_tile = m_originalTile = QImage();
+    m_tileOutside = QRegion();
+    updateScrollBars();
+    viewport()->update();
+    Q_EMIT visiblePartChanged();
 }
 
-void ImageView::updateOutside()
+void ImageView::updateTile(const QRect &visible)
 {
-    m_outside = QRegion();
-    if (m_unselected.isNull() || m_scaled.isNull())
+    if (m_tileRect.contains(visible) || visible.isEmpty())
         return;
-    const QImage scaled = m_unselected.size() == m_scaled.size()
-        ? m_unselected
-        : m_unselected.scaled(m_scaled.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    m_outside = QRegion(QBitmap::fromImage(scaled, Qt::MonoOnly));
+    // Half a viewport round the visible part, so that small scroll steps reuse the tile.
+    const QSize content = contentSize();
+    const QRect wanted = visible.adjusted(-visible.width() / 2, -visible.height() / 2,
+                                          visible.width() / 2, visible.height() / 2)
+        & QRect(QPoint(0, 0), content);
+    // The picture's pixels under it, whole ones, and where they land at the zoom, computed as
+    // the content's size is, so that a tile of the whole picture covers all of it.
+    const auto down = [this](int v) {
+        return static_cast<int>(std::floor(v * 100.0 / m_zoom));
+    };
+    const auto up = [this](int v) {
+        return static_cast<int>(std::ceil(v * 100.0 / m_zoom));
+    };
+    const auto zoomed = [this](int v) {
+        return static_cast<int>(v * m_zoom / 100);
+    };
+    const QRect source = QRect(QPoint(down(wanted.left()), down(wanted.top())),
+                               QPoint(up(wanted.right() + 1) - 1, up(wanted.bottom() + 1) - 1))
+        & m_picture.rect();
+    const QPoint at(zoomed(source.left()), zoomed(source.top()));
+    const QPoint end(
+        source.right() + 1 == m_picture.width() ? content.width() : zoomed(source.right() + 1),
+        source.bottom() + 1 == m_picture.height() ? content.height() : zoomed(source.bottom() + 1));
+    const QSize size(std::max(1, end.x() - at.x()), std::max(1, end.y() - at.y()));
+    const auto resample = [&source, &size](const QImage &picture) {
+        const QImage part = picture.copy(source);
+        return size == part.size()
+            ? part
+            : part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    m_tileRect = QRect(at, size);
+    m_tile = resample(m_picture);
+    m_originalTile = m_original.isNull() ? QImage() : resample(m_original);
+    m_tileOutside = QRegion();
+    if (!m_unselected.isNull() && m_unselected.size() == m_picture.size())
+        m_tileOutside =
+            QRegion(QBitmap::fromImage(hatchBits(m_tileRect), Qt::MonoOnly)).translated(at);
+}
+
+QImage ImageView::hatchBits(const QRect &tile) const
+{
+    // Each zoomed pixel takes the bit of the picture pixel toPicture gives for it, so what is
+    // hatched is exactly what a drawn shape leaves out.
+    QImage bits(tile.size(), QImage::Format_Mono);
+    bits.setColor(0, qRgb(255, 255, 255));
+    bits.setColor(1, qRgb(0, 0, 0));
+    bits.fill(0);
+    const auto source = [this](int zoomed, int limit) {
+        return std::clamp(static_cast<int>(zoomed * 100.0 / m_zoom), 0, limit - 1);
+    };
+    std::vector<int> columns(static_cast<std::size_t>(tile.width()));
+    for (int x = 0; x < tile.width(); ++x)
+        columns[static_cast<std::size_t>(x)] = source(tile.left() + x, m_unselected.width());
+    for (int y = 0; y < tile.height(); ++y) {
+        const uchar *from =
+            m_unselected.constScanLine(source(tile.top() + y, m_unselected.height()));
+        uchar *to = bits.scanLine(y);
+        for (int x = 0; x < tile.width(); ++x) {
+            const int sx = columns[static_cast<std::size_t>(x)];
+            if (from[sx >> 3] & (0x80 >> (sx & 7)))
+                to[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+        }
+    }
+    return bits;
 }
 
 MaskPoint ImageView::toPicture(const QPoint &point) const
 {
+    const QPoint p = point - origin();
     const auto scale = [this](int value, int limit) {
         return std::clamp(static_cast<int>(value * 100.0 / m_zoom), 0, limit);
     };
-    return {scale(point.x(), m_picture.width()), scale(point.y(), m_picture.height())};
+    return {scale(p.x(), m_picture.width()), scale(p.y(), m_picture.height())};
+}
+
+QPoint ImageView::fromPicture(MaskPoint point) const
+{
+    const double k = m_zoom / 100;
+    return origin() + QPoint(static_cast<int>(point.x * k), static_cast<int>(point.y * k));
 }
 
 void ImageView::paintEvent(QPaintEvent *)
 {
-    if (m_scaled.isNull())
+    QPainter painter(viewport());
+    const QRect port = viewport()->rect();
+    const QRect picture = pictureRect();
+    // Navy without a picture; around one, light grey.
+    const QColor background = m_picture.isNull() ? QColor(0, 0, 128) : QColor(192, 192, 192);
+    for (const QRect &part : QRegion(port).subtracted(picture))
+        painter.fillRect(part, background);
+    if (m_picture.isNull())
         return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_scaled);
+    const QPoint at = picture.topLeft();
+    updateTile((port & picture).translated(-at));
+    const QRect tile = m_tileRect.translated(at);
+    painter.drawImage(tile.topLeft(), m_tile);
     const int divider = m_dividerDrag.value_or(dividerX());
-    if (!m_originalScaled.isNull() && divider > 0) {
-        const QRect left(0, 0, std::min(divider, width()), height());
-        painter.drawImage(left, m_originalScaled, left);
+    if (!m_originalTile.isNull() && divider > tile.left()) {
+        const QRect left(0, 0, std::min(divider - tile.left(), tile.width()), tile.height());
+        painter.drawImage(tile.topLeft(), m_originalTile, left);
     }
-    if (!m_outside.isEmpty()) {
+    if (!m_tileOutside.isEmpty()) {
         painter.save();
-        painter.setClipRegion(m_outside);
-        painter.fillRect(rect(), QBrush(Qt::black, Qt::DiagCrossPattern));
+        painter.setClipRegion(m_tileOutside.translated(at));
+        painter.fillRect(picture & port, QBrush(Qt::black, Qt::DiagCrossPattern));
         painter.restore();
     }
     if (isSplit()) {
         for (int i = 0; i < 4; ++i) {
             painter.setPen(kDividerLines[i]);
-            painter.drawLine(divider - 2 + i, 0, divider - 2 + i, height());
+            painter.drawLine(divider - 2 + i, 0, divider - 2 + i, port.height());
         }
     }
+    // The shapes on the picture are drawn in its zoomed pixels; the drags in the viewport's.
+    painter.save();
+    painter.translate(at);
     if (m_outline) {
         const double k = m_zoom / 100;
         const QRectF box(m_outline->left * k, m_outline->top * k,
@@ -284,6 +420,7 @@ void ImageView::paintEvent(QPaintEvent *)
         }
         painter.setBrush(Qt::NoBrush);
     }
+    painter.restore();
     if (m_rubberBand) {
         painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
         painter.drawLine(*m_rubberBand);
@@ -322,7 +459,7 @@ void ImageView::mouseMoveEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     if (m_dividerDrag) {
         m_dividerDrag = point.x();
-        update();
+        viewport()->update();
         return;
     }
     if (m_boxDrag) {
@@ -331,7 +468,7 @@ void ImageView::mouseMoveEvent(QMouseEvent *event)
     }
     if (m_drag.empty()) {
         if (nearDivider(point))
-            setCursor(Qt::SizeHorCursor);
+            viewport()->setCursor(Qt::SizeHorCursor);
         else
             restoreCursor();
         return;
@@ -343,15 +480,15 @@ void ImageView::mouseMoveEvent(QMouseEvent *event)
         m_drag.resize(1);
         m_drag.push_back(point);
     }
-    update();
+    viewport()->update();
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_dividerDrag && event->button() == Qt::LeftButton) {
         m_dividerDrag.reset();
-        const int x = event->position().toPoint().x() + clientLeft();
-        setDivider(100.0 * x / std::max(1, clientWidth()));
+        const int x = event->position().toPoint().x();
+        setDivider(100.0 * x / std::max(1, viewport()->width()));
         return;
     }
     if (m_boxDrag && event->button() == Qt::LeftButton) {
@@ -380,7 +517,7 @@ void ImageView::mouseReleaseEvent(QMouseEvent *event)
         points = {toPicture(m_drag.front()), toPicture(m_drag.back())};
     }
     m_drag.clear();
-    update();
+    viewport()->update();
     Q_EMIT shapeDrawn(*m_tool, std::move(points), cut);
 }
 

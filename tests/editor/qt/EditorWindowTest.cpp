@@ -7,11 +7,14 @@
 #include "TempDir.h"
 #include "editor/ApplyOperation.h"
 #include "editor/EditorFiles.h"
+#include "editor/ProductInfo.h"
+#include "editor/WindowLayout.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/BrushSizeButton.h"
 #include "editor/qt/ColorButton.h"
 #include "editor/qt/FileChooser.h"
+#include "editor/qt/FunctionMenuWindow.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
 #include "editor/qt/LocatorView.h"
@@ -25,13 +28,18 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -39,7 +47,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -224,30 +232,35 @@ TEST_F(EditorWindowTest, APanelRecordsItsValuesOnOkOnlyWhenTheyChangeSomething)
     EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
 }
 
-// Draws a shape on the view from one point of the picture to another; the view may round a
-// point down by one pixel at zooms that are not whole.
+// A point of the picture in the view's viewport; the view may round a point down by one pixel at
+// zooms that are not whole.
+QPoint ViewPoint(const ImageView &view, QPoint p)
+{
+    return view.pictureRect().topLeft()
+        + QPoint(static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
+                 static_cast<int>(std::ceil(p.y() * view.zoom() / 100)));
+}
+
+// Draws a shape on the view from one point of the picture to another.
 void Drag(ImageView &view, QPoint from, QPoint to)
 {
-    const auto at = [&view](QPoint p) {
-        return QPoint(static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
-                      static_cast<int>(std::ceil(p.y() * view.zoom() / 100)));
-    };
-    QTest::mousePress(&view, Qt::LeftButton, {}, at(from));
-    QTest::mouseMove(&view, at((from + to) / 2));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, at(to));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, from));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, (from + to) / 2));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, to));
 }
 
 // Pure black pixels of the view as painted, inside and outside a rectangle of the picture.
 std::pair<int, int> HatchPixels(ImageView &view, const QRect &inside)
 {
-    const QImage shot = view.grab().toImage();
+    const QImage shot = view.viewport()->grab().toImage();
+    const QPoint origin = view.pictureRect().topLeft();
     int in = 0, out = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
             if (shot.pixel(x, y) != qRgb(0, 0, 0))
                 continue;
-            const QPoint p(static_cast<int>(x * 100 / view.zoom()),
-                           static_cast<int>(y * 100 / view.zoom()));
+            const QPoint p(static_cast<int>((x - origin.x()) * 100 / view.zoom()),
+                           static_cast<int>((y - origin.y()) * 100 / view.zoom()));
             (inside.contains(p) ? in : out) += 1;
         }
     return {in, out};
@@ -602,12 +615,6 @@ TEST_F(EditorWindowTest, TextBoxesAreStepsDrawnInTheirBoxesAndCancelTakesTheVisi
 }
 
 // A point of the picture in the view's pixels, as Drag maps it.
-QPoint ViewPoint(const ImageView &view, QPoint p)
-{
-    return {static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
-            static_cast<int>(std::ceil(p.y() * view.zoom() / 100))};
-}
-
 // Pixels that differ between two pictures of a width.
 std::vector<QPoint> Changed(const CIDImage &a, const CIDImage &b)
 {
@@ -652,19 +659,19 @@ TEST_F(EditorWindowTest, PaintStrokesChangeThePictureWhereStrokedAndARightClickT
     brush->setBrushSize(8);
 
     // A right click takes the colour under the pointer.
-    QTest::mouseClick(&view, Qt::RightButton, {}, ViewPoint(view, {5, 7}));
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, ViewPoint(view, {5, 7}));
     const std::uint8_t *under = start.Pixels() + (7 * 60 + 5) * 3;
     EXPECT_EQ(panel->colour(),
               static_cast<std::uint32_t>(under[0] << 16 | under[1] << 8 | under[2]));
     panel->setColour(0xFF0000);
     panel->findChild<QSpinBox *>("value0")->setValue(25);
 
-    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {10, 20}));
-    QTest::mouseMove(&view, ViewPoint(view, {25, 20}));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {10, 20}));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, {25, 20}));
     // Previewed while it is drawn.
     const std::uint8_t *before = start.Pixels() + (20 * 60 + 18) * 3;
     EXPECT_NE(view.shown().pixel(18, 20), qRgb(before[0], before[1], before[2]));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {40, 20}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {40, 20}));
     ASSERT_EQ(window->session().done().size(), 1u);
     EXPECT_EQ(Bytes(window->picture()), Bytes(start)); // only the preview shows it yet
     panel->findChild<QPushButton *>("ok")->click();
@@ -714,9 +721,9 @@ TEST_F(EditorWindowTest, UpdateMaskOpensTheMaskPanelOverAStrokePanelAndReturnsTo
 
     // A stroke across the whole picture paints the left part only.
     ImageView &view = *window->view();
-    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {2, 20}));
-    QTest::mouseMove(&view, ViewPoint(view, {30, 20}));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {58, 20}));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {2, 20}));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, {30, 20}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {58, 20}));
     panel->findChild<QPushButton *>("ok")->click();
     ASSERT_EQ(window->session().done().size(), 1u);
     const auto &paint = std::get<PaintParams>(window->session().done()[0].params);
@@ -777,21 +784,23 @@ TEST_F(EditorWindowTest, CloneTakesItsSourceFirstAndCtrlKeepsAStrokeOpenForStrai
     panel->findChild<BrushSizeButton *>("brushSize")->setBrushSize(6);
 
     // The first click is the source; the stroke starts at the next press.
-    QTest::mouseClick(&view, Qt::LeftButton, {}, ViewPoint(view, {40, 10}));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {40, 10}));
     EXPECT_TRUE(window->session().done().empty());
-    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {10, 30}));
-    QTest::mouseMove(&view, ViewPoint(view, {15, 30}));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, ViewPoint(view, {20, 30}));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {10, 30}));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, {15, 30}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {20, 30}));
     ASSERT_EQ(window->session().done().size(), 1u);
 
     // Ctrl at the release keeps the stroke open; a press with Shift adds a level segment.
-    QTest::mousePress(&view, Qt::LeftButton, {}, ViewPoint(view, {8, 5}));
-    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, ViewPoint(view, {8, 5}));
-    QTest::mouseMove(&view, ViewPoint(view, {20, 9}));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {8, 5}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        ViewPoint(view, {8, 5}));
+    QTest::mouseMove(view.viewport(), ViewPoint(view, {20, 9}));
     EXPECT_EQ(window->session().done().size(), 1u);
-    QTest::mousePress(&view, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
                       ViewPoint(view, {30, 8}));
-    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, ViewPoint(view, {30, 8}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        ViewPoint(view, {30, 8}));
     EXPECT_EQ(window->session().done().size(), 1u);
     QTest::keyRelease(&view, Qt::Key_Control);
     ASSERT_EQ(window->session().done().size(), 2u);
@@ -995,12 +1004,12 @@ TEST_F(EditorWindowTest, TheViewIsNavyWithoutAPictureAndLightGreyAroundOne)
         auto window = Open(c.path);
         window->resize(1000, 700);
         window->show();
-        auto *area = window->findChild<QScrollArea *>(QStringLiteral("viewArea"));
+        auto *area = window->findChild<ImageView *>(QStringLiteral("viewArea"));
         ASSERT_NE(area, nullptr);
-        // The view at 100 % sits in the middle, so the corner is background.
+        // The picture at 100 % sits in the middle, so the corner is background.
         const QImage shot = area->viewport()->grab().toImage();
         EXPECT_EQ(QColor(shot.pixel(2, 2)), c.background);
-        EXPECT_EQ(window->view()->geometry().contains(2, 2), false);
+        EXPECT_EQ(area->pictureRect().contains(2, 2), false);
     }
 }
 
@@ -1028,7 +1037,7 @@ TEST_F(EditorWindowTest, APreviewIsSplitAtADividerDraggedBetween1And99Percent)
     // Left of the divider's four lines the picture as it was, right of them the preview.
     const QColor before(100, 100, 100);
     const auto beside = [&view](int dx) {
-        const QImage shot = view.grab().toImage();
+        const QImage shot = view.viewport()->grab().toImage();
         return QColor(
             shot.pixel(std::clamp(view.dividerX() + dx, 0, shot.width() - 1), shot.height() / 2));
     };
@@ -1042,19 +1051,20 @@ TEST_F(EditorWindowTest, APreviewIsSplitAtADividerDraggedBetween1And99Percent)
         int by; // view pixels
         double divider;
     };
-    const int far = view.parentWidget()->width() * 2;
+    const int far = view.viewport()->width() * 2;
     for (const Drag &drag :
          {Drag{"past the right edge", far, 99}, Drag{"past the left", -far, 1}}) {
         SCOPED_TRACE(drag.name);
-        const QPoint from(view.dividerX(), view.height() / 2);
-        QTest::mousePress(&view, Qt::LeftButton, {}, from);
-        QTest::mouseMove(&view, QPoint(from.x() + drag.by / 2, from.y()));
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(from.x() + drag.by, from.y()));
+        const QPoint from(view.dividerX(), view.viewport()->height() / 2);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view.viewport(), QPoint(from.x() + drag.by / 2, from.y()));
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                            QPoint(from.x() + drag.by, from.y()));
         EXPECT_EQ(view.divider(), drag.divider);
         if (view.dividerX() >= 3) {
             EXPECT_EQ(beside(-3), before);
         }
-        if (view.dividerX() + 2 < view.width()) {
+        if (view.dividerX() + 2 < view.viewport()->width()) {
             EXPECT_EQ(beside(2), after);
         }
     }
@@ -1126,7 +1136,7 @@ TEST_F(EditorWindowTest, TheLocatorOutlinesTheVisiblePartAndAReleaseInsideScroll
 
     // At 600 % only part of the picture shows; a release picks the part around the pointer.
     window->findChild<QSlider *>(QStringLiteral("zoomSlider"))->setValue(ZoomToPosition(600));
-    auto *area = window->findChild<QScrollArea *>(QStringLiteral("viewArea"));
+    auto *area = window->findChild<ImageView *>(QStringLiteral("viewArea"));
     ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
     EXPECT_LT(locator->visiblePart().width(), 1);
     struct Release
@@ -1150,6 +1160,297 @@ TEST_F(EditorWindowTest, TheLocatorOutlinesTheVisiblePartAndAReleaseInsideScroll
     QTest::mousePress(locator, Qt::LeftButton, {}, locator->rect().center());
     QTest::mouseRelease(locator, Qt::LeftButton, {}, -corner);
     EXPECT_EQ(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->maximum());
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+TEST_F(EditorWindowTest, AFirstRunOpensAtTheDefaultPlaceAndAStoredOneComesBackOnScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const ScreenRect work{area.x(), area.y(), area.width(), area.height()};
+    {
+        SCOPED_TRACE("first run");
+        auto window = Open(Picture("a.png"));
+        const ScreenRect expected = ClampToWorkArea(DefaultWindowRect(work), work);
+        EXPECT_EQ(window->pos(), QPoint(expected.left, expected.top));
+        EXPECT_EQ(window->size(), QSize(expected.width, expected.height));
+    }
+    {
+        SCOPED_TRACE("off the screen");
+        settings.setInt(kEditorSection, "Window Left", area.right() + 500);
+        settings.setInt(kEditorSection, "Window Top", -800);
+        settings.setInt(kEditorSection, "Window Width", 700);
+        settings.setInt(kEditorSection, "Window Height", 520);
+        auto window = Open(Picture("a.png"));
+        EXPECT_TRUE(area.contains(QRect(window->pos(), window->size())));
+        EXPECT_EQ(window->size(), QSize(700, 520));
+    }
+}
+
+TEST_F(EditorWindowTest, OnlyExitAndTheCloseBoxWriteThePlacement)
+{
+    struct Case
+    {
+        const char *name;
+        bool host;
+        std::function<void(EditorWindow &)> leave;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Exit", false, [](EditorWindow &w) { Trigger(w, "exit"); }, true},
+        {"close box", false, [](EditorWindow &w) { w.close(); }, true},
+        {"Save and Exit", true, [](EditorWindow &w) { Trigger(w, "saveAndExit"); }, false},
+        {"Cancel and Exit", true, [](EditorWindow &w) { Trigger(w, "cancelAndExit"); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.removeSection(kEditorSection);
+        int photo = 0;
+        auto window = c.host
+            ? std::make_unique<EditorWindow>(EditorStart{"", &photo, false},
+                                             EditorServices{host, settings, prompt, files})
+            : Open(Picture("a.png"));
+        window->show();
+        window->move(40, 30);
+        c.leave(*window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(settings.contains(kEditorSection, "Window Left"), c.written);
+        if (c.written) {
+            EXPECT_EQ(settings.getInt(kEditorSection, "Window Left", 0), 40);
+            EXPECT_EQ(settings.getInt(kEditorSection, "Window Width", 0), window->width());
+            EXPECT_EQ(settings.getInt(kEditorSection, "Window Maximized", 1), 0);
+        }
+    }
+}
+
+TEST_F(EditorWindowTest, ANarrowWindowHidesTheHistogramAndKeepsItsMinimumSize)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    auto *histogram = window->findChild<QWidget *>(QStringLiteral("histogramGroup"));
+    ASSERT_NE(histogram, nullptr);
+    const QSize minimum = window->minimumSize();
+    EXPECT_GT(minimum.width(), 300);
+    EXPECT_GT(minimum.height(), 200);
+    window->resize(100, 100);
+    EXPECT_EQ(window->size(), minimum);
+    EXPECT_FALSE(histogram->isVisibleTo(window.get()));
+    window->resize(minimum.width() * 2, minimum.height());
+    EXPECT_TRUE(histogram->isVisibleTo(window.get()));
+    window->resize(minimum.width(), minimum.height());
+    EXPECT_FALSE(histogram->isVisibleTo(window.get()));
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+std::vector<QString> ItemTexts(const FunctionMenuWindow &menu)
+{
+    std::vector<QString> texts;
+    for (const FunctionMenuItem *item : menu.items())
+        texts.push_back(item->accessibleName().isEmpty() ? item->text() : item->accessibleName());
+    return texts;
+}
+
+TEST_F(EditorWindowTest, TheFunctionMenuShowsALevelPerWindowAndAClickRunsTheFunction)
+{
+    auto window = Open(Picture("a.png"));
+    window->resize(1000, 700);
+    window->show();
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->width(), 230);
+    EXPECT_EQ(menu->pos(), QPoint(5, 5));
+    EXPECT_EQ(ItemTexts(*menu),
+              (std::vector<QString>{"Main Menu", "File", "Options", "Help", "Editing Menu",
+                                    "Whole Photo Operations", "Create/Modify Edit Mask",
+                                    "Touch-up/Masked Operations", "Special Effects"}));
+    for (const FunctionMenuItem *item : menu->items()) {
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_EQ(item->height(), 40);
+        // Each item is a button that assistive tools read by its text.
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(const_cast<FunctionMenuItem *>(item));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), item->text());
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+    }
+    EXPECT_FALSE(menu->items()[0]->isEnabled()); // a heading
+
+    // A click on a group opens its rows 230 pixels to the right, centred on it if there is room.
+    FunctionMenuItem *special = menu->items()[8];
+    special->click();
+    FunctionMenuWindow *submenu = menu->submenu();
+    ASSERT_NE(submenu, nullptr);
+    EXPECT_EQ(ItemTexts(*submenu),
+              (std::vector<QString>{"Defocus background", "Fade out background",
+                                    "Convert to gray scale", "Add Text to Photo"}));
+    const QPoint menuAt = menu->mapTo(window.get(), QPoint(0, 0));
+    EXPECT_EQ(submenu->x(), menuAt.x() + 230);
+    EXPECT_EQ(submenu->height(), 160);
+    const int centre = special->mapTo(window.get(), QPoint(0, 20)).y();
+    EXPECT_EQ(submenu->y(), std::min(centre - 80, window->height() - 160));
+    // Another group of the level closes it and opens its own.
+    menu->items()[5]->click();
+    ASSERT_NE(menu->submenu(), nullptr);
+    EXPECT_EQ(menu->submenu()->items().size(), 8u);
+    // "Crop Photo" and "Resize" need tools the window does not have: greyed.
+    EXPECT_FALSE(menu->submenu()->items()[0]->isEnabled());
+
+    // Leaving a submenu for anywhere but its group's item closes it.
+    QCursor::setPos(window->mapToGlobal(QPoint(window->width() - 2, window->height() - 2)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(menu->submenu(), &leave);
+    EXPECT_EQ(menu->submenu(), nullptr);
+
+    // A function row runs the function and closes the submenus.
+    menu->items()[8]->click();
+    menu->submenu()->items()[2]->click();
+    EXPECT_EQ(menu->submenu(), nullptr);
+    ASSERT_EQ(window->session().done().size(), 1u);
+    EXPECT_EQ(window->session().done()[0].type, FunctionId::Grey);
+}
+
+TEST_F(EditorWindowTest, TheFunctionMenuScrollsWhenItsLevelIsLongerThanTheRoom)
+{
+    auto window = Open(Picture("a.png"));
+    window->show();
+    window->resize(window->minimumSize());
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    const auto *area = menu->parentWidget();
+    // All nine rows need (9 + 2) * 40 + 10 pixels.
+    if (area->height() - 5 >= 11 * 40 + 10)
+        GTEST_SKIP() << "the minimum window holds the whole menu";
+    const MenuWindowLayout shown = menu->shownRows();
+    EXPECT_EQ(shown.first, 0);
+    EXPECT_TRUE(shown.bottomZone);
+    EXPECT_FALSE(shown.topZone);
+    EXPECT_EQ(menu->height(), (shown.last + 1) * 40 + 20);
+    EXPECT_LE(menu->y() + menu->height(), area->height());
+    // The zone below moves the list by one row.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(100, menu->height() - 5));
+    EXPECT_EQ(menu->shownRows().first, 1);
+    EXPECT_TRUE(menu->shownRows().topZone);
+    EXPECT_FALSE(menu->items()[0]->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(100, 5));
+    EXPECT_EQ(menu->shownRows().first, 0);
+}
+
+TEST_F(EditorWindowTest, TheFunctionMenuOfAHostRunHasNoFileCommandsOfItsOwn)
+{
+    int photo = 0;
+    auto window = std::make_unique<EditorWindow>(EditorStart{"", &photo, false},
+                                                 EditorServices{host, settings, prompt, files});
+    window->resize(1000, 700);
+    window->show();
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->items()[1]->click();
+    ASSERT_NE(menu->submenu(), nullptr);
+    EXPECT_EQ(ItemTexts(*menu->submenu()),
+              (std::vector<QString>{"Print...", "Save and Exit", "Cancel and Exit"}));
+    menu->submenu()->items()[2]->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), 2); // Cancel and Exit
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+TEST_F(EditorWindowTest, AStandaloneRunOpensTheProductWindowWithATipAndItsSiteOnlyWhenValid)
+{
+    struct Case
+    {
+        const char *name;
+        const char *site;
+    };
+    for (const Case c : {Case{"no site", ""}, Case{"not a web address", "file:///etc/passwd"}}) {
+        SCOPED_TRACE(c.name);
+        settings.setText(kEditorSection, "Product Site", c.site);
+        const std::size_t before = prompt.shown().size();
+        auto window = Open(Picture("a.png"));
+        window->show();
+        QDialog *product = nullptr;
+        QTRY_VERIFY((product = window->findChild<QDialog *>(QStringLiteral("productWindow"))));
+        EXPECT_TRUE(product->isVisible());
+        EXPECT_EQ(product->windowModality(), Qt::ApplicationModal);
+        const QString tip = product->findChild<QLabel *>(QStringLiteral("tip"))->text();
+        bool known = false;
+        for (int i = 0; i < kTipCount; ++i)
+            known = known || tip.toStdString() == Tip(i);
+        EXPECT_TRUE(known) << tip.toStdString();
+        // Ticking the box closes the window; with no web site to go to, the user is told where.
+        product->findChild<QCheckBox *>(QStringLiteral("visitSite"))->setChecked(true);
+        EXPECT_FALSE(product->isVisible());
+        ASSERT_EQ(prompt.shown().size(), before + 1);
+        EXPECT_EQ(prompt.shown().back().text, kNoInternet);
+    }
+}
+
+TEST_F(EditorWindowTest, AboutIsARowOfTheHelpGroupWithTheLibrarysDate)
+{
+    auto window = Open("");
+    window->resize(1000, 700);
+    window->show();
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->items()[3]->click(); // Help
+    ASSERT_NE(menu->submenu(), nullptr);
+    ASSERT_EQ(menu->submenu()->items().size(), 2u);
+    FunctionMenuItem *about = menu->submenu()->items()[1];
+    EXPECT_EQ(about->text(), "About Vellumark Retouch");
+    EXPECT_FALSE(menu->submenu()->items()[0]->isEnabled()); // no help pages to show
+    QString version;
+    QTimer::singleShot(0, [&version] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "About Photo Editing");
+        version = dialog->findChild<QLabel *>(QStringLiteral("version"))->text();
+        dialog->accept();
+    });
+    about->click();
+    EXPECT_TRUE(std::regex_match(version.toStdString(),
+                                 std::regex(R"(Version 1 Release level \d{4}\.\d\d\.\d\d)")));
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+TEST_F(EditorWindowTest, ARedEyeDragStartingOnTheDividersColumnDrawsItsEllipse)
+{
+    auto window = Open(Picture("a.png"));
+    window->resize(1000, 700);
+    window->show();
+    Trigger(*window, "function16");
+    ASSERT_NE(window->panel(), nullptr);
+    ImageView &view = *window->view();
+    // Red eye records a step per ellipse: its view is never split, so the divider takes no press.
+    window->panel()->findChild<QSpinBox *>("value0")->setValue(60);
+    EXPECT_FALSE(view.isSplit());
+    const QRect picture = view.pictureRect();
+    const QPoint from(view.dividerX(), picture.center().y() - picture.height() / 8);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view.viewport(), from + QPoint(picture.width() / 16, picture.height() / 16));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        from + QPoint(picture.width() / 8, picture.height() / 8));
+    EXPECT_EQ(view.divider(), 50);
+    ASSERT_TRUE(view.adjustableBox().has_value());
+    EXPECT_TRUE(view.adjustableBox()->ellipse);
+    EXPECT_EQ(view.adjustableBox()->rect.left, view.toPicture(from).x);
 }
 
 } // namespace
