@@ -151,9 +151,6 @@ public:
     // Applied to the file at every open: see BlockDevice::WriteHook and FaultPoint.
     void setWriteHook(BlockDevice::WriteHook hook);
     void setFaultPoint(std::shared_ptr<BlockDevice::FaultPoint> fault);
-    // How many directory and allocation blocks the walks over the whole directory keep cached;
-    // tests set it small to run the reads that follow a trim.
-    void setCacheLimit(std::size_t blocks) { m_cacheLimit = blocks; }
 
 private:
     struct EntryRef
@@ -170,14 +167,6 @@ private:
 
     // Blocks through the write-through cache of directory and allocation blocks.
     const store::Block *cachedBlock(std::uint32_t n);
-    // Forgets the cached blocks once there are more than the limit. Called only where the walks
-    // over the whole directory hold no block pointer, so a large catalogue is not held in
-    // memory twice (as records and as the directory blocks they were read from).
-    void trimCache()
-    {
-        if (m_cache.size() > m_cacheLimit)
-            m_cache.clear();
-    }
     const store::Block *directoryBlock(std::uint32_t n);
     // What the allocation map reads and writes through (AllocationMap::Storage).
     const store::Block *allocationBlock(std::uint32_t n) override;
@@ -259,7 +248,6 @@ private:
     std::uint64_t m_blockCount = 0;
     AllocationMap m_allocation{*this};
     BlockCache m_cache;
-    std::size_t m_cacheLimit = 8192; // blocks: 32 MB
     std::vector<EntryRef> m_reserved; // entries taken by the operation under way
     RecordList m_unlisted; // records begun and not yet published
     CompactRun *m_compactRun = nullptr; // the blocks read ahead by a compaction under way

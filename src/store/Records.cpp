@@ -100,7 +100,6 @@ bool BlockFile::loadRecordList()
             }
         }
         block = GetU32(directory->data() + kNextOffset);
-        trimCache();
     }
     if (!found)
         return anyInUse ? fail(kNoFirstEntry) : true;
@@ -116,7 +115,6 @@ bool BlockFile::loadRecordList()
         if (!directory)
             return false;
         n = GetU32(directory->data() + kNextOffset);
-        trimCache();
     }
     const std::uint64_t maxRecords = directoryBlocks * kEntriesPerBlock;
     // Room for the names up front: a hash table grown step by step costs more than the load.
@@ -167,7 +165,6 @@ bool BlockFile::loadRecordList()
         (raw->isLayout ? m_layouts : m_photos).push_back(std::move(record));
         indexRecord(raw);
         m_tail = at;
-        trimCache();
         if (next.block == 0)
             break;
         if (!entryLinkOk(next.block, next.index))
@@ -204,7 +201,6 @@ bool BlockFile::settleRecordList()
                 orphans.push_back({n, i});
         }
         n = GetU32(directory->data() + kNextOffset);
-        trimCache();
     }
     for (const EntryRef &orphan : orphans) {
         const Block *directory = directoryBlock(orphan.block);

@@ -1,6 +1,5 @@
 #include "StoreTestSupport.h"
 #include "TempDir.h"
-#include "platform/Progress.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 
@@ -156,42 +155,6 @@ TEST_F(RecordsTest, ThirtiethRecordOpensASecondDirectoryBlockLinkedBothWays)
     for (const auto &record : m_file.photos()) {
         EXPECT_EQ(record->name, "photo " + std::to_string(serial));
         EXPECT_EQ(record->serial, static_cast<std::uint32_t>(serial++));
-    }
-}
-
-TEST_F(RecordsTest, AnOpenThatForgetsItsCachedBlocksReadsTheSameRecords)
-{
-    // Records of one to several entries over many directory blocks.
-    for (int i = 0; i < 120; ++i) {
-        DirectoryInfo *record = add("photo " + std::to_string(i));
-        ASSERT_NE(record, nullptr);
-        ASSERT_TRUE(m_file.SetAttribute("$1", test::RandomBytes(static_cast<std::size_t>(i * 7), i),
-                                        *record, true))
-            << m_file.lastError();
-    }
-    m_file.VMK_CloseDatabase();
-    for (const bool readOnly : {true, false}) {
-        SCOPED_TRACE(readOnly ? "read-only" : "writable");
-        // Without write permission the file opens read-only.
-        std::filesystem::permissions(m_path,
-                                     readOnly ? std::filesystem::perms::owner_read
-                                              : std::filesystem::perms::owner_read
-                                             | std::filesystem::perms::owner_write);
-        BlockFile file(m_prompt);
-        file.setCacheLimit(0); // every walk step forgets what it read
-        ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false)) << file.lastError();
-        EXPECT_EQ(file.readOnly(), readOnly);
-        ASSERT_EQ(file.photos().size(), 120u);
-        int i = 0;
-        for (const auto &record : file.photos()) {
-            EXPECT_EQ(record->name, "photo " + std::to_string(i));
-            const Attribute *value = record->findAttribute("$1");
-            ASSERT_NE(value, nullptr);
-            EXPECT_EQ(value->value, test::RandomBytes(static_cast<std::size_t>(i * 7), i));
-            ++i;
-        }
-        SilentProgress progress;
-        EXPECT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
     }
 }
 
