@@ -109,6 +109,17 @@ protected:
         return path.string();
     }
 
+    // A picture of one grey level.
+    std::string FlatPicture(const char *name, int width, int height, std::uint8_t level)
+    {
+        CIDImage image;
+        EXPECT_EQ(image.Allocate(width, height), codec::kOk);
+        std::memset(image.Pixels(), level, image.PixelBytes());
+        const auto path = dir / name;
+        EXPECT_EQ(image.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
+        return path.string();
+    }
+
     std::unique_ptr<EditorWindow> Open(const std::string &path)
     {
         return std::make_unique<EditorWindow>(EditorStart{path},
@@ -1016,12 +1027,7 @@ TEST_F(EditorWindowTest, TheViewIsNavyWithoutAPictureAndLightGreyAroundOne)
 TEST_F(EditorWindowTest, APreviewIsSplitAtADividerDraggedBetween1And99Percent)
 {
     // A mid grey picture that brightening makes lighter.
-    CIDImage grey;
-    ASSERT_EQ(grey.Allocate(400, 300), codec::kOk);
-    std::memset(grey.Pixels(), 100, grey.PixelBytes());
-    const auto path = dir / "grey.png";
-    ASSERT_EQ(grey.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
-    auto window = Open(path.string());
+    auto window = Open(FlatPicture("grey.png", 400, 300, 100));
     window->resize(1000, 700);
     window->show();
     auto *caption = window->findChild<QWidget *>(QStringLiteral("dividerCaption"));
@@ -1121,12 +1127,7 @@ TEST_F(EditorWindowTest, TheHistogramDrawsEachChannelsCountsScaledByTheLargest)
 
 TEST_F(EditorWindowTest, TheLocatorOutlinesTheVisiblePartAndAReleaseInsideScrollsTheView)
 {
-    CIDImage picture;
-    ASSERT_EQ(picture.Allocate(400, 300), codec::kOk);
-    std::memset(picture.Pixels(), 90, picture.PixelBytes());
-    const auto path = dir / "large.png";
-    ASSERT_EQ(picture.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
-    auto window = Open(path.string());
+    auto window = Open(FlatPicture("large.png", 400, 300, 90));
     window->resize(1000, 700);
     window->show();
     auto *locator = window->findChild<LocatorView *>(QStringLiteral("locator"));
