@@ -2,6 +2,7 @@
 
 #include "acquire/PhotoImport.h"
 #include "acquire/PhotoName.h"
+#include "acquire/ScannedOriginal.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/PhotoRecords.h"
 #include "images/CIDImage.h"
@@ -142,7 +143,7 @@ void SeedScanNameToday(CapturedSeries &series)
 
 DirectoryInfo *AddCapturedPhoto(Catalogue &catalogue, CIDImage &image,
                                 const CapturedDefaults &photo, UserPrompt &prompt,
-                                std::string &error)
+                                std::string &error, ScannedOriginal *scanned)
 {
     RenditionStore store{catalogue.file(), ReadStoragePolicy(catalogue.options()), prompt};
     NewPhoto record;
@@ -168,7 +169,11 @@ DirectoryInfo *AddCapturedPhoto(Catalogue &catalogue, CIDImage &image,
         bool originalMade = true;
         if (policy.saveOriginal || policy.saveHighRes) {
             try {
-                renditions.original = EncodeRenditionFile(policy, image, ImageRole::Original);
+                if (scanned != nullptr)
+                    renditions.original =
+                        scanned->take(image, policy.qualityOf(ImageRole::Original));
+                if (!renditions.original)
+                    renditions.original = EncodeRenditionFile(policy, image, ImageRole::Original);
             } catch (const std::bad_alloc &) {
                 renditions.original.reset();
             }

@@ -15,6 +15,7 @@ namespace vmk {
 
 class Catalogue;
 class CIDImage;
+class ScannedOriginal;
 class UserPrompt;
 
 inline constexpr std::string_view kScannerTitle = "Image Input from TWAIN device";
@@ -57,10 +58,11 @@ void SeedScanNameToday(CapturedSeries &series);
 // Adds the picture as a new photo: the values are written first, then the original (as JPEG)
 // when originals or high-resolution copies are kept, the full-screen copy when asked for and the
 // thumbnail, each from the picture, which ends at thumbnail size. On failure the record is
-// deleted again and nullptr is returned with the reason in error.
+// deleted again and nullptr is returned with the reason in error. scanned, when given, is the
+// original already encoded while the picture was scanned; it is used when it matches.
 DirectoryInfo *AddCapturedPhoto(Catalogue &catalogue, CIDImage &image,
                                 const CapturedDefaults &photo, UserPrompt &prompt,
-                                std::string &error);
+                                std::string &error, ScannedOriginal *scanned = nullptr);
 
 std::string UnableToAddPictureText(const std::string &error);
 

@@ -141,7 +141,7 @@ void ScanSession::showDialog()
         setState(kScanDialogShown);
 }
 
-int ScanSession::scan(CIDImage &picture, Progress &progress, std::string &error)
+int ScanSession::scan(CIDImage &picture, Progress &progress, std::string &error, ScanRowSink *sink)
 {
     picture.Clear();
     showDialog();
@@ -155,6 +155,7 @@ int ScanSession::scan(CIDImage &picture, Progress &progress, std::string &error)
         if (option.name == "resolution" && !option.value.empty())
             dpi = std::atof(option.value.c_str());
     }
+    const unsigned density = dpi >= 1 && dpi < 100000 ? static_cast<unsigned>(std::lround(dpi)) : 0;
     int status = traced("sane_start()", m_backend->start());
     if (status != kScanGood) {
         m_backend->cancel();
@@ -165,16 +166,15 @@ int ScanSession::scan(CIDImage &picture, Progress &progress, std::string &error)
     }
     setState(kScanStarted);
     setState(kScanReading);
-    status = ReadScannedPicture(*m_backend, progress, picture, error);
+    status = ReadScannedPicture(*m_backend, progress, picture, error, density != 0 ? sink : nullptr,
+                                density);
     if (m_trace)
         m_trace("SANE: sane_read() ... => " + m_backend->statusText(status)
                 + (error.empty() ? "" : " (" + error + ")"));
     m_backend->cancel(); // the end of every picture
     setState(kScanDialogShown);
-    if (status == kScanGood && dpi >= 1 && dpi < 100000) {
-        const auto density = static_cast<unsigned>(std::lround(dpi));
+    if (status == kScanGood && density != 0)
         picture.SetResolution(density, density);
-    }
     return status;
 }
 
@@ -252,13 +252,14 @@ private:
 
 } // namespace
 
-int ScanOnWorker(ScanSession &session, Progress &progress, CIDImage &picture, std::string &error)
+int ScanOnWorker(ScanSession &session, Progress &progress, CIDImage &picture, std::string &error,
+                 ScanRowSink *sink)
 {
     RelayProgress relay;
     std::atomic<bool> done{false};
     int status = kScanInvalid;
     std::thread worker([&] {
-        status = session.scan(picture, relay, error);
+        status = session.scan(picture, relay, error, sink);
         done = true;
     });
     // The worker stops by itself before its next read; the device is cancelled from here only

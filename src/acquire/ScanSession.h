@@ -5,6 +5,7 @@
 // being read (7), and the close-down to any lower state. Every library call and every change of
 // state goes to the trace when there is one.
 
+#include "acquire/ScannedPicture.h"
 #include "platform/ScanBackend.h"
 
 #include <atomic>
@@ -64,8 +65,10 @@ public:
 
     // One picture: started, read (see ReadScannedPicture) and finished, back in state 5. The
     // picture's density is the scan's resolution. Returns kScanGood, kScanCancelled, kScanNoDocs
-    // (an empty feeder) or the failing status with the reason in error.
-    int scan(CIDImage &picture, Progress &progress, std::string &error);
+    // (an empty feeder) or the failing status with the reason in error. sink, when given,
+    // follows the picture's rows while they are read (see ScanRowSink) if the resolution is known.
+    int scan(CIDImage &picture, Progress &progress, std::string &error,
+             ScanRowSink *sink = nullptr);
     // Stops the scan under way; may be called from any thread.
     void cancel();
 
@@ -91,7 +94,8 @@ bool IsFeederSource(std::string source);
 // session.scan on a worker thread, so a device that keeps a read waiting holds up no window: the
 // calling thread passes the scan's texts on to progress (and reports an empty text between them,
 // so a window can handle its events) and a Cancel read from it on to the device.
-int ScanOnWorker(ScanSession &session, Progress &progress, CIDImage &picture, std::string &error);
+int ScanOnWorker(ScanSession &session, Progress &progress, CIDImage &picture, std::string &error,
+                 ScanRowSink *sink = nullptr);
 
 // A trace that appends each line to file (made with its folder when missing), opening and closing
 // it each time so that a crash loses nothing.

@@ -101,11 +101,14 @@ void ConvertLine(const ScanParameters &frame, const std::uint8_t *line, std::uin
 class PictureReader
 {
 public:
-    PictureReader(ScanBackend &backend, Progress &progress, CIDImage &picture, std::string &error)
+    PictureReader(ScanBackend &backend, Progress &progress, CIDImage &picture, std::string &error,
+                  ScanRowSink *sink, unsigned density)
         : m_backend(backend)
         , m_progress(progress)
         , m_picture(picture)
         , m_error(error)
+        , m_sink(sink)
+        , m_density(density)
     { }
 
     int read()
@@ -176,6 +179,16 @@ private:
         if (firstFrame && !m_unknownHeight
             && m_picture.Allocate(m_width, frame.lines) != codec::kOk)
             return fail(kScanNoMemory, "There is not enough memory for the scanned picture.");
+        // Only a picture complete in this one frame has final rows before its end.
+        ScanRowSink *const sink =
+            firstFrame && !m_unknownHeight && frame.lastFrame && !SingleColour(frame.frame)
+            ? m_sink
+            : nullptr;
+        if (sink != nullptr) {
+            sink->begin(m_width, frame.lines, m_density);
+            m_told = sink;
+        }
+        int told = 0; // rows the sink has
         if (!m_unknownHeight && frame.lines != m_rows)
             return fail(kScanInvalid, "The scanner's frames do not belong to one picture.");
         const std::size_t lineBytes = static_cast<std::size_t>(frame.bytesPerLine);
@@ -192,6 +205,7 @@ private:
         for (;;) {
             if (m_progress.cancelled()) {
                 m_backend.cancel();
+                abandonRows();
                 m_picture.Clear();
                 return kScanCancelled;
             }
@@ -237,6 +251,12 @@ private:
                 ConvertLine(frame, line.data(), rowPixels);
                 ++row;
             }
+            // Rows go to the sink in bands, as an encoder takes them.
+            if (sink != nullptr && (row - told >= 16 || (row == frame.lines && row > told))) {
+                sink->rows(m_picture.Pixels() + static_cast<std::size_t>(told) * 3 * m_width, told,
+                           row);
+                told = row;
+            }
             const int percent = frame.lines > 0 ? static_cast<int>(100LL * row / frame.lines) : row;
             if (percent != shownPercent) {
                 shownPercent = percent;
@@ -265,15 +285,26 @@ private:
         if (!reason.empty())
             m_error = reason;
         m_backend.cancel();
+        abandonRows();
         m_picture.Clear();
         m_grown.clear();
         return status;
+    }
+
+    void abandonRows()
+    {
+        if (m_told != nullptr)
+            m_told->abandon();
+        m_told = nullptr;
     }
 
     ScanBackend &m_backend;
     Progress &m_progress;
     CIDImage &m_picture;
     std::string &m_error;
+    ScanRowSink *m_sink;
+    ScanRowSink *m_told = nullptr; // the sink that follows the picture's rows
+    unsigned m_density;
     int m_width = 0;
     int m_rows = 0; // known height, or the lines of the first frame so far
     bool m_unknownHeight = false;
@@ -283,14 +314,16 @@ private:
 } // namespace
 
 int ReadScannedPicture(ScanBackend &backend, Progress &progress, CIDImage &picture,
-                       std::string &error)
+                       std::string &error, ScanRowSink *sink, unsigned density)
 {
     error.clear();
     try {
-        return PictureReader(backend, progress, picture, error).read();
+        return PictureReader(backend, progress, picture, error, sink, density).read();
     } catch (const std::bad_alloc &) {
         // The rows of a picture of unknown height grow up to the pixel limit.
         backend.cancel();
+        if (sink != nullptr)
+            sink->abandon();
         picture.Clear();
         error = "There is not enough memory for the scanned picture.";
         return kScanNoMemory;

@@ -3,6 +3,7 @@
 // setjmp and a possible longjmp.
 
 #include "images/Codec.h"
+#include "images/JpegRowEncoder.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -313,69 +314,128 @@ void TermDestination(j_compress_ptr info)
     destination->buffer->resize(destination->buffer->size() - destination->pub.free_in_buffer);
 }
 
-struct EncodeState
+} // namespace
+
+struct JpegRowEncoder::State
 {
     jpeg_compress_struct info;
     ErrorManager errors;
     Destination destination;
+    std::vector<std::uint8_t> bytes;
+    bool created = false;
+    bool started = false;
+    CodecError failure = kOk;
+
+    // The result of a libjpeg error, which ends the encoding.
+    CodecError failed()
+    {
+        failure = destination.outOfMemory ? kOutOfMemory : kFileWrite;
+        return failure;
+    }
 };
 
-void EncodeInto(EncodeState &state, const EncodeInput &input)
+JpegRowEncoder::JpegRowEncoder()
+    : m_state(std::make_unique<State>())
 {
-    jpeg_compress_struct &info = state.info;
-    info.dest = &state.destination.pub;
-    info.image_width = static_cast<JDIMENSION>(input.width);
-    info.image_height = static_cast<JDIMENSION>(input.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info,
-                     input.quality < 1         ? 1
-                         : input.quality > 100 ? 100
-                                               : input.quality,
-                     TRUE);
-    info.density_unit = 1;
-    info.X_density = static_cast<UINT16>(input.resolutionX > 65535 ? 65535 : input.resolutionX);
-    info.Y_density = static_cast<UINT16>(input.resolutionY > 65535 ? 65535 : input.resolutionY);
-    jpeg_start_compress(&info, TRUE);
-    if (input.app1.size() > 4 && input.app1.size() <= 0xFFFF + 2)
-        jpeg_write_marker(&info, kApp1, input.app1.data() + 4,
-                          static_cast<unsigned>(input.app1.size() - 4));
-    const std::size_t stride = static_cast<std::size_t>(input.width) * 3;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(input.rgb + stride * info.next_scanline);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-}
-
-} // namespace
-
-CodecError EncodeJpeg(const EncodeInput &input, std::vector<std::uint8_t> &out)
-{
-    if (!input.rgb || input.width < 1 || input.height < 1 || input.width > JPEG_MAX_DIMENSION
-        || input.height > JPEG_MAX_DIMENSION)
-        return kFileWrite;
-    out.clear();
-    EncodeState state;
+    State &state = *m_state;
     InstallErrorManager(state.errors);
     state.info.err = &state.errors.pub;
     state.destination.pub.init_destination = InitDestination;
     state.destination.pub.empty_output_buffer = EmptyOutput;
     state.destination.pub.term_destination = TermDestination;
-    state.destination.buffer = &out;
+    state.destination.buffer = &state.bytes;
     state.destination.outOfMemory = false;
-    CodecError result = kFileWrite;
-    if (setjmp(state.errors.jump) == 0) {
-        jpeg_create_compress(&state.info);
-        EncodeInto(state, input);
-        result = kOk;
-    } else if (state.destination.outOfMemory) {
-        result = kOutOfMemory;
+}
+
+JpegRowEncoder::~JpegRowEncoder()
+{
+    if (m_state->created)
+        jpeg_destroy_compress(&m_state->info);
+}
+
+CodecError JpegRowEncoder::start(const EncodeInput &header)
+{
+    State &state = *m_state;
+    if (state.created || header.width < 1 || header.height < 1 || header.width > JPEG_MAX_DIMENSION
+        || header.height > JPEG_MAX_DIMENSION)
+        return state.failure = kFileWrite;
+    if (setjmp(state.errors.jump) != 0)
+        return state.failed();
+    jpeg_create_compress(&state.info);
+    state.created = true;
+    jpeg_compress_struct &info = state.info;
+    info.dest = &state.destination.pub;
+    info.image_width = static_cast<JDIMENSION>(header.width);
+    info.image_height = static_cast<JDIMENSION>(header.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info,
+                     header.quality < 1         ? 1
+                         : header.quality > 100 ? 100
+                                                : header.quality,
+                     TRUE);
+    info.density_unit = 1;
+    info.X_density = static_cast<UINT16>(header.resolutionX > 65535 ? 65535 : header.resolutionX);
+    info.Y_density = static_cast<UINT16>(header.resolutionY > 65535 ? 65535 : header.resolutionY);
+    jpeg_start_compress(&info, TRUE);
+    if (header.app1.size() > 4 && header.app1.size() <= 0xFFFF + 2)
+        jpeg_write_marker(&info, kApp1, header.app1.data() + 4,
+                          static_cast<unsigned>(header.app1.size() - 4));
+    state.started = true;
+    return kOk;
+}
+
+CodecError JpegRowEncoder::write(const std::uint8_t *rows, int count)
+{
+    State &state = *m_state;
+    if (state.failure != kOk)
+        return state.failure;
+    if (!state.started || rows == nullptr || count < 0
+        || static_cast<JDIMENSION>(count) > state.info.image_height - state.info.next_scanline)
+        return state.failure = kFileWrite;
+    if (setjmp(state.errors.jump) != 0)
+        return state.failed();
+    const std::size_t stride = static_cast<std::size_t>(state.info.image_width) * 3;
+    for (int row = 0; row < count; ++row) {
+        JSAMPROW line = const_cast<JSAMPROW>(rows + stride * static_cast<std::size_t>(row));
+        jpeg_write_scanlines(&state.info, &line, 1);
     }
-    jpeg_destroy_compress(&state.info);
-    if (result != kOk)
-        out.clear();
+    return kOk;
+}
+
+int JpegRowEncoder::rowsWritten() const
+{
+    return m_state->started ? static_cast<int>(m_state->info.next_scanline) : 0;
+}
+
+CodecError JpegRowEncoder::finish(std::vector<std::uint8_t> &out)
+{
+    State &state = *m_state;
+    out.clear();
+    if (state.failure != kOk)
+        return state.failure;
+    if (!state.started || state.info.next_scanline != state.info.image_height)
+        return state.failure = kFileWrite;
+    if (setjmp(state.errors.jump) != 0)
+        return state.failed();
+    jpeg_finish_compress(&state.info);
+    state.started = false;
+    out = std::move(state.bytes);
+    return kOk;
+}
+
+CodecError EncodeJpeg(const EncodeInput &input, std::vector<std::uint8_t> &out)
+{
+    out.clear();
+    if (!input.rgb)
+        return kFileWrite;
+    JpegRowEncoder encoder;
+    CodecError result = encoder.start(input);
+    if (result == kOk)
+        result = encoder.write(input.rgb, input.height);
+    if (result == kOk)
+        result = encoder.finish(out);
     return result;
 }
 

@@ -59,10 +59,9 @@ std::optional<StoredFile> EncodeRendition(const StoragePolicy &policy, CIDImage 
             image.SetApp1(app1);
     }
     std::vector<std::uint8_t> bytes;
-    if (image.SaveMemory(bytes, ImageFormat::Jpeg, policy.qualityOf(role)) != codec::kOk
-        || bytes.empty() || bytes.size() > kLargestStoredFile)
+    if (image.SaveMemory(bytes, ImageFormat::Jpeg, policy.qualityOf(role)) != codec::kOk)
         return std::nullopt;
-    return StoredForm(bytes);
+    return StoredFileOf(bytes);
 }
 
 void ReduceToFullScreen(const StoragePolicy &policy, CIDImage &image, bool highQuality, bool &ok)
@@ -129,6 +128,13 @@ bool EncodeSmallRenditions(const StoragePolicy &policy, CIDImage &image, bool fu
 }
 
 } // namespace
+
+std::optional<std::vector<std::uint8_t>> StoredFileOf(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty() || bytes.size() > kLargestStoredFile)
+        return std::nullopt;
+    return StoredForm(bytes);
+}
 
 std::string OriginalType(const DirectoryInfo &record)
 {

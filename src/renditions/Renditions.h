@@ -55,6 +55,9 @@ bool StoreFullScreen(RenditionStore &store, DirectoryInfo &record, CIDImage &ima
 std::optional<std::vector<std::uint8_t>>
 EncodeRenditionFile(const StoragePolicy &policy, CIDImage &image, ImageRole role,
                     std::optional<PictureSize> uprightSize = std::nullopt);
+// A file already encoded, in stored form (the 32-bit count, then the bytes); nothing when it is
+// empty or larger than a stored file may be.
+std::optional<std::vector<std::uint8_t>> StoredFileOf(std::span<const std::uint8_t> bytes);
 // Fits the image in place to 150 x 100 (enlarging smaller ones), then stores it.
 bool StoreThumbnail(RenditionStore &store, DirectoryInfo &record, CIDImage &image,
                     bool highQuality);

@@ -6,12 +6,15 @@
 #include "ToolSupport.h"
 #include "acquire/CapturedPhoto.h"
 #include "acquire/ScanSession.h"
+#include "acquire/ScannedOriginal.h"
 #include "images/CIDImage.h"
 #include "platform/Progress.h"
+#include "renditions/StoragePolicy.h"
 
 #include <atomic>
 #include <csignal>
 #include <fstream>
+#include <optional>
 
 namespace vmktool {
 namespace {
@@ -178,9 +181,14 @@ int Scan(const Invocation &invocation)
     InterruptProgress progress;
     for (int count = 0;; ++count) {
         vmk::CIDImage picture;
+        // The original is encoded while the scan reads it.
+        std::optional<vmk::ScannedOriginal> original;
+        if (toCatalogue)
+            original.emplace(vmk::ReadStoragePolicy(open.catalogue.options()));
         // Between the pages of a feeder an interrupt must not start the next page.
-        const int status =
-            g_interrupted.load() ? vmk::kScanCancelled : session.scan(picture, progress, error);
+        const int status = g_interrupted.load()
+            ? vmk::kScanCancelled
+            : session.scan(picture, progress, error, original ? &*original : nullptr);
         if (status == vmk::kScanNoDocs && feeder && count > 0)
             break;
         if (status == vmk::kScanCancelled) {
@@ -198,7 +206,8 @@ int Scan(const Invocation &invocation)
                 photo.name = *name;
             const int width = picture.Width();
             const int height = picture.Height();
-            if (vmk::AddCapturedPhoto(open.catalogue, picture, photo, open.prompt, error)
+            if (vmk::AddCapturedPhoto(open.catalogue, picture, photo, open.prompt, error,
+                                      &*original)
                 == nullptr)
                 return ReportFailure(invocation, photo.name, error);
             vmk::RememberCaptured(open.catalogue, series, photo);

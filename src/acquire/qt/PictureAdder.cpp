@@ -19,9 +19,9 @@ PictureAdder::PictureAdder(QWidget *owner, CatalogueSession &session, UserPrompt
 { }
 
 int PictureAdder::AddPhotoFromImage(CIDImage &image, const std::filesystem::path &path,
-                                    const std::string &title)
+                                    const std::string &title, ScannedOriginal *scanned)
 {
-    return path.empty() ? addPicture(image, title) : addFile(path, title);
+    return path.empty() ? addPicture(image, title, scanned) : addFile(path, title);
 }
 
 int PictureAdder::addFile(const std::filesystem::path &path, const std::string &title)
@@ -50,7 +50,7 @@ int PictureAdder::addFile(const std::filesystem::path &path, const std::string &
     return result.imported == 1 ? kAddSaveAndExit : kAddFailed;
 }
 
-int PictureAdder::addPicture(CIDImage &image, const std::string &title)
+int PictureAdder::addPicture(CIDImage &image, const std::string &title, ScannedOriginal *scanned)
 {
     Catalogue &catalogue = m_session.catalogue();
     const CapturedDefaults proposal = ProposeCaptured(catalogue, *m_series);
@@ -72,7 +72,7 @@ int PictureAdder::addPicture(CIDImage &image, const std::string &title)
     if (chosen.name.empty())
         return answer;
     std::string error;
-    DirectoryInfo *added = AddCapturedPhoto(catalogue, image, chosen, m_prompt, error);
+    DirectoryInfo *added = AddCapturedPhoto(catalogue, image, chosen, m_prompt, error, scanned);
     if (added == nullptr) {
         m_prompt.tell(UnableToAddPictureText(error), PromptIcon::Error);
         return kAddFailed;

@@ -19,6 +19,7 @@ namespace vmk {
 
 class CatalogueSession;
 class CIDImage;
+class ScannedOriginal;
 class UserPrompt;
 
 class PictureAdder
@@ -32,15 +33,16 @@ public:
 
     // With a path: the add dialog for that file, then the file imported under the dialog's name.
     // Without one: the picture stored as a new photo. Returns the dialog's answer (kAddCancel,
-    // kAddSaveAndExit, kAddSaveAndNext) or kAddFailed when nothing could be added.
+    // kAddSaveAndExit, kAddSaveAndNext) or kAddFailed when nothing could be added. scanned, for
+    // a scan, is its original encoded while it was read.
     int AddPhotoFromImage(CIDImage &image, const std::filesystem::path &path,
-                          const std::string &title);
+                          const std::string &title, ScannedOriginal *scanned = nullptr);
 
     CapturedSeries &series() { return *m_series; }
 
 private:
     int addFile(const std::filesystem::path &path, const std::string &title);
-    int addPicture(CIDImage &image, const std::string &title);
+    int addPicture(CIDImage &image, const std::string &title, ScannedOriginal *scanned);
 
     QPointer<QWidget> m_owner;
     CatalogueSession &m_session;

@@ -1,5 +1,6 @@
 #include "acquire/qt/ScannerCommands.h"
 
+#include "acquire/ScannedOriginal.h"
 #include "acquire/qt/PictureAdder.h"
 #include "acquire/qt/ScanDialog.h"
 #include "acquire/qt/SelectSourceDialog.h"
@@ -10,6 +11,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompt.h"
 #include "platform/qt/WaitCursor.h"
+#include "renditions/StoragePolicy.h"
+#include "shell/CatalogueSession.h"
 
 #include <algorithm>
 
@@ -112,10 +115,12 @@ bool ScannerCommands::scanAndAdd(bool feeder)
 {
     for (int count = 0;; ++count) {
         CIDImage picture;
+        // The original is encoded while the scan reads it.
+        ScannedOriginal original(ReadStoragePolicy(m_session.catalogue().options()));
         std::string error;
         int status = kScanInvalid;
         const auto work = [&](Progress &progress) {
-            status = ScanOnWorker(m_scanner, progress, picture, error);
+            status = ScanOnWorker(m_scanner, progress, picture, error, &original);
             return status == kScanGood;
         };
         if (m_hooks.runWithProgress) {
@@ -131,8 +136,9 @@ bool ScannerCommands::scanAndAdd(bool feeder)
             return true;
         }
         m_scanner.note("TWAIN: Image received from scanner - calling VMK Dialog");
-        const int answer = PictureAdder(m_window, m_session, m_prompt, m_hooks, m_series)
-                               .AddPhotoFromImage(picture, {}, std::string(kScannerTitle));
+        const int answer =
+            PictureAdder(m_window, m_session, m_prompt, m_hooks, m_series)
+                .AddPhotoFromImage(picture, {}, std::string(kScannerTitle), &original);
         m_scanner.note("TWAIN: Image received from scanner - finished VMK Dialog");
         if (answer == kAddSaveAndExit || answer == kAddFailed)
             return false;
