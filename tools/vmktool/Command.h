@@ -63,11 +63,20 @@ struct Invocation
     std::ostream &out;
     std::ostream &err;
 
+    // Defined here, so that the command modules have them too.
     bool has(std::string_view option) const { return options.contains(option); }
     // The last value of an option, or nullptr when it was not given.
-    const std::string *value(std::string_view option) const;
+    const std::string *value(std::string_view option) const
+    {
+        const auto it = options.find(option);
+        return it == options.end() || it->second.empty() ? nullptr : &it->second.back();
+    }
     // Every value of a repeatable option, in the order given.
-    std::span<const std::string> values(std::string_view option) const;
+    std::span<const std::string> values(std::string_view option) const
+    {
+        const auto it = options.find(option);
+        return it == options.end() ? std::span<const std::string>() : it->second;
+    }
 };
 
 struct Command

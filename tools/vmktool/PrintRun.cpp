@@ -40,14 +40,6 @@ std::unique_ptr<QGuiApplication> StartApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// The last value of an option (Invocation::value lives in the program, not in this module).
-const std::string *Value(const Invocation &invocation, std::string_view option)
-{
-    const auto found = invocation.options.find(option);
-    return found == invocation.options.end() || found->second.empty() ? nullptr
-                                                                      : &found->second.back();
-}
-
 int Usage(const Invocation &invocation, const std::string &problem)
 {
     invocation.err << "vmktool: print: " << problem << '\n';
@@ -57,7 +49,7 @@ int Usage(const Invocation &invocation, const std::string &problem)
 std::optional<int> IntegerOption(const Invocation &invocation, std::string_view name, int low,
                                  int high, int fallback)
 {
-    const std::string *text = Value(invocation, name);
+    const std::string *text = invocation.value(name);
     if (text == nullptr)
         return fallback;
     int value = 0;
@@ -70,7 +62,7 @@ std::optional<int> IntegerOption(const Invocation &invocation, std::string_view 
 // Inches as thousandths, 0..10 inches.
 std::optional<int> MarginOption(const Invocation &invocation)
 {
-    const std::string *text = Value(invocation, "--margin");
+    const std::string *text = invocation.value("--margin");
     if (text == nullptr)
         return std::nullopt;
     try {
@@ -90,12 +82,12 @@ bool SetUpPrinter(const Invocation &invocation, QPrinter &printer)
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(*dpi);
-    const std::string *paper = Value(invocation, "--paper");
+    const std::string *paper = invocation.value("--paper");
     const QPageSize::PageSizeId size = paper == nullptr || *paper == "letter" ? QPageSize::Letter
         : *paper == "a4"                                                      ? QPageSize::A4
                                                                               : QPageSize::Legal;
     printer.setPageSize(QPageSize(size));
-    if (const std::string *pdf = Value(invocation, "--pdf"))
+    if (const std::string *pdf = invocation.value("--pdf"))
         printer.setOutputFileName(QString::fromStdString(*pdf));
     return true;
 }
@@ -185,18 +177,18 @@ int PrintReportPdf(const Invocation &invocation)
     if (!open.openCatalogue(invocation, path, save ? Access::Write : Access::Read))
         return kExitFailed;
     vmk::ReportSettings settings = vmk::ReportSettings::Load(open.catalogue, path);
-    if (const std::string *columns = Value(invocation, "--columns"))
+    if (const std::string *columns = invocation.value("--columns"))
         settings.twoColumns = *columns == "2";
-    if (const std::string *size = Value(invocation, "--size"))
+    if (const std::string *size = invocation.value("--size"))
         settings.sizeIndex = std::stoi(*size);
     if (settings.twoColumns && !vmk::TwoColumnsAllowed(settings.sizeIndex))
         return ReportFailure(invocation, "print", std::string(vmk::kTwoColumnsRefused));
     settings.photosRight = settings.photosRight || invocation.has("--right");
-    if (const std::string *title = Value(invocation, "--title1"))
+    if (const std::string *title = invocation.value("--title1"))
         settings.primaryTitle = *title;
-    if (const std::string *title = Value(invocation, "--title2"))
+    if (const std::string *title = invocation.value("--title2"))
         settings.secondaryTitle = *title;
-    if (const std::string *fields = Value(invocation, "--fields")) {
+    if (const std::string *fields = invocation.value("--fields")) {
         settings.codes.clear();
         std::string problem;
         if (!ParseFields(*fields, open.catalogue.columns(), settings.codes, problem))
@@ -204,7 +196,7 @@ int PrintReportPdf(const Invocation &invocation)
     }
     settings.fileNames = settings.fileNames || invocation.has("--filenames");
     settings.showColumnNames = settings.showColumnNames || invocation.has("--column-names");
-    if (const std::string *separator = Value(invocation, "--separator"))
+    if (const std::string *separator = invocation.value("--separator"))
         settings.separator = std::stoi(*separator);
     if (margin) {
         settings.page.topMils = settings.page.leftMils = *margin;
@@ -297,7 +289,7 @@ int PrintPhotosPdf(const Invocation &invocation)
     for (vmk::DirectoryInfo *photo : *photos)
         entries.push_back({photo, photo->name});
     vmk::PhotoPrintChoice choice;
-    choice.type = PrintTypeIndex(*Value(invocation, "--type"));
+    choice.type = PrintTypeIndex(*invocation.value("--type"));
     choice.copies = *copies;
     choice.cutLines = invocation.has("--cut-lines");
 

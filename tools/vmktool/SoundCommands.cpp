@@ -2,10 +2,11 @@
 
 #include "SoundCommands.h"
 
+#include "SoundOutput.h"
+#include "ToolModule.h"
 #include "ToolSupport.h"
 #include "platform/Files.h"
 #include "sound/SoundClip.h"
-#include "sound/SoundConvert.h"
 #include "sound/WaveReader.h"
 #include "sound/WaveWriter.h"
 #include "store/BlockFile.h"
@@ -17,23 +18,6 @@ namespace vmktool {
 namespace {
 
 using vmk::kLargestClip;
-
-// Writes beside out and renames, so out is whole or untouched.
-int WriteBeside(const Invocation &invocation, const std::filesystem::path &out,
-                const std::vector<std::uint8_t> &bytes)
-{
-    std::filesystem::path part = out;
-    part += ".part";
-    std::string error;
-    std::error_code ec;
-    if (vmk::WritePrivateFile(part, bytes, error))
-        std::filesystem::rename(part, out, ec);
-    if (error.empty() && !ec)
-        return kExitOk;
-    std::filesystem::remove(part, ec);
-    return ReportFailure(invocation, "cannot write " + out.string(),
-                         error.empty() ? std::string("cannot rename the written file") : error);
-}
 
 int PrintInfo(const Invocation &invocation, const std::vector<std::uint8_t> &bytes)
 {
@@ -98,7 +82,7 @@ int Export(const Invocation &invocation)
     std::vector<std::uint8_t> bytes;
     if (!ReadPhotoClip(invocation, bytes))
         return kExitFailed;
-    return WriteBeside(invocation, invocation.args[2], bytes);
+    return WriteFileBeside(invocation, invocation.args[2], bytes);
 }
 
 int Import(const Invocation &invocation)
@@ -124,28 +108,10 @@ int Delete(const Invocation &invocation)
     return vmk::DeleteClip(open.file, *photo, open.prompt) ? kExitOk : kExitFailed;
 }
 
+// The conversion needs the sound codecs, which only its module loads.
 int Convert(const Invocation &invocation)
 {
-    const std::string *to = invocation.value("--to");
-    vmk::SoundFormats formats;
-    vmk::FindSoundFormats(formats);
-    const std::optional<vmk::WaveFormat> &format = *to == "plain" ? formats.plain
-        : *to == "gsm"                                            ? formats.gsm610
-                                                                  : formats.mpegLayer3;
-    if (!format) {
-        const std::string name = *to == "gsm" ? "GSM 6.10" : "MPEG Layer-3";
-        return ReportFailure(invocation, "cannot write " + name,
-                             "this build has no encoder for it");
-    }
-    std::vector<std::uint8_t> source;
-    if (vmk::ReadWholeFile(invocation.args[0], kLargestClip, source) != vmk::ReadFileResult::Ok)
-        return ReportFailure(invocation, "cannot read " + invocation.args[0],
-                             "not a readable file");
-    std::vector<std::uint8_t> converted;
-    std::string error;
-    if (!vmk::ConvertWave(source, *format, converted, error))
-        return ReportFailure(invocation, "cannot convert " + invocation.args[0], error);
-    return WriteBeside(invocation, invocation.args[1], converted);
+    return RunInModule(kSoundModuleFileName, "sound convert", invocation);
 }
 
 const Positional kPhoto[] = {{"FILE", "the catalogue file (.vmk)"}, {"NAME", "the photo's name"}};

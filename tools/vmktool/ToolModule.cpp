@@ -1,5 +1,7 @@
 #include "ToolModule.h"
 
+#include "ToolSupport.h"
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -43,6 +45,20 @@ void *OpenToolModule(const char *fileName, const char *entry, const char *what, 
         return function;
     }
     return nullptr;
+}
+
+int RunInModule(const char *fileName, const char *command, const Invocation &invocation)
+{
+    std::string error;
+    const auto lookup = reinterpret_cast<ModuleCommandLookup>(
+        OpenToolModule(fileName, kModuleCommandEntry, "the command module", error));
+    const RunFunction run = lookup != nullptr ? lookup(command) : nullptr;
+    if (run == nullptr) {
+        if (lookup != nullptr)
+            error = std::string(fileName) + " has no command \"" + command + "\"";
+        return ReportFailure(invocation, command, error);
+    }
+    return run(invocation);
 }
 
 } // namespace vmktool

@@ -238,18 +238,6 @@ int RunCommand(const Command &command, std::span<const std::string> args, std::o
 
 } // namespace
 
-const std::string *Invocation::value(std::string_view option) const
-{
-    const auto it = options.find(option);
-    return it == options.end() || it->second.empty() ? nullptr : &it->second.back();
-}
-
-std::span<const std::string> Invocation::values(std::string_view option) const
-{
-    const auto it = options.find(option);
-    return it == options.end() ? std::span<const std::string>() : it->second;
-}
-
 std::string UsageLine(const Command &command)
 {
     std::string line(command.name);
