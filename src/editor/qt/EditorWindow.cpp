@@ -193,12 +193,9 @@ void EditorWindow::buildWindow()
         if (!IsEditingFunction(table, row.id))
             continue;
         const auto id = static_cast<FunctionId>(row.id);
-        QAction *action = addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
-                                     [this, id] { runFunction(id); });
-        // Crop and resize need tools of the view this window does not have yet.
-        action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
-                           || id == FunctionId::MaskPanel || id == FunctionId::Text);
-        m_functions.push_back(action);
+        m_functions.push_back(addCommand(FunctionActionName(id),
+                                         QString::fromUtf8(FunctionName(id)),
+                                         [this, id] { runFunction(id); }));
     }
 
     auto *outer = new QVBoxLayout(this);
@@ -601,6 +598,8 @@ void EditorWindow::openPanel(FunctionId id)
     }
     if (id == FunctionId::Clone || id == FunctionId::Paint)
         startBrush(id == FunctionId::Clone);
+    if (id == FunctionId::Crop)
+        startCrop();
     if (id == FunctionId::Text) {
         resetTextBox();
         m_view->setDrawingTool(MaskKind::Rectangle);
@@ -806,6 +805,13 @@ void EditorWindow::processRedEye(bool quietly)
 
 void EditorWindow::previewPanel()
 {
+    // Crop and resize show the picture itself: crop with its rectangle, resize as it is.
+    if (cropPanel()) {
+        showCropBox();
+        return;
+    }
+    if (resizePanel())
+        return;
     if (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade) {
         const BackgroundArea &box = m_backgroundBox;
         const auto shape = static_cast<AreaShape>(m_panel->backgroundChoice().shape);
@@ -815,8 +821,8 @@ void EditorWindow::previewPanel()
         std::optional<CornerSize> corner;
         if (shape == AreaShape::RoundRectangle)
             corner = CornerSize{box.cornerWidth, box.cornerHeight};
-        m_view->setAdjustableBox(
-            AdjustableBox{{box.left, box.top, box.right, box.bottom}, false, false, corner});
+        m_view->setAdjustableBox(AdjustableBox{
+            {box.left, box.top, box.right, box.bottom}, false, false, corner, std::nullopt, false});
     }
     if (textPanel()) {
         m_view->setOutline(ShapeBox{AreaShape::SquareRectangle, m_textBox.left, m_textBox.top,
@@ -825,7 +831,9 @@ void EditorWindow::previewPanel()
             AdjustableBox{{m_textBox.left, m_textBox.top, m_textBox.right, m_textBox.bottom},
                           false,
                           true,
-                          std::nullopt});
+                          std::nullopt,
+                          std::nullopt,
+                          false});
     }
     const std::vector<int> values = previewKey();
     const EditOperation operation = panelOperation();
@@ -874,6 +882,8 @@ void EditorWindow::previewPanel()
 
 void EditorWindow::finishPanel(bool ok)
 {
+    if (ok && !resizeAllowed())
+        return;
     const FunctionId id = m_panel->function();
     const std::vector<int> sliders = m_panel->values();
     const std::vector<int> values = previewKey();
@@ -899,6 +909,8 @@ void EditorWindow::finishPanel(bool ok)
         m_brush.reset();
         m_stroke.clear();
         m_visitBase.Clear();
+    } else if (ok && (id == FunctionId::Crop || id == FunctionId::Resize)) {
+        applyGeometry();
     } else if (ok && RecordsOnOk(id, sliders)) {
         EditOperation operation = panelOperation();
         const WaitCursor wait;
@@ -1028,6 +1040,8 @@ void EditorWindow::adjustBox(const AdjustableBox &box)
         m_redEye->bottom = r.bottom;
     } else if (textPanel()) {
         m_textBox = {r.left, r.top, r.right, r.bottom};
+    } else if (cropPanel()) {
+        m_cropRect = r;
     }
     previewPanel();
 }
@@ -1090,7 +1104,9 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
             AdjustableBox{{m_redEye->left, m_redEye->top, m_redEye->right, m_redEye->bottom},
                           true,
                           false,
-                          std::nullopt});
+                          std::nullopt,
+                          std::nullopt,
+                          false});
         previewPanel();
         return;
     }
@@ -1107,7 +1123,9 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
                            std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y)},
                           kind == MaskKind::Ellipse,
                           true,
-                          std::nullopt});
+                          std::nullopt,
+                          std::nullopt,
+                          false});
         m_maskShapeOpen = true;
         m_maskPanel->setShapeOpen(true);
     }

@@ -6,9 +6,9 @@
 // the calling program and goes back to it; otherwise the window opens and saves files.
 //
 // Every command is a QAction of the window named after it ("function25", "saveAndExit", ...),
-// which the menu on the left triggers; commands that need a tool this window does not have yet
-// (crop, resize) stay greyed.
+// which the menu on the left triggers.
 
+#include "editor/CropFrame.h"
 #include "editor/EditMask.h"
 #include "editor/EditSession.h"
 #include "editor/EndOfRun.h"
@@ -157,6 +157,19 @@ private:
     // Clone and paint: a step per stroke of the brush on the view.
     bool brushPanel() const;
     void startBrush(bool clone);
+    // Crop: the rectangle on the view (in the part of the picture that shows at first) and the
+    // ratio the list locks; OK records the rectangle cut to the picture.
+    bool cropPanel() const;
+    void startCrop();
+    void chooseCropAspect(int index);
+    void showCropBox();
+    CropRect visiblePictureRect() const;
+    // Resize: OK keeps the panel open when the picture may not grow to the box.
+    bool resizePanel() const;
+    bool resizeAllowed();
+    // What OK of crop or resize records and applies; none when it would change nothing.
+    std::optional<EditOperation> geometryOperation() const;
+    void applyGeometry();
     // The panel's values and what else its operation takes, compared to know whether the
     // preview still shows the operation OK would record.
     std::vector<int> previewKey() const;
@@ -214,6 +227,8 @@ private:
         int left = 0, top = 0, right = 0, bottom = 0;
     } m_textBox;
     std::size_t m_visitStart = 0;
+    CropRect m_cropRect;
+    std::optional<double> m_cropRatio;
     // Clone and paint: the brush, the stroke being drawn, clone's source point and its offset
     // from the stroke, and the picture with the strokes of this visit.
     std::unique_ptr<BrushTool> m_brush;
