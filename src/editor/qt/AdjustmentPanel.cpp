@@ -272,6 +272,7 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
     connect(button("Cancel", "cancel"), &QPushButton::clicked, this,
             &AdjustmentPanel::cancelClicked);
     connect(button("Reset", "reset"), &QPushButton::clicked, this, &AdjustmentPanel::reset);
+    connect(button("Help", "help"), &QPushButton::clicked, this, &AdjustmentPanel::helpClicked);
     layout->addLayout(buttons);
     layout->addStretch();
 }

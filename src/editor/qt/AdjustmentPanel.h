@@ -79,6 +79,7 @@ Q_SIGNALS:
     void updateMaskClicked();
     void okClicked();
     void cancelClicked();
+    void helpClicked();
 
 private:
     // The button that picks the colour of fade's edge, paint or text.

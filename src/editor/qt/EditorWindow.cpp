@@ -4,10 +4,12 @@
 #include "editor/EditorFiles.h"
 #include "editor/FunctionPanels.h"
 #include "editor/FunctionTable.h"
+#include "editor/ProductInfo.h"
 #include "editor/RowBands.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/BrushTool.h"
+#include "editor/qt/EditorHelpPages.h"
 #include "editor/qt/FunctionMenuWindow.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
@@ -99,6 +101,8 @@ QString RowActionName(int id)
         return QStringLiteral("jpegQuality");
     case menu::kAbout:
         return QStringLiteral("about");
+    case menu::kContents:
+        return QStringLiteral("helpContents");
     default:
         break;
     }
@@ -188,7 +192,16 @@ void EditorWindow::buildWindow()
     m_print = addCommand(QStringLiteral("print"), QStringLiteral("Print..."), [this] { print(); });
     addCommand(QStringLiteral("about"), QStringLiteral("About Vellumark Retouch"),
                [this] { ShowAboutWindow(this); });
+    addCommand(QStringLiteral("helpContents"), QStringLiteral("Contents"), [this] { showHelp(0); });
+    addCommand(QStringLiteral("help"), QStringLiteral("Help"), [this] {
+        showHelp(panelTemplate());
+    })->setShortcut(QKeySequence::HelpContents);
     const std::vector<FunctionMenuEntry> table = BuildFunctionTable(m_hostMode, {});
+    if (std::optional<FunctionIcons> icons = LoadFunctionIcons(table, EmbeddedFiles()))
+        m_menuIcons = std::make_shared<const FunctionIcons>(std::move(*icons));
+    else
+        m_prompt.tell(std::string(kMenuFailed) + SupportAddress(m_settings), PromptIcon::Error,
+                      std::string(kEditorCaption));
     for (const FunctionMenuEntry &row : table) {
         if (!IsEditingFunction(table, row.id))
             continue;
@@ -361,11 +374,14 @@ void EditorWindow::rebuildMenu()
         m_functionMenu->hide();
         m_functionMenu->deleteLater();
     }
+    m_functionMenu = nullptr;
+    if (!m_menuIcons)
+        return;
     const auto command = [this](int id) {
         return findChild<QAction *>(RowActionName(id), Qt::FindDirectChildrenOnly);
     };
     m_functionMenu = new FunctionMenuWindow(
-        BuildFunctionTable(m_hostMode, recent), 0,
+        BuildFunctionTable(m_hostMode, recent), m_menuIcons, 0,
         [command](int id) {
             const QAction *action = command(id);
             return action && action->isEnabled();
@@ -573,6 +589,7 @@ void EditorWindow::openPanel(FunctionId id)
     connect(m_panel, &AdjustmentPanel::valuesChanged, this, &EditorWindow::previewPanel);
     connect(m_panel, &AdjustmentPanel::okClicked, this, [this] { finishPanel(true); });
     connect(m_panel, &AdjustmentPanel::cancelClicked, this, [this] { finishPanel(false); });
+    connect(m_panel, &AdjustmentPanel::helpClicked, this, [this] { showHelp(panelTemplate()); });
     connect(m_panel, &AdjustmentPanel::updateMaskClicked, this, &EditorWindow::openMaskPanel);
     connect(m_panel, &AdjustmentPanel::showMaskChanged, this, [this](bool show) {
         m_maskOptions->show = show;
@@ -997,6 +1014,7 @@ void EditorWindow::openMaskPanel()
     });
     connect(m_maskPanel, &MaskPanel::okClicked, this, [this] { closeMaskPanel(true); });
     connect(m_maskPanel, &MaskPanel::cancelClicked, this, [this] { closeMaskPanel(false); });
+    connect(m_maskPanel, &MaskPanel::helpClicked, this, [this] { showHelp(panelTemplate()); });
     tool();
     setWindowTitle(Text(EditorTitle(FunctionName(FunctionId::MaskPanel))));
     // The mask is shown while it is edited.
@@ -1207,6 +1225,23 @@ void EditorWindow::updateLocator()
     const QRectF part = m_view->visiblePart();
     if (!part.isEmpty())
         m_locator->setVisiblePart(part);
+}
+
+int EditorWindow::panelTemplate() const
+{
+    // The mask panel lies over the panel it was opened from.
+    const int id = m_maskPanel ? static_cast<int>(FunctionId::MaskPanel)
+        : m_panel              ? static_cast<int>(m_panel->function())
+                               : 0;
+    for (const FunctionMenuEntry &row : BuildFunctionTable(m_hostMode, {}))
+        if (id != 0 && row.id == id)
+            return row.templateId;
+    return 0;
+}
+
+void EditorWindow::showHelp(int templateId)
+{
+    ShowEditorHelp(m_prompt, templateId);
 }
 
 QPrinter &EditorWindow::printer()

@@ -18,12 +18,14 @@
 #include "platform/RecentFiles.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QDialog>
+#include <QPixmap>
 
 class QAction;
 class QLabel;
@@ -73,6 +75,7 @@ inline constexpr std::string_view kMaskNeeded = "Edit mask must be created befor
 inline constexpr std::string_view kTooManyMaskPoints =
     "Freehand Mask contains too many points (>1000)\nOnly first 1000 are being used";
 inline constexpr std::string_view kInvalidRedEye = "Invalid area specified for Red Eye";
+inline constexpr std::string_view kMenuFailed = "Unable to create function menu, please notify ";
 inline constexpr std::string_view kModifiedBeforeOpening =
     "Photo has been modified.\nSave photo before opening another file?";
 
@@ -191,6 +194,9 @@ private:
     bool saveTo(const std::string &path);
     void chooseJpegQuality();
     void print();
+    // Help: the page of the open panel (F1, its Help button), else the contents.
+    int panelTemplate() const;
+    void showHelp(int templateId);
 
     bool m_hostMode;
     bool m_hostLoadFailed = false;
@@ -240,6 +246,8 @@ private:
     QStackedWidget *m_left = nullptr;
     QWidget *m_menuArea = nullptr;
     FunctionMenuWindow *m_functionMenu = nullptr;
+    // The menu's icons; without them there is no menu.
+    std::shared_ptr<const std::map<int, QPixmap>> m_menuIcons;
     QToolButton *m_undo = nullptr;
     QToolButton *m_redo = nullptr;
     ImageView *m_view = nullptr;

@@ -31,6 +31,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 
 #include <QAccessible>
@@ -1312,7 +1314,8 @@ TEST_F(EditorWindowTest, AboutIsARowOfTheHelpGroupWithTheLibrarysDate)
     ASSERT_EQ(menu->submenu()->items().size(), 2u);
     FunctionMenuItem *about = menu->submenu()->items()[1];
     EXPECT_EQ(about->text(), "About Vellumark Retouch");
-    EXPECT_FALSE(menu->submenu()->items()[0]->isEnabled()); // no help pages to show
+    EXPECT_EQ(menu->submenu()->items()[0]->text(), "Contents");
+    EXPECT_TRUE(menu->submenu()->items()[0]->isEnabled()); // even before a picture is open
     QString version;
     QTimer::singleShot(0, [&version] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -1353,6 +1356,52 @@ TEST_F(EditorWindowTest, ARedEyeDragStartingOnTheDividersColumnDrawsItsEllipse)
     ASSERT_TRUE(view.adjustableBox().has_value());
     EXPECT_TRUE(view.adjustableBox()->ellipse);
     EXPECT_EQ(view.adjustableBox()->rect.left, view.toPicture(from).x);
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+TEST_F(EditorWindowTest, TheFunctionMenuDrawsTheIconsOfItsRowsAndCannotBeMadeWithoutThem)
+{
+    const std::vector<FunctionMenuEntry> table = BuildFunctionTable(false, {});
+    const std::optional<FunctionIcons> icons = LoadFunctionIcons(table, EmbeddedFiles());
+    ASSERT_TRUE(icons.has_value());
+    for (const FunctionMenuEntry &row : table) {
+        if (row.icon < 0)
+            continue;
+        SCOPED_TRACE(row.text);
+        ASSERT_EQ(icons->count(row.icon), 1u);
+        EXPECT_EQ(icons->at(row.icon).size(), QSize(24, 24));
+    }
+    EXPECT_FALSE(LoadFunctionIcons(table, {}).has_value());
+
+    auto window = Open(Picture("a.png"));
+    window->show();
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    const auto whole = std::find_if(menu->items().begin(), menu->items().end(), [](auto *item) {
+        return item->text() == "Whole Photo Operations";
+    });
+    ASSERT_NE(whole, menu->items().end());
+    (*whole)->click();
+    ASSERT_NE(menu->submenu(), nullptr);
+    const auto &items = menu->submenu()->items();
+    std::map<QString, bool> withIcon;
+    for (const auto *item : items)
+        withIcon[item->text()] = item->hasIcon();
+    EXPECT_TRUE(withIcon.at("Crop Photo"));
+    EXPECT_TRUE(withIcon.at("Brightness/Contrast"));
+    EXPECT_FALSE(withIcon.at("Resize"));
+    // The crop icon's light blue square shows left of the text.
+    const QImage shot = items.front()->grab().toImage();
+    bool blue = false;
+    for (int y = 0; y < shot.height() && !blue; ++y)
+        for (int x = 0; x < 40 && !blue; ++x)
+            blue = shot.pixelColor(x, y) == QColor(0x7f, 0xb3, 0xe6);
+    EXPECT_TRUE(blue);
 }
 
 } // namespace
