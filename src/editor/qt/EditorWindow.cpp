@@ -902,6 +902,7 @@ void EditorWindow::finishPanel(bool ok)
     if (ok && !resizeAllowed())
         return;
     const FunctionId id = m_panel->function();
+    const std::size_t recordedBefore = m_session.done().size();
     const std::vector<int> sliders = m_panel->values();
     const std::vector<int> values = previewKey();
     const MaskOptions options = m_panel->maskOptions();
@@ -944,7 +945,8 @@ void EditorWindow::finishPanel(bool ok)
     m_panel = nullptr;
     m_left->setCurrentIndex(0);
     showPicture();
-    if (ok && ChangesGeometry(id)) {
+    // A crop of the whole picture records nothing and changes nothing.
+    if (ChangesGeometry(id) && m_session.done().size() > recordedBefore) {
         m_mask.clear();
         fitZoom();
     }

@@ -6,6 +6,7 @@
 #include "editor/CropFrame.h"
 #include "editor/ResizeChoice.h"
 #include "editor/qt/AdjustmentPanel.h"
+#include "editor/qt/MaskPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,6 +145,34 @@ TEST_F(GeometryPanels, ARatioFromTheListMovesOnlyTheCornersAndKeepsItsProportion
     Click(*window, "cancel");
     EXPECT_TRUE(window->session().done().empty());
     EXPECT_EQ(window->picture().Width(), 200);
+}
+
+TEST_F(GeometryPanels, ACropOfTheWholePictureRecordsNothingAndKeepsTheMask)
+{
+    auto window = Open(Picture("a.png", 80, 60));
+    window->show();
+    Trigger(*window, "function30");
+    Drag(*window->view(), {10, 10}, {30, 30});
+    window->maskPanel()->findChild<QPushButton *>("ok")->click();
+    ASSERT_EQ(window->mask().size(), 1u);
+    const auto start = Bytes(window->picture());
+
+    Trigger(*window, "function12");
+    ImageView &view = *window->view();
+    const CropRect r = view.adjustableBox()->rect;
+    // The corners dragged past the picture's edges stop there.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {r.left, r.top}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.pictureRect().topLeft() - QPoint(20, 20));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, {r.right, r.bottom}));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        view.pictureRect().bottomRight() + QPoint(20, 20));
+    ASSERT_EQ(view.adjustableBox()->rect, (CropRect{0, 0, 80, 60}));
+    Click(*window, "ok");
+    EXPECT_EQ(window->panel(), nullptr);
+    EXPECT_TRUE(window->session().done().empty());
+    EXPECT_EQ(Bytes(window->picture()), start);
+    EXPECT_EQ(window->mask().size(), 1u);
 }
 
 TEST_F(GeometryPanels, TheCropDimsWhatItCutsOffAndLeavesTheRestAsItIs)
