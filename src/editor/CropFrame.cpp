@@ -123,4 +123,15 @@ AspectRect ChooseAspect(std::size_t index, const CropRect &visible, int pictureW
     return {rect, q};
 }
 
+std::optional<CropRect> CropToRecord(const CropRect &rect, int pictureWidth, int pictureHeight)
+{
+    const CropRect kept{std::max(rect.left, 0), std::max(rect.top, 0),
+                        std::min(rect.right, pictureWidth), std::min(rect.bottom, pictureHeight)};
+    if (kept.right <= kept.left || kept.bottom <= kept.top)
+        return std::nullopt;
+    if (kept == CropRect{0, 0, pictureWidth, pictureHeight})
+        return std::nullopt;
+    return kept;
+}
+
 } // namespace vmk::editor

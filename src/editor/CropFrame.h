@@ -57,4 +57,8 @@ struct AspectRect
 AspectRect ChooseAspect(std::size_t index, const CropRect &visible, int pictureWidth,
                         int pictureHeight);
 
+// The crop OK records for the rectangle (right and bottom exclusive): the rectangle cut to the
+// picture, or none when nothing of it is left or it keeps the whole picture.
+std::optional<CropRect> CropToRecord(const CropRect &rect, int pictureWidth, int pictureHeight);
+
 } // namespace vmk::editor

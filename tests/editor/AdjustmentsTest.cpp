@@ -1,10 +1,13 @@
 #include "editor/Adjustments.h"
 
 #include "editor/ApplyOperation.h"
+#include "editor/CropFrame.h"
+#include "editor/ResizeChoice.h"
 #include "editor/RowBands.h"
 #include "images/CIDImage.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -193,6 +196,80 @@ TEST(Adjustments, ResizeBoxGoesToThePortraitsLongSide)
               codec::kOk);
     EXPECT_EQ(image.Width(), 42); // 100 x 150 into 64 x 64, truncated
     EXPECT_EQ(image.Height(), 64);
+}
+
+TEST(Adjustments, ACropIsCutToThePictureAndNothingOfItOrAllOfItRecordsNothing)
+{
+    struct Case
+    {
+        const char *what;
+        CropRect rect;
+        std::optional<CropRect> recorded;
+    };
+    const Case cases[] = {
+        {"inside", {10, 20, 60, 70}, CropRect{10, 20, 60, 70}},
+        {"over every edge", {-5, -3, 60, 95}, CropRect{0, 0, 60, 80}},
+        {"one pixel", {99, 79, 100, 80}, CropRect{99, 79, 100, 80}},
+        {"no width", {30, 20, 30, 70}, std::nullopt},
+        {"upside down", {30, 50, 60, 40}, std::nullopt},
+        {"right of the picture", {120, 10, 150, 40}, std::nullopt},
+        {"the whole picture", {0, 0, 100, 80}, std::nullopt},
+        {"more than the whole picture", {-1, -1, 101, 81}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<CropRect> recorded = CropToRecord(c.rect, 100, 80);
+        EXPECT_EQ(recorded, c.recorded);
+        if (!recorded)
+            continue;
+        const CropRect &r = *recorded;
+        CIDImage image;
+        Fill(image, 100, 80, Pattern);
+        const EditOperation crop{FunctionId::Crop, 0, "",
+                                 CropParams{r.left, r.top, r.right, r.bottom}};
+        ASSERT_TRUE(CheckOperation(crop).empty());
+        ASSERT_EQ(ApplyOperation(crop, image, kOnePerCore), codec::kOk);
+        EXPECT_EQ(image.Width(), r.right - r.left);
+        EXPECT_EQ(image.Height(), r.bottom - r.top);
+        EXPECT_EQ(At(image, 0, 0), Pattern(r.left, r.top));
+        EXPECT_EQ(At(image, image.Width() - 1, image.Height() - 1),
+                  Pattern(r.right - 1, r.bottom - 1));
+    }
+}
+
+TEST(Adjustments, ResizeRefusesToEnlargeUnlessAllowed)
+{
+    struct Case
+    {
+        int pictureWidth, pictureHeight, width, height;
+        bool allow;
+        bool records;
+        int resultWidth, resultHeight;
+    };
+    const Case cases[] = {
+        {1000, 1500, 640, 480, false, true, 426, 640}, // portrait: the box's long side
+        {1500, 1000, 640, 480, false, true, 640, 426},
+        {800, 600, 800, 600, false, true, 800, 600}, // the same size
+        {640, 400, 640, 480, false, false, 0, 0}, // too low for the box
+        {300, 200, 640, 480, false, false, 0, 0},
+        {300, 200, 640, 480, true, true, 640, 426},
+        {500, 700, 600, 400, false, false, 0, 0}, // portrait into 600 x 600
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight)
+                     + " into " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::optional<EditOperation> op =
+            ResizeToRecord(c.width, c.height, c.allow, c.pictureWidth, c.pictureHeight);
+        ASSERT_EQ(op.has_value(), c.records);
+        if (!op)
+            continue;
+        EXPECT_EQ(op->name, "Resize");
+        CIDImage image;
+        Fill(image, c.pictureWidth, c.pictureHeight, Pattern);
+        ASSERT_EQ(ApplyOperation(*op, image, kOnePerCore), codec::kOk);
+        EXPECT_EQ(image.Width(), c.resultWidth);
+        EXPECT_EQ(image.Height(), c.resultHeight);
+    }
 }
 
 TEST(Adjustments, OneThreadOrSeveralGiveTheSameBytes)

@@ -2,9 +2,12 @@
 // loads lib/libRetouch.so and calls DoImageEdit exactly as the catalogue program does for a
 // photo of its catalogue, and stands in for the catalogue behind the two functions the library
 // calls back: the picture is read from the file given, and "Save and Exit" writes the edited
-// picture to the output file (the input itself unless --out names another).
+// picture to the output file (the input itself unless --out names another). With --standalone
+// the library is given the file's path instead, as the editor is run on its own: it opens and
+// saves files itself (Open, Save, Save As..., Resize) and never calls back.
 //
 //   vmk-retouch PICTURE [--out FILE] [--original]
+//   vmk-retouch --standalone [PICTURE]
 //
 // Exit status: 0 saved, 1 left without saving, 2 the library could not be run, 3 bad arguments.
 
@@ -19,6 +22,8 @@
 #include <string_view>
 
 #include <QApplication>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -36,8 +41,26 @@ Job &JobOf(void *photo)
 
 int Usage()
 {
-    std::fputs("usage: vmk-retouch PICTURE [--out FILE] [--original]\n", stderr);
+    std::fputs("usage: vmk-retouch PICTURE [--out FILE] [--original]\n"
+               "       vmk-retouch --standalone [PICTURE]\n",
+               stderr);
     return 3;
+}
+
+// DoImageEdit with the path and no photo record; -1 when the library could not be run.
+int RunStandalone(const std::filesystem::path &picture)
+{
+    void *library = dlopen(vmk::EditorLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void *entry = library ? dlsym(library, std::string(vmk::kEditorEntryName).c_str()) : nullptr;
+    if (!entry) {
+        std::fprintf(stderr, "vmk-retouch: %s\n", dlerror());
+        return -1;
+    }
+    const std::string path = picture.string();
+    const int result = reinterpret_cast<vmk::DoImageEditFunction>(entry)(
+        path.empty() ? nullptr : path.c_str(), nullptr, false, nullptr);
+    dlclose(library);
+    return result;
 }
 
 } // namespace
@@ -70,16 +93,26 @@ int main(int argc, char **argv)
 {
     Job job;
     bool useOriginal = false;
+    bool standalone = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--original")
             useOriginal = true;
+        else if (arg == "--standalone")
+            standalone = true;
         else if (arg == "--out" && i + 1 < argc)
             job.out = argv[++i];
         else if (!arg.starts_with("-") && job.in.empty())
             job.in = arg;
         else
             return Usage();
+    }
+    if (standalone && (useOriginal || !job.out.empty()))
+        return Usage();
+    if (standalone) {
+        QApplication application(argc, argv);
+        const int result = RunStandalone(job.in);
+        return result == 1 ? 0 : result == 2 ? 1 : 2;
     }
     if (job.in.empty())
         return Usage();

@@ -5,6 +5,8 @@
 #include "editor/TextOperation.h"
 #include "editor/qt/BrushSizeButton.h"
 #include "editor/qt/ColorButton.h"
+#include "editor/qt/CropControls.h"
+#include "editor/qt/ResizeControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -249,6 +251,15 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
         }
     }
 
+    if (id == FunctionId::Crop) {
+        m_crop = new CropControls(this);
+        layout->addWidget(m_crop);
+    }
+    if (id == FunctionId::Resize) {
+        m_resize = new ResizeControls(this);
+        layout->addWidget(m_resize);
+    }
+
     auto *buttons = new QHBoxLayout;
     const auto button = [&](const char *text, const char *name) {
         auto *b = new QPushButton(QString::fromUtf8(text), this);
@@ -261,6 +272,7 @@ AdjustmentPanel::AdjustmentPanel(FunctionId id, const MaskOptions &mask, QWidget
     connect(button("Cancel", "cancel"), &QPushButton::clicked, this,
             &AdjustmentPanel::cancelClicked);
     connect(button("Reset", "reset"), &QPushButton::clicked, this, &AdjustmentPanel::reset);
+    connect(button("Help", "help"), &QPushButton::clicked, this, &AdjustmentPanel::helpClicked);
     layout->addLayout(buttons);
     layout->addStretch();
 }
@@ -350,6 +362,10 @@ void AdjustmentPanel::reset()
 {
     if (m_text)
         setTextDefaults();
+    if (m_crop)
+        m_crop->reset();
+    if (m_resize)
+        m_resize->reset();
     for (std::size_t i = 0; i < m_sliders.size(); ++i) {
         const QSignalBlocker quietSlider(m_sliders[i]);
         const QSignalBlocker quietBox(m_boxes[i]);

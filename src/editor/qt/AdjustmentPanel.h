@@ -2,7 +2,8 @@
 
 // The panel of a function with slider groups: a slider and a number box per group, OK, Cancel
 // and Reset; the area functions add the "Photo Mask" group (show the mask, feathered edges and
-// their width), text its face, style, size, colour and the text itself. It only holds the
+// their width), text its face, style, size, colour and the text itself, crop the aspect ratio,
+// resize the new size. It only holds the
 // values; the window previews, records and applies.
 
 #include "editor/EditOperation.h"
@@ -24,6 +25,8 @@ namespace vmk::editor {
 
 class BrushSizeButton;
 class CColorButton;
+class CropControls;
+class ResizeControls;
 
 // The "Photo Mask" group's settings, which the window remembers between panels.
 struct MaskOptions
@@ -60,6 +63,9 @@ public:
     TextParams textChoice() const;
     // Text: empties the text for the next box.
     void clearText();
+    // Crop's and resize's own controls (null in the other panels).
+    CropControls *cropControls() const { return m_crop; }
+    ResizeControls *resizeControls() const { return m_resize; }
     void reset();
 
 Q_SIGNALS:
@@ -73,6 +79,7 @@ Q_SIGNALS:
     void updateMaskClicked();
     void okClicked();
     void cancelClicked();
+    void helpClicked();
 
 private:
     // The button that picks the colour of fade's edge, paint or text.
@@ -95,6 +102,8 @@ private:
     QComboBox *m_fontStyle = nullptr;
     QComboBox *m_fontSize = nullptr;
     QPlainTextEdit *m_text = nullptr;
+    CropControls *m_crop = nullptr;
+    ResizeControls *m_resize = nullptr;
 };
 
 } // namespace vmk::editor

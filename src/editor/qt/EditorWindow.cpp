@@ -4,10 +4,12 @@
 #include "editor/EditorFiles.h"
 #include "editor/FunctionPanels.h"
 #include "editor/FunctionTable.h"
+#include "editor/ProductInfo.h"
 #include "editor/RowBands.h"
 #include "editor/ZoomModel.h"
 #include "editor/qt/AdjustmentPanel.h"
 #include "editor/qt/BrushTool.h"
+#include "editor/qt/EditorHelpPages.h"
 #include "editor/qt/FunctionMenuWindow.h"
 #include "editor/qt/HistogramView.h"
 #include "editor/qt/ImageView.h"
@@ -99,6 +101,8 @@ QString RowActionName(int id)
         return QStringLiteral("jpegQuality");
     case menu::kAbout:
         return QStringLiteral("about");
+    case menu::kContents:
+        return QStringLiteral("helpContents");
     default:
         break;
     }
@@ -188,17 +192,23 @@ void EditorWindow::buildWindow()
     m_print = addCommand(QStringLiteral("print"), QStringLiteral("Print..."), [this] { print(); });
     addCommand(QStringLiteral("about"), QStringLiteral("About Vellumark Retouch"),
                [this] { ShowAboutWindow(this); });
+    addCommand(QStringLiteral("helpContents"), QStringLiteral("Contents"), [this] { showHelp(0); });
+    addCommand(QStringLiteral("help"), QStringLiteral("Help"), [this] {
+        showHelp(panelTemplate());
+    })->setShortcut(QKeySequence::HelpContents);
     const std::vector<FunctionMenuEntry> table = BuildFunctionTable(m_hostMode, {});
+    if (std::optional<FunctionIcons> icons = LoadFunctionIcons(table, EmbeddedFiles()))
+        m_menuIcons = std::make_shared<const FunctionIcons>(std::move(*icons));
+    else
+        m_prompt.tell(std::string(kMenuFailed) + SupportAddress(m_settings), PromptIcon::Error,
+                      std::string(kEditorCaption));
     for (const FunctionMenuEntry &row : table) {
         if (!IsEditingFunction(table, row.id))
             continue;
         const auto id = static_cast<FunctionId>(row.id);
-        QAction *action = addCommand(FunctionActionName(id), QString::fromUtf8(FunctionName(id)),
-                                     [this, id] { runFunction(id); });
-        // Crop and resize need tools of the view this window does not have yet.
-        action->setEnabled(IsImmediate(id) || !PanelSliders(id).empty()
-                           || id == FunctionId::MaskPanel || id == FunctionId::Text);
-        m_functions.push_back(action);
+        m_functions.push_back(addCommand(FunctionActionName(id),
+                                         QString::fromUtf8(FunctionName(id)),
+                                         [this, id] { runFunction(id); }));
     }
 
     auto *outer = new QVBoxLayout(this);
@@ -364,11 +374,14 @@ void EditorWindow::rebuildMenu()
         m_functionMenu->hide();
         m_functionMenu->deleteLater();
     }
+    m_functionMenu = nullptr;
+    if (!m_menuIcons)
+        return;
     const auto command = [this](int id) {
         return findChild<QAction *>(RowActionName(id), Qt::FindDirectChildrenOnly);
     };
     m_functionMenu = new FunctionMenuWindow(
-        BuildFunctionTable(m_hostMode, recent), 0,
+        BuildFunctionTable(m_hostMode, recent), m_menuIcons, 0,
         [command](int id) {
             const QAction *action = command(id);
             return action && action->isEnabled();
@@ -576,6 +589,7 @@ void EditorWindow::openPanel(FunctionId id)
     connect(m_panel, &AdjustmentPanel::valuesChanged, this, &EditorWindow::previewPanel);
     connect(m_panel, &AdjustmentPanel::okClicked, this, [this] { finishPanel(true); });
     connect(m_panel, &AdjustmentPanel::cancelClicked, this, [this] { finishPanel(false); });
+    connect(m_panel, &AdjustmentPanel::helpClicked, this, [this] { showHelp(panelTemplate()); });
     connect(m_panel, &AdjustmentPanel::updateMaskClicked, this, &EditorWindow::openMaskPanel);
     connect(m_panel, &AdjustmentPanel::showMaskChanged, this, [this](bool show) {
         m_maskOptions->show = show;
@@ -601,6 +615,8 @@ void EditorWindow::openPanel(FunctionId id)
     }
     if (id == FunctionId::Clone || id == FunctionId::Paint)
         startBrush(id == FunctionId::Clone);
+    if (id == FunctionId::Crop)
+        startCrop();
     if (id == FunctionId::Text) {
         resetTextBox();
         m_view->setDrawingTool(MaskKind::Rectangle);
@@ -806,6 +822,13 @@ void EditorWindow::processRedEye(bool quietly)
 
 void EditorWindow::previewPanel()
 {
+    // Crop and resize show the picture itself: crop with its rectangle, resize as it is.
+    if (cropPanel()) {
+        showCropBox();
+        return;
+    }
+    if (resizePanel())
+        return;
     if (m_panel->function() == FunctionId::Defocus || m_panel->function() == FunctionId::Fade) {
         const BackgroundArea &box = m_backgroundBox;
         const auto shape = static_cast<AreaShape>(m_panel->backgroundChoice().shape);
@@ -815,8 +838,8 @@ void EditorWindow::previewPanel()
         std::optional<CornerSize> corner;
         if (shape == AreaShape::RoundRectangle)
             corner = CornerSize{box.cornerWidth, box.cornerHeight};
-        m_view->setAdjustableBox(
-            AdjustableBox{{box.left, box.top, box.right, box.bottom}, false, false, corner});
+        m_view->setAdjustableBox(AdjustableBox{
+            {box.left, box.top, box.right, box.bottom}, false, false, corner, std::nullopt, false});
     }
     if (textPanel()) {
         m_view->setOutline(ShapeBox{AreaShape::SquareRectangle, m_textBox.left, m_textBox.top,
@@ -825,7 +848,9 @@ void EditorWindow::previewPanel()
             AdjustableBox{{m_textBox.left, m_textBox.top, m_textBox.right, m_textBox.bottom},
                           false,
                           true,
-                          std::nullopt});
+                          std::nullopt,
+                          std::nullopt,
+                          false});
     }
     const std::vector<int> values = previewKey();
     const EditOperation operation = panelOperation();
@@ -874,7 +899,10 @@ void EditorWindow::previewPanel()
 
 void EditorWindow::finishPanel(bool ok)
 {
+    if (ok && !resizeAllowed())
+        return;
     const FunctionId id = m_panel->function();
+    const std::size_t recordedBefore = m_session.done().size();
     const std::vector<int> sliders = m_panel->values();
     const std::vector<int> values = previewKey();
     const MaskOptions options = m_panel->maskOptions();
@@ -899,6 +927,8 @@ void EditorWindow::finishPanel(bool ok)
         m_brush.reset();
         m_stroke.clear();
         m_visitBase.Clear();
+    } else if (ok && (id == FunctionId::Crop || id == FunctionId::Resize)) {
+        applyGeometry();
     } else if (ok && RecordsOnOk(id, sliders)) {
         EditOperation operation = panelOperation();
         const WaitCursor wait;
@@ -915,7 +945,8 @@ void EditorWindow::finishPanel(bool ok)
     m_panel = nullptr;
     m_left->setCurrentIndex(0);
     showPicture();
-    if (ok && ChangesGeometry(id)) {
+    // A crop of the whole picture records nothing and changes nothing.
+    if (ChangesGeometry(id) && m_session.done().size() > recordedBefore) {
         m_mask.clear();
         fitZoom();
     }
@@ -985,6 +1016,7 @@ void EditorWindow::openMaskPanel()
     });
     connect(m_maskPanel, &MaskPanel::okClicked, this, [this] { closeMaskPanel(true); });
     connect(m_maskPanel, &MaskPanel::cancelClicked, this, [this] { closeMaskPanel(false); });
+    connect(m_maskPanel, &MaskPanel::helpClicked, this, [this] { showHelp(panelTemplate()); });
     tool();
     setWindowTitle(Text(EditorTitle(FunctionName(FunctionId::MaskPanel))));
     // The mask is shown while it is edited.
@@ -1028,6 +1060,8 @@ void EditorWindow::adjustBox(const AdjustableBox &box)
         m_redEye->bottom = r.bottom;
     } else if (textPanel()) {
         m_textBox = {r.left, r.top, r.right, r.bottom};
+    } else if (cropPanel()) {
+        m_cropRect = r;
     }
     previewPanel();
 }
@@ -1090,7 +1124,9 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
             AdjustableBox{{m_redEye->left, m_redEye->top, m_redEye->right, m_redEye->bottom},
                           true,
                           false,
-                          std::nullopt});
+                          std::nullopt,
+                          std::nullopt,
+                          false});
         previewPanel();
         return;
     }
@@ -1107,7 +1143,9 @@ void EditorWindow::addMaskShape(MaskKind kind, std::vector<MaskPoint> points, bo
                            std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y)},
                           kind == MaskKind::Ellipse,
                           true,
-                          std::nullopt});
+                          std::nullopt,
+                          std::nullopt,
+                          false});
         m_maskShapeOpen = true;
         m_maskPanel->setShapeOpen(true);
     }
@@ -1189,6 +1227,23 @@ void EditorWindow::updateLocator()
     const QRectF part = m_view->visiblePart();
     if (!part.isEmpty())
         m_locator->setVisiblePart(part);
+}
+
+int EditorWindow::panelTemplate() const
+{
+    // The mask panel lies over the panel it was opened from.
+    const int id = m_maskPanel ? static_cast<int>(FunctionId::MaskPanel)
+        : m_panel              ? static_cast<int>(m_panel->function())
+                               : 0;
+    for (const FunctionMenuEntry &row : BuildFunctionTable(m_hostMode, {}))
+        if (id != 0 && row.id == id)
+            return row.templateId;
+    return 0;
+}
+
+void EditorWindow::showHelp(int templateId)
+{
+    ShowEditorHelp(m_prompt, templateId);
 }
 
 QPrinter &EditorWindow::printer()

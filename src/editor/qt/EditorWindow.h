@@ -6,9 +6,9 @@
 // the calling program and goes back to it; otherwise the window opens and saves files.
 //
 // Every command is a QAction of the window named after it ("function25", "saveAndExit", ...),
-// which the menu on the left triggers; commands that need a tool this window does not have yet
-// (crop, resize) stay greyed.
+// which the menu on the left triggers.
 
+#include "editor/CropFrame.h"
 #include "editor/EditMask.h"
 #include "editor/EditSession.h"
 #include "editor/EndOfRun.h"
@@ -18,12 +18,14 @@
 #include "platform/RecentFiles.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QDialog>
+#include <QPixmap>
 
 class QAction;
 class QLabel;
@@ -73,6 +75,7 @@ inline constexpr std::string_view kMaskNeeded = "Edit mask must be created befor
 inline constexpr std::string_view kTooManyMaskPoints =
     "Freehand Mask contains too many points (>1000)\nOnly first 1000 are being used";
 inline constexpr std::string_view kInvalidRedEye = "Invalid area specified for Red Eye";
+inline constexpr std::string_view kMenuFailed = "Unable to create function menu, please notify ";
 inline constexpr std::string_view kModifiedBeforeOpening =
     "Photo has been modified.\nSave photo before opening another file?";
 
@@ -157,6 +160,19 @@ private:
     // Clone and paint: a step per stroke of the brush on the view.
     bool brushPanel() const;
     void startBrush(bool clone);
+    // Crop: the rectangle on the view (in the part of the picture that shows at first) and the
+    // ratio the list locks; OK records the rectangle cut to the picture.
+    bool cropPanel() const;
+    void startCrop();
+    void chooseCropAspect(int index);
+    void showCropBox();
+    CropRect visiblePictureRect() const;
+    // Resize: OK keeps the panel open when the picture may not grow to the box.
+    bool resizePanel() const;
+    bool resizeAllowed();
+    // What OK of crop or resize records and applies; none when it would change nothing.
+    std::optional<EditOperation> geometryOperation() const;
+    void applyGeometry();
     // The panel's values and what else its operation takes, compared to know whether the
     // preview still shows the operation OK would record.
     std::vector<int> previewKey() const;
@@ -178,6 +194,9 @@ private:
     bool saveTo(const std::string &path);
     void chooseJpegQuality();
     void print();
+    // Help: the page of the open panel (F1, its Help button), else the contents.
+    int panelTemplate() const;
+    void showHelp(int templateId);
 
     bool m_hostMode;
     bool m_hostLoadFailed = false;
@@ -214,6 +233,8 @@ private:
         int left = 0, top = 0, right = 0, bottom = 0;
     } m_textBox;
     std::size_t m_visitStart = 0;
+    CropRect m_cropRect;
+    std::optional<double> m_cropRatio;
     // Clone and paint: the brush, the stroke being drawn, clone's source point and its offset
     // from the stroke, and the picture with the strokes of this visit.
     std::unique_ptr<BrushTool> m_brush;
@@ -225,6 +246,8 @@ private:
     QStackedWidget *m_left = nullptr;
     QWidget *m_menuArea = nullptr;
     FunctionMenuWindow *m_functionMenu = nullptr;
+    // The menu's icons; without them there is no menu.
+    std::shared_ptr<const std::map<int, QPixmap>> m_menuIcons;
     QToolButton *m_undo = nullptr;
     QToolButton *m_redo = nullptr;
     ImageView *m_view = nullptr;

@@ -1,12 +1,14 @@
 #include "editor/qt/FunctionMenuWindow.h"
 
 #include <algorithm>
+#include <string>
 
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyle>
 #include <QWheelEvent>
 
 namespace vmk::editor {
@@ -19,10 +21,31 @@ constexpr int kTextInset = 8;
 
 } // namespace
 
-FunctionMenuItem::FunctionMenuItem(const FunctionMenuEntry &row, bool group, QWidget *parent)
+std::optional<FunctionIcons> LoadFunctionIcons(const std::vector<FunctionMenuEntry> &table,
+                                               std::span<const EmbeddedFile> files)
+{
+    FunctionIcons icons;
+    for (const FunctionMenuEntry &row : table) {
+        if (row.icon < 0 || icons.count(row.icon) != 0)
+            continue;
+        const std::string name = "icons/icon-" + std::to_string(row.icon) + ".png";
+        const auto file = std::find_if(files.begin(), files.end(),
+                                       [&name](const EmbeddedFile &f) { return f.name == name; });
+        QPixmap icon;
+        if (file == files.end()
+            || !icon.loadFromData(file->data, static_cast<uint>(file->size), "PNG"))
+            return std::nullopt;
+        icons.emplace(row.icon, std::move(icon));
+    }
+    return icons;
+}
+
+FunctionMenuItem::FunctionMenuItem(const FunctionMenuEntry &row, bool group, QPixmap icon,
+                                   QWidget *parent)
     : QAbstractButton(parent)
     , m_row(row)
     , m_group(group)
+    , m_icon(std::move(icon))
 {
     setText(QString::fromStdString(row.text)); // also its accessible name
     setObjectName(QStringLiteral("menuItem%1").arg(row.id));
@@ -64,6 +87,16 @@ void FunctionMenuItem::paintEvent(QPaintEvent *)
                        : lit          ? colours.color(QPalette::HighlightedText)
                                       : colours.color(QPalette::Text));
     QRect textBox = rect().adjusted(kTextInset, 0, -kTextInset, 0);
+    if (!m_icon.isNull()) {
+        const QRect box(QPoint(0, 0), m_icon.deviceIndependentSize().toSize());
+        const QRect at = box.translated(textBox.left(), (height() - box.height()) / 2);
+        if (isEnabled())
+            painter.drawPixmap(at, m_icon);
+        else
+            style()->drawItemPixmap(&painter, at, Qt::AlignCenter,
+                                    style()->generatedIconPixmap(QIcon::Disabled, m_icon, nullptr));
+        textBox.setLeft(at.right() + kTextInset);
+    }
     if (m_group) {
         // A small triangle at the right says that the item opens more.
         const int mid = height() / 2;
@@ -77,10 +110,12 @@ void FunctionMenuItem::paintEvent(QPaintEvent *)
                      fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
 }
 
-FunctionMenuWindow::FunctionMenuWindow(std::vector<FunctionMenuEntry> table, int group,
+FunctionMenuWindow::FunctionMenuWindow(std::vector<FunctionMenuEntry> table,
+                                       std::shared_ptr<const FunctionIcons> icons, int group,
                                        std::function<bool(int)> enabled, QWidget *area)
     : QWidget(area)
     , m_table(std::move(table))
+    , m_icons(std::move(icons))
     , m_group(group)
     , m_enabled(std::move(enabled))
     , m_area(area)
@@ -91,7 +126,9 @@ FunctionMenuWindow::FunctionMenuWindow(std::vector<FunctionMenuEntry> table, int
     setAutoFillBackground(true);
     for (const FunctionMenuEntry &row : RowsOf(m_table, group)) {
         const bool isGroup = IsGroup(m_table, row.id);
-        auto *item = new FunctionMenuItem(row, isGroup, this);
+        const auto icon = m_icons->find(row.icon);
+        auto *item = new FunctionMenuItem(row, isGroup,
+                                          icon == m_icons->end() ? QPixmap() : icon->second, this);
         item->setEnabled(row.id != menu::kHeading && (isGroup || m_enabled(row.id)));
         connect(item, &FunctionMenuItem::hovered, this, [this, item] { hover(item); });
         connect(item, &QAbstractButton::clicked, this, [this, item] {
@@ -170,7 +207,7 @@ void FunctionMenuWindow::openSubmenu(FunctionMenuItem *item)
     // Over the whole window, to the right of this one and centred on the item.
     QWidget *top = window();
     const QPoint at = item->mapTo(top, QPoint(0, 0));
-    auto *submenu = new FunctionMenuWindow(m_table, item->row().id, m_enabled, top);
+    auto *submenu = new FunctionMenuWindow(m_table, m_icons, item->row().id, m_enabled, top);
     submenu->move(mapTo(top, QPoint(0, 0)).x() + kMenuWidth, 0);
     submenu->m_centre = at.y() + item->height() / 2;
     submenu->m_opener = this;

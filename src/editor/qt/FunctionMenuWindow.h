@@ -6,24 +6,38 @@
 // it) opens the group's rows in a second menu window 230 pixels further right, centred on the
 // item, over the window; leaving that submenu closes it. A click on any other item says which
 // id was chosen and closes the submenus. Every item is a button with the row's text as its
-// accessible name.
+// accessible name, and the row's icon, if it has one, before the text.
 
 #include "editor/FunctionTable.h"
+#include "editor/qt/EmbeddedFiles.h"
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 namespace vmk::editor {
 
+// The items' icons by their number in the function table, 24 x 24 pictures of our own.
+using FunctionIcons = std::map<int, QPixmap>;
+// The icons the table's rows use, read from the files built into the library ("icons/icon-N.png");
+// none when one cannot be read, and then the menu cannot be made.
+std::optional<FunctionIcons> LoadFunctionIcons(const std::vector<FunctionMenuEntry> &table,
+                                               std::span<const EmbeddedFile> files);
+
 class FunctionMenuItem final : public QAbstractButton
 {
     Q_OBJECT
 public:
-    FunctionMenuItem(const FunctionMenuEntry &row, bool group, QWidget *parent);
+    FunctionMenuItem(const FunctionMenuEntry &row, bool group, QPixmap icon, QWidget *parent);
+    bool hasIcon() const { return !m_icon.isNull(); }
     const FunctionMenuEntry &row() const { return m_row; }
     bool isGroup() const { return m_group; }
     bool isHeading() const { return m_row.id == menu::kHeading; }
@@ -39,6 +53,7 @@ protected:
 private:
     FunctionMenuEntry m_row;
     bool m_group;
+    QPixmap m_icon;
     bool m_highlighted = false;
 };
 
@@ -48,7 +63,8 @@ class FunctionMenuWindow final : public QWidget
 public:
     // The rows of the level under group (0: the top level). enabled says whether a row's id can
     // be chosen now; area is the widget the window sits in and takes its room from.
-    FunctionMenuWindow(std::vector<FunctionMenuEntry> table, int group,
+    FunctionMenuWindow(std::vector<FunctionMenuEntry> table,
+                       std::shared_ptr<const FunctionIcons> icons, int group,
                        std::function<bool(int)> enabled, QWidget *area);
     ~FunctionMenuWindow() override;
 
@@ -76,6 +92,7 @@ private:
     void hover(FunctionMenuItem *item);
 
     std::vector<FunctionMenuEntry> m_table;
+    std::shared_ptr<const FunctionIcons> m_icons;
     int m_group;
     std::function<bool(int)> m_enabled;
     QWidget *m_area;

@@ -9,6 +9,7 @@
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -217,6 +218,8 @@ int ImageView::boxPartAt(const QPoint &point) const
     const QPoint at = point - origin();
     // The corner handle lies inside the box, above the edges' handles.
     for (std::size_t i = centres.size(); i-- > 0;) {
+        if (m_box->ratio && i < 8 && i % 2 == 1)
+            continue; // with a locked ratio only the corners
         if (std::abs(centres[i].x() - at.x()) <= kHandleReach
             && std::abs(centres[i].y() - at.y()) <= kHandleReach)
             return static_cast<int>(i) + 1;
@@ -238,7 +241,7 @@ void ImageView::dragBox(const QPoint &point)
         box.rect = MoveRect(drag.start, p.x - drag.from.x, p.y - drag.from.y, m_picture.width(),
                             m_picture.height());
     } else {
-        const CropRect moved = MoveHandle(box.rect, drag.part, p.x, p.y, std::nullopt,
+        const CropRect moved = MoveHandle(box.rect, drag.part, p.x, p.y, box.ratio,
                                           m_picture.width(), m_picture.height());
         if (moved.right > moved.left && moved.bottom > moved.top)
             box.rect = moved;
@@ -402,6 +405,12 @@ void ImageView::paintEvent(QPaintEvent *)
         const double k = m_zoom / 100;
         const CropRect &r = m_box->rect;
         const QRectF box(r.left * k, r.top * k, (r.right - r.left) * k, (r.bottom - r.top) * k);
+        if (m_box->shadeOutside) {
+            QPainterPath outside;
+            outside.addRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
+            outside.addRect(box);
+            painter.fillPath(outside, QColor(0, 0, 0, 128)); // odd-even: the box stays clear
+        }
         if (!m_outline) {
             for (const QPen &pen : {QPen(Qt::black, 1), QPen(Qt::white, 1, Qt::DashLine)}) {
                 painter.setPen(pen);
@@ -414,6 +423,8 @@ void ImageView::paintEvent(QPaintEvent *)
         painter.setPen(QPen(Qt::black, 1));
         const std::vector<QPointF> centres = HandleCentres(*m_box, k);
         for (std::size_t i = 0; i < centres.size(); ++i) {
+            if (m_box->ratio && i < 8 && i % 2 == 1)
+                continue;
             painter.setBrush(i == 8 ? QColor(255, 255, 0) : QColor(Qt::white));
             painter.drawRect(QRectF(centres[i] - QPointF(kHandleReach - 1, kHandleReach - 1),
                                     QSizeF(2 * kHandleReach - 2, 2 * kHandleReach - 2)));

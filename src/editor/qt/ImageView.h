@@ -31,13 +31,16 @@ namespace vmk::editor {
 
 // A rectangle or ellipse that can still be changed: eight handles on its box move its edges (1
 // top left, clockwise to 8 left), a drag inside may move it, and a round rectangle's ninth
-// handle sets its corners.
+// handle sets its corners. The crop's rectangle is one too.
 struct AdjustableBox
 {
     CropRect rect; // picture pixels, right and bottom exclusive
     bool ellipse = false;
     bool movable = false; // a drag inside moves it, else draws a new shape
     std::optional<CornerSize> corner; // the ninth handle's
+    // A locked width : height: only the corner handles move, the height following the width.
+    std::optional<double> ratio;
+    bool shadeOutside = false; // the picture outside the box dimmed (what a crop cuts off)
 };
 
 class ImageView final : public QAbstractScrollArea

@@ -72,7 +72,8 @@ MaskPanel::MaskPanel(MaskKind tool, MaskCombine mode, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     for (const auto &[text, name, signal] :
          {std::tuple{"OK", "ok", &MaskPanel::okClicked},
-          std::tuple{"Cancel", "cancel", &MaskPanel::cancelClicked}}) {
+          std::tuple{"Cancel", "cancel", &MaskPanel::cancelClicked},
+          std::tuple{"Help", "help", &MaskPanel::helpClicked}}) {
         auto *b = new QPushButton(QString::fromUtf8(text), this);
         b->setObjectName(QString::fromUtf8(name));
         b->setAutoDefault(false);

@@ -34,6 +34,7 @@ Q_SIGNALS:
     void clearClicked();
     void okClicked();
     void cancelClicked();
+    void helpClicked();
 
 private:
     QButtonGroup *m_tools;

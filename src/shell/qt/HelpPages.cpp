@@ -2,47 +2,15 @@
 
 #include "platform/UserPrompt.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QStandardPaths>
-#include <QUrl>
 
 namespace vmk {
 
 QString WriteHelpPages(QString *error)
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/help");
-    if (!QDir().mkpath(folder)) {
-        if (error != nullptr)
-            *error = QStringLiteral("cannot create ") + folder;
-        return {};
-    }
-    QDirIterator pages(QStringLiteral(":/vellumark/help"));
-    while (pages.hasNext()) {
-        const QString page = pages.next();
-        const QString target = folder + u'/' + pages.fileName();
-        QFile source(page);
-        QFile out(target);
-        const bool written = source.open(QIODevice::ReadOnly)
-            && out.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && out.write(source.readAll()) == source.size() && out.flush();
-        if (!written) {
-            if (error != nullptr)
-                *error = QStringLiteral("cannot write ") + target;
-            return {};
-        }
-    }
-    return folder + QStringLiteral("/index.html");
-}
-
-QString MissingPageOpener()
-{
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        return {};
-    return QStringLiteral("xdg-open was not found (install the xdg-utils package)");
+    const QString folder = WriteHelpFiles(ResourceHelpFiles(QStringLiteral(":/vellumark/help")),
+                                          QStringLiteral("help"), error);
+    return folder.isEmpty() ? folder : folder + QStringLiteral("/index.html");
 }
 
 QString HelpSectionPage(const QString &firstPage, int context)
@@ -59,15 +27,7 @@ void ShowHelpSection(UserPrompt &prompt, int context)
         prompt.tell("Unable to show the help pages:\n" + error.toStdString(), PromptIcon::Warning);
         return;
     }
-    const QString page = HelpSectionPage(first, context);
-    QUrl url = QUrl::fromLocalFile(page.left(page.indexOf(u'#')));
-    url.setFragment(page.mid(page.indexOf(u'#') + 1));
-    if (!QDesktopServices::openUrl(url)) {
-        const QString missing = MissingPageOpener();
-        prompt.tell("Unable to show the help pages:\n"
-                        + (missing.isEmpty() ? page : missing).toStdString(),
-                    PromptIcon::Warning);
-    }
+    OpenHelpPage(prompt, HelpSectionPage(first, context));
 }
 
 QString LicenceText()

@@ -1,8 +1,9 @@
 // The editor window in standalone mode on the offscreen platform, with scripted answers, a
-// scripted file chooser and settings in memory.
+// scripted file chooser and settings in memory (EditorWindowFixture.h).
 
 #include "editor/qt/EditorWindow.h"
 
+#include "EditorWindowFixture.h"
 #include "PeerTools.h"
 #include "TempDir.h"
 #include "editor/ApplyOperation.h"
@@ -30,6 +31,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 
 #include <QAccessible>
@@ -60,93 +63,7 @@
 namespace vmk::editor {
 namespace {
 
-// A program without exports: standalone windows never reach it.
-class NoHost final : public HostModule
-{
-public:
-    bool open() override { return false; }
-    HostImageFunction find(const char *) override { return nullptr; }
-    void close() override { }
-};
-
-class ScriptedFiles final : public FileChooser
-{
-public:
-    std::string openPath(QWidget *) override { return next(opens); }
-    std::string savePath(QWidget *, const std::string &) override { return next(saves); }
-
-    std::deque<std::string> opens;
-    std::deque<std::string> saves;
-
-private:
-    static std::string next(std::deque<std::string> &paths)
-    {
-        if (paths.empty())
-            return {};
-        std::string path = paths.front();
-        paths.pop_front();
-        return path;
-    }
-};
-
-std::vector<std::uint8_t> Bytes(const CIDImage &image)
-{
-    return {image.Pixels(), image.Pixels() + image.PixelBytes()};
-}
-
-class EditorWindowTest : public ::testing::Test
-{
-protected:
-    // A PNG of colours, 40 x 30 unless asked.
-    std::string Picture(const char *name, int width = 40, int height = 30)
-    {
-        CIDImage image;
-        EXPECT_EQ(image.Allocate(width, height), codec::kOk);
-        for (std::size_t i = 0; i < image.PixelBytes(); ++i)
-            image.Pixels()[i] = static_cast<std::uint8_t>(i * 7 % 251);
-        const auto path = dir / name;
-        EXPECT_EQ(image.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
-        return path.string();
-    }
-
-    // A picture of one grey level.
-    std::string FlatPicture(const char *name, int width, int height, std::uint8_t level)
-    {
-        CIDImage image;
-        EXPECT_EQ(image.Allocate(width, height), codec::kOk);
-        std::memset(image.Pixels(), level, image.PixelBytes());
-        const auto path = dir / name;
-        EXPECT_EQ(image.SaveFile(path, ImageFormat::Png, 75), codec::kOk);
-        return path.string();
-    }
-
-    std::unique_ptr<EditorWindow> Open(const std::string &path)
-    {
-        return std::make_unique<EditorWindow>(EditorStart{path},
-                                              EditorServices{host, settings, prompt, files});
-    }
-
-    static void Trigger(EditorWindow &window, const char *name)
-    {
-        auto *action = window.findChild<QAction *>(QString::fromUtf8(name));
-        ASSERT_NE(action, nullptr) << name;
-        action->trigger();
-    }
-
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const PromptMessage &message : prompt.shown())
-            texts.push_back(message.text);
-        return texts;
-    }
-
-    test::TempDir dir;
-    NoHost host;
-    MemorySettingsStore settings;
-    ScriptedUserPrompt prompt;
-    ScriptedFiles files;
-};
+using namespace windowtest;
 
 TEST_F(EditorWindowTest, OpensItsPictureOrSaysWhyNot)
 {
@@ -171,9 +88,10 @@ TEST_F(EditorWindowTest, OpensItsPictureOrSaysWhyNot)
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{OpenFailedText(missing), std::string(kMustOpenFirst)}));
     EXPECT_TRUE(empty->session().done().empty());
-    // Nothing to save yet, and no tool for crop here: greyed.
+    // Nothing to save yet: greyed. Crop, like every function, says why it cannot run.
     EXPECT_FALSE(empty->findChild<QAction *>("save")->isEnabled());
-    EXPECT_FALSE(empty->findChild<QAction *>("function12")->isEnabled());
+    Trigger(*empty, "function12");
+    EXPECT_EQ(Messages().back(), kMustOpenFirst);
 }
 
 TEST_F(EditorWindowTest, ImmediateFunctionsAreRecordedAndUndoneByTheButtons)
@@ -241,23 +159,6 @@ TEST_F(EditorWindowTest, APanelRecordsItsValuesOnOkOnlyWhenTheyChangeSomething)
     EXPECT_EQ(params.hue, 30);
     EXPECT_EQ(params.lightness, -20);
     EXPECT_EQ(Bytes(window->picture()), Bytes(expected));
-}
-
-// A point of the picture in the view's viewport; the view may round a point down by one pixel at
-// zooms that are not whole.
-QPoint ViewPoint(const ImageView &view, QPoint p)
-{
-    return view.pictureRect().topLeft()
-        + QPoint(static_cast<int>(std::ceil(p.x() * view.zoom() / 100)),
-                 static_cast<int>(std::ceil(p.y() * view.zoom() / 100)));
-}
-
-// Draws a shape on the view from one point of the picture to another.
-void Drag(ImageView &view, QPoint from, QPoint to)
-{
-    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, from));
-    QTest::mouseMove(view.viewport(), ViewPoint(view, (from + to) / 2));
-    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, ViewPoint(view, to));
 }
 
 // Pure black pixels of the view as painted, inside and outside a rectangle of the picture.
@@ -1302,8 +1203,10 @@ TEST_F(EditorWindowTest, TheFunctionMenuShowsALevelPerWindowAndAClickRunsTheFunc
     menu->items()[5]->click();
     ASSERT_NE(menu->submenu(), nullptr);
     EXPECT_EQ(menu->submenu()->items().size(), 8u);
-    // "Crop Photo" and "Resize" need tools the window does not have: greyed.
-    EXPECT_FALSE(menu->submenu()->items()[0]->isEnabled());
+    // Every row of the group can be chosen, "Crop Photo" first.
+    EXPECT_EQ(menu->submenu()->items()[0]->text(), "Crop Photo");
+    for (const auto *item : menu->submenu()->items())
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 
     // Leaving a submenu for anywhere but its group's item closes it.
     QCursor::setPos(window->mapToGlobal(QPoint(window->width() - 2, window->height() - 2)));
@@ -1411,7 +1314,8 @@ TEST_F(EditorWindowTest, AboutIsARowOfTheHelpGroupWithTheLibrarysDate)
     ASSERT_EQ(menu->submenu()->items().size(), 2u);
     FunctionMenuItem *about = menu->submenu()->items()[1];
     EXPECT_EQ(about->text(), "About Vellumark Retouch");
-    EXPECT_FALSE(menu->submenu()->items()[0]->isEnabled()); // no help pages to show
+    EXPECT_EQ(menu->submenu()->items()[0]->text(), "Contents");
+    EXPECT_TRUE(menu->submenu()->items()[0]->isEnabled()); // even before a picture is open
     QString version;
     QTimer::singleShot(0, [&version] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -1452,6 +1356,52 @@ TEST_F(EditorWindowTest, ARedEyeDragStartingOnTheDividersColumnDrawsItsEllipse)
     ASSERT_TRUE(view.adjustableBox().has_value());
     EXPECT_TRUE(view.adjustableBox()->ellipse);
     EXPECT_EQ(view.adjustableBox()->rect.left, view.toPicture(from).x);
+}
+
+} // namespace
+} // namespace vmk::editor
+
+namespace vmk::editor {
+namespace {
+
+TEST_F(EditorWindowTest, TheFunctionMenuDrawsTheIconsOfItsRowsAndCannotBeMadeWithoutThem)
+{
+    const std::vector<FunctionMenuEntry> table = BuildFunctionTable(false, {});
+    const std::optional<FunctionIcons> icons = LoadFunctionIcons(table, EmbeddedFiles());
+    ASSERT_TRUE(icons.has_value());
+    for (const FunctionMenuEntry &row : table) {
+        if (row.icon < 0)
+            continue;
+        SCOPED_TRACE(row.text);
+        ASSERT_EQ(icons->count(row.icon), 1u);
+        EXPECT_EQ(icons->at(row.icon).size(), QSize(24, 24));
+    }
+    EXPECT_FALSE(LoadFunctionIcons(table, {}).has_value());
+
+    auto window = Open(Picture("a.png"));
+    window->show();
+    auto *menu = window->findChild<FunctionMenuWindow *>(QStringLiteral("functionMenu"));
+    ASSERT_NE(menu, nullptr);
+    const auto whole = std::find_if(menu->items().begin(), menu->items().end(), [](auto *item) {
+        return item->text() == "Whole Photo Operations";
+    });
+    ASSERT_NE(whole, menu->items().end());
+    (*whole)->click();
+    ASSERT_NE(menu->submenu(), nullptr);
+    const auto &items = menu->submenu()->items();
+    std::map<QString, bool> withIcon;
+    for (const auto *item : items)
+        withIcon[item->text()] = item->hasIcon();
+    EXPECT_TRUE(withIcon.at("Crop Photo"));
+    EXPECT_TRUE(withIcon.at("Brightness/Contrast"));
+    EXPECT_FALSE(withIcon.at("Resize"));
+    // The crop icon's light blue square shows left of the text.
+    const QImage shot = items.front()->grab().toImage();
+    bool blue = false;
+    for (int y = 0; y < shot.height() && !blue; ++y)
+        for (int x = 0; x < 40 && !blue; ++x)
+            blue = shot.pixelColor(x, y) == QColor(0x7f, 0xb3, 0xe6);
+    EXPECT_TRUE(blue);
 }
 
 } // namespace
