@@ -128,6 +128,8 @@ constexpr std::array kLinuxProgramFiles = {
     "lib/libvmk_images.so"sv,
     "lib/libvmktool_mail.so"sv,
     "lib/libvmktool_print.so"sv,
+    "lib/libvmktool_publish.so"sv,
+    "lib/libvmktool_sound.so"sv,
     "share/vellumark/Sample.vmk"sv,
     "share/vellumark/ReadMe.txt"sv,
     "bin/uninstall"sv,

@@ -20,6 +20,8 @@ foreach(expected
         lib/libvmk_images.so
         lib/libvmktool_mail.so
         lib/libvmktool_print.so
+        lib/libvmktool_publish.so
+        lib/libvmktool_sound.so
         lib/libRetouch.so
         share/applications/vellumark-albumeer.desktop
         share/mime/packages/vellumark-catalogue.xml
