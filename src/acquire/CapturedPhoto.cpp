@@ -119,7 +119,7 @@ void RememberCaptured(const Catalogue &catalogue, CapturedSeries &series,
         return;
     for (const Attribute &value : answer.values) {
         if (value.name == date->attributeName())
-            series.lastDate = value.value;
+            series.lastDate = value.value.bytes();
     }
 }
 

@@ -36,9 +36,12 @@ std::vector<std::uint8_t> EncodeAttributeBlob(std::span<const Attribute> attribu
     return blob;
 }
 
-bool DecodeAttributeBlob(std::span<const std::uint8_t> blob, std::vector<Attribute> &attributes)
+namespace {
+
+// Calls visit(name, nameLength, value, valueLength) for each attribute of the blob in order, the
+// name without its terminator; false when a length runs past the end.
+template<typename Visit> bool WalkAttributeBlob(std::span<const std::uint8_t> blob, Visit visit)
 {
-    std::vector<Attribute> parsed;
     std::size_t at = 2;
     while (at < blob.size()) {
         if (blob.size() - at < 2)
@@ -47,19 +50,36 @@ bool DecodeAttributeBlob(std::span<const std::uint8_t> blob, std::vector<Attribu
         at += 2;
         if (nameLength == 0 || blob.size() - at < nameLength + 2)
             return false;
-        Attribute attribute;
         const auto *name = reinterpret_cast<const char *>(blob.data() + at);
-        attribute.name.assign(name, std::find(name, name + nameLength - 1, '\0'));
         at += nameLength;
         const std::size_t valueLength = store::GetU16(blob.data() + at);
         at += 2;
         if (blob.size() - at < valueLength)
             return false;
-        attribute.value.assign(blob.begin() + static_cast<std::ptrdiff_t>(at),
-                               blob.begin() + static_cast<std::ptrdiff_t>(at + valueLength));
+        visit(name, nameLength - 1, blob.data() + at, valueLength);
         at += valueLength;
-        parsed.push_back(std::move(attribute));
     }
+    return true;
+}
+
+} // namespace
+
+bool DecodeAttributeBlob(std::span<const std::uint8_t> blob, std::vector<Attribute> &attributes)
+{
+    // Counted first, so that a million records do not each keep a list with room to spare.
+    std::size_t count = 0;
+    if (!WalkAttributeBlob(
+            blob, [&](const char *, std::size_t, const std::uint8_t *, std::size_t) { ++count; }))
+        return false;
+    std::vector<Attribute> parsed;
+    parsed.reserve(count);
+    WalkAttributeBlob(blob,
+                      [&](const char *name, std::size_t nameLength, const std::uint8_t *value,
+                          std::size_t valueLength) {
+                          Attribute &attribute = parsed.emplace_back();
+                          attribute.name.assign(name, std::find(name, name + nameLength, '\0'));
+                          attribute.value.assign(value, valueLength);
+                      });
     attributes = std::move(parsed);
     return true;
 }

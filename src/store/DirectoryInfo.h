@@ -3,6 +3,8 @@
 // One record in memory, a photo or a print layout: its name, its ordered named attributes, the
 // first blocks of its five stored files, its serial number and where its head entry lies.
 
+#include "store/AttributeValue.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -15,7 +17,7 @@ namespace vmk {
 struct Attribute
 {
     std::string name;
-    std::vector<std::uint8_t> value; // its size is the 16-bit value length
+    AttributeValue value; // its size is the 16-bit value length
 };
 
 class DirectoryInfo

@@ -760,7 +760,7 @@ std::uint16_t BlockFile::GetAttribute(std::string_view name, const DirectoryInfo
         value.clear();
         return 0;
     }
-    value = attribute->value;
+    value = attribute->value.bytes();
     return static_cast<std::uint16_t>(value.size());
 }
 
@@ -778,9 +778,9 @@ bool BlockFile::SetAttribute(std::string_view name, std::span<const std::uint8_t
             existing = &attribute;
     }
     if (existing)
-        existing->value.assign(value.begin(), value.end());
+        existing->value.assign(value.data(), value.size());
     else
-        record.attributes.push_back({std::string(name), {value.begin(), value.end()}});
+        record.attributes.push_back({std::string(name), AttributeValue(value)});
     if (write && !VMK_WriteRecord(record)) {
         record.attributes = before; // memory keeps matching the file
         return false;

@@ -246,7 +246,7 @@ TEST_F(PhotoImportTest, AStoppedImportLeavesOnlyWholePhotos)
         for (const auto &record : f.photos()) {
             Content &content = photos["p:" + record->name];
             for (const Attribute &a : record->attributes)
-                content.first.emplace_back(a.name, a.value);
+                content.first.emplace_back(a.name, a.value.bytes());
             for (int slot = 1; slot <= 5; ++slot) {
                 std::vector<std::uint8_t> memory;
                 EXPECT_TRUE(f.VMK_GetFile(slot, memory, *record)) << f.lastError();

@@ -75,7 +75,7 @@ std::map<std::string, RecordImage> ReadRecords(const std::string &path)
         for (const auto &record : *list) {
             RecordImage image;
             for (const Attribute &a : record->attributes)
-                image.attributes.emplace_back(a.name, a.value);
+                image.attributes.emplace_back(a.name, a.value.bytes());
             std::sort(image.attributes.begin(), image.attributes.end());
             for (int slot = 1; slot <= 5; ++slot) {
                 if (record->slot(slot) == 0)

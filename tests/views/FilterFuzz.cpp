@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     vmk::DirectoryInfo photo;
     const std::uint8_t *value = data + 3 + textLength;
     const std::size_t valueSize = size - 3 - textLength;
-    photo.attributes.push_back({column.attributeName(), {value, value + valueSize}});
+    photo.attributes.push_back(
+        {column.attributeName(), vmk::AttributeValue(std::span(value, valueSize))});
     photo.name.assign(reinterpret_cast<const char *>(value), valueSize);
     vmk::DirectoryInfo *const rows[] = {&photo};
 
