@@ -80,6 +80,7 @@ void BlockFile::resetState()
     m_allocation.reset();
     m_reserved.clear();
     m_unlisted.clear();
+    m_moveNote = {};
     m_freeEntryBlock = 0;
     m_firstDirectoryBlock = kFirstDirectoryBlockOfNewFile;
     m_head = m_tail = {m_firstDirectoryBlock, 0};
@@ -158,6 +159,13 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
         // The signature is the three letters and their terminating zero.
         if (std::memcmp(block0.data(), "VMK", 4) != 0)
             return fail(kNotValid);
+        // A move a compaction left half done is finished before the record list is read, so
+        // the list is read from the chain as it ends up; what cannot be finished is left for
+        // verify to name.
+        if (!m_readOnly && !finishStoppedCompaction()) {
+            m_allocation.forget();
+            m_lastError.clear();
+        }
         if (!loadRecordList())
             return false;
         // Finishing what a stop cut off; a chain it cannot walk is left for verify to name.
