@@ -57,8 +57,10 @@ bool BlockFile::barrier()
     if (!m_unsynced)
         return true;
     std::string error;
-    if (!m_device.sync(error))
+    if (!m_device.sync(error)) {
+        m_writeFailed = true;
         return fail("Write error\n" + error);
+    }
     m_unsynced = false;
     return true;
 }
@@ -116,11 +118,12 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
     m_device.setWriteHook(m_hook);
     m_device.setFaultPoint(m_fault);
     m_unsynced = false;
+    m_writeFailed = false;
     std::error_code ec;
     m_createdFile = false;
     if (create) {
         if (std::filesystem::exists(path, ec))
-            return fail("Database already exist, cannot create new database!");
+            return fail(kAlreadyExists);
         std::string error;
         if (!m_device.create(path, error))
             return fail("Unable to create new library");
@@ -333,6 +336,7 @@ bool BlockFile::writeBlocks(std::uint32_t first, const std::uint8_t *data, std::
     const bool written = m_device.write(first, data, count, error);
     m_cache.noteWrite(first, data, count, written);
     if (!written) {
+        m_writeFailed = true;
         m_allocation.forget(); // re-read from the disk on the next allocation
         return fail(error == "Write error" ? error : "Write error\n" + error);
     }

@@ -39,6 +39,8 @@ public:
     BlockFile &operator=(const BlockFile &) = delete;
 
     // --- The file and its blocks ---
+    static constexpr const char *kAlreadyExists =
+        "Database already exist, cannot create new database!";
     bool VMK_OpenDatabase(const std::string &path, bool create);
     bool VMK_CloseDatabase();
 
@@ -148,6 +150,12 @@ public:
     std::uint32_t firstDirectoryBlock() const { return m_firstDirectoryBlock; }
     std::uint64_t blockCount() const { return m_blockCount; }
 
+    // Whether a write or a sync of the file failed since it was opened: what is on the disk may
+    // then lack any write since the last sync.
+    bool writeFailed() const { return m_writeFailed; }
+    // Makes every write so far durable; false (and writeFailed) when the disk refuses.
+    bool flush() { return barrier(); }
+
     // Applied to the file at every open: see BlockDevice::WriteHook and FaultPoint.
     void setWriteHook(BlockDevice::WriteHook hook);
     void setFaultPoint(std::shared_ptr<BlockDevice::FaultPoint> fault);
@@ -241,6 +249,7 @@ private:
     BlockDevice::WriteHook m_hook;
     std::shared_ptr<BlockDevice::FaultPoint> m_fault;
     bool m_unsynced = false; // written since the last barrier
+    bool m_writeFailed = false;
     bool m_open = false;
     bool m_readOnly = true;
     bool m_createdFile = false;
