@@ -379,6 +379,61 @@ TEST_F(CompactTest, TheNextOpenSetsABackLinkRightOnlyWhereAStoppedCompactionLeft
     }
 }
 
+// The second allocation block n = 32608 (of a sparse file) on its way to block m = 3, as a
+// compaction stopped at each step of the move leaves it; the note names the move. The next open
+// for writing finishes the move where the copy is whole and frees the copy where it is not.
+TEST_F(CompactTest, TheNextOpenFinishesAStoppedMoveOfAnAllocationBlock)
+{
+    constexpr std::uint32_t n = kBlocksPerAllocationBlock;
+    constexpr std::uint32_t m = 3;
+    enum class Step { Allocated, Copied, Switched };
+    const std::pair<const char *, Step> steps[] = {
+        {"copy allocated", Step::Allocated},
+        {"copy written", Step::Copied},
+        {"chain switched", Step::Switched},
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        fs::remove(m_path);
+        {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), true));
+        }
+        Block second{};
+        PutSignature(second, kAllocationSignature);
+        PutU32(second.data() + kAllocPreviousOffset, kFirstAllocationBlock);
+        second[kBitmapOffset] = 1; // itself
+        test::PutRawBlock(m_path, n, second);
+        test::PatchU32(m_path, kFirstAllocationBlock, kNextOffset, n);
+
+        test::SetAllocationBit(m_path, m, true);
+        test::PutRawBlock(m_path, m, step == Step::Allocated ? Block{} : second);
+        if (step == Step::Switched)
+            test::PatchU32(m_path, kFirstAllocationBlock, kNextOffset, m);
+        Block directory = test::RawBlock(m_path, kFirstDirectoryBlockOfNewFile);
+        std::memcpy(directory.data() + kMoveNoteOffset, kMoveNoteSignature, 4);
+        PutU32(directory.data() + kMoveNoteFrom, n);
+        PutU32(directory.data() + kMoveNoteTo, m);
+        test::PutRawBlock(m_path, kFirstDirectoryBlockOfNewFile, directory);
+        {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false)) << file.lastError();
+        }
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false));
+        SilentProgress progress;
+        EXPECT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
+        EXPECT_TRUE(file.leaks().empty()) << file.leaks().text();
+        const bool moved = step == Step::Copied || step == Step::Switched;
+        EXPECT_EQ(GetU32(test::RawBlock(m_path, kFirstAllocationBlock).data() + kNextOffset),
+                  moved ? m : n);
+        EXPECT_EQ(test::RawBlock(m_path, moved ? n : m), Block{});
+    }
+}
+
 // --- Runs that stop early ---
 
 class StoppedCompactTest : public testing::Test

@@ -124,6 +124,11 @@ struct Operation
     void (*build)(const std::string &path) = BuildBase; // the catalogue it runs on
 };
 
+void PrintTo(const Operation &operation, std::ostream *out)
+{
+    *out << operation.name;
+}
+
 class CrashHarnessTest : public testing::TestWithParam<Operation>
 {
 protected:
