@@ -3,10 +3,10 @@
 // files, the chain around it), an allocation block (linked from both sides) or a stored-file
 // chain that goes on below the blocks it moved (the back link after them switches after the
 // chain). Before those writes the compaction notes in the first directory block what is under
-// way; the next open for writing finishes it: every switch is made again where it is still missing,
-// and the old block is freed. Nothing is changed on the strength of the note alone: a switch
-// replaces only a link that names the old block, and a block is freed only when its copy is in
-// place.
+// way; the next open for writing finishes it: every switch is made again where it is still
+// missing, and the old block is freed. Nothing is changed on the strength of the note alone: a
+// switch replaces only a link that names the old block, and a block is freed only when its copy
+// is in place (or a copy only when it is one that was cut off).
 
 #include "store/BlockFile.h"
 
@@ -135,12 +135,17 @@ bool BlockFile::finishMove(std::uint32_t n, std::uint32_t m)
 
 // Every stored-file chain of every record: a back link that names the old copy of the block
 // before it (a block that is not the one before but links to this one, as that one does) is set
-// to the block before. Any other wrong back link is damage and left for verify to name.
+// to the block before. Any other wrong back link is damage and left for verify to name. A sound
+// file has every block in one chain at most, so the walk reads each block once at most: a
+// damaged one that would make it read more is left alone.
 bool BlockFile::settleBackLinks()
 {
-    std::uint64_t directorySteps = 0;
+    std::uint64_t steps = 0;
+    const auto step = [&] {
+        return ++steps <= m_blockCount;
+    };
     for (std::uint32_t at = m_firstDirectoryBlock; at != 0;) {
-        if (++directorySteps > m_blockCount)
+        if (!step())
             return fail("Directory block is invalid\nDatabase is corrupted and must be recovered");
         const Block *cached = directoryBlock(at);
         if (!cached)
@@ -153,9 +158,10 @@ bool BlockFile::settleBackLinks()
             for (int slot = 1; slot <= kSlotCount; ++slot) {
                 std::uint32_t previous = 0;
                 Block before{};
-                std::uint64_t steps = 0;
-                for (std::uint32_t n = GetU32(entry + SlotOffset(slot));
-                     n != 0 && inFile(n) && ++steps <= m_blockCount;) {
+                for (std::uint32_t n = GetU32(entry + SlotOffset(slot)); n != 0 && inFile(n);) {
+                    if (!step())
+                        return fail("File block is invalid\nDatabase is corrupted and must be "
+                                    "recovered");
                     Block block;
                     if (!VMK_GetBlock(n, block) || block[1] != 'S')
                         break;
