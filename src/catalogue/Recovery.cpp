@@ -438,7 +438,8 @@ public:
                 Block block;
                 std::memcpy(block.data(), bytes, kBlockBytes);
                 if (!examine(n, block))
-                    return RecoveryResult::Cancelled;
+                    return m_output.writeFailed() ? RecoveryResult::Stopped
+                                                  : RecoveryResult::Cancelled;
             }
         }
         return RecoveryResult::Completed;
@@ -466,6 +467,8 @@ private:
                 continue;
             }
             recoverRecord(block, i);
+            if (m_output.writeFailed())
+                return false; // the output is lost: nothing more can be kept
         }
         return true;
     }
@@ -628,7 +631,7 @@ bool HasDirectoryBlock(InputFile &input, Progress &progress)
 
 RecoveryResult Recover(const std::string &inputPath, const std::string &outputPath, Lines &lines,
                        UserPrompt &prompt, SettingsStore &settings, Progress &progress,
-                       RecoveryCounts &counts)
+                       RecoveryCounts &counts, std::shared_ptr<BlockDevice::FaultPoint> outputFault)
 {
     std::error_code ec;
     if (!std::filesystem::exists(inputPath, ec)) {
@@ -651,17 +654,38 @@ RecoveryResult Recover(const std::string &inputPath, const std::string &outputPa
             return RecoveryResult::Stopped;
     }
 
+    // The output is written under a name of its own and takes its name once it is whole and on
+    // the disk: a run stopped anywhere (a crash, a power cut, a full disk) leaves no half-made
+    // output, and the next run replaces what the stopped one left.
+    if (std::filesystem::exists(outputPath, ec)) {
+        lines.error(std::string("Unable to open and create output database- ")
+                    + BlockFile::kAlreadyExists);
+        return RecoveryResult::Stopped;
+    }
+    const std::string work = RecoveryWorkPath(outputPath);
+    std::filesystem::remove(work, ec);
     BlockFile file(prompt);
-    if (!file.VMK_OpenDatabase(outputPath, true)) {
+    file.setFaultPoint(std::move(outputFault));
+    if (!file.VMK_OpenDatabase(work, true)) {
         lines.error("Unable to open and create output database- " + file.lastError());
         // A file made and then not written (a full disk) is no catalogue: it goes again.
         if (file.createdFile())
-            std::filesystem::remove(outputPath, ec);
+            std::filesystem::remove(work, ec);
         return RecoveryResult::Stopped;
     }
     // Not the program's open database: its options never reach the settings.
     Catalogue output(file, settings, SettingsMirror::Off);
     lines.status("Successfully opened output library");
+    const auto finish = [&](RecoveryResult result) {
+        const bool whole = !file.writeFailed() && file.flush();
+        std::string error = file.lastError();
+        output.close();
+        if (whole && RenameDurably(work, outputPath, error))
+            return result;
+        lines.error("Unable to write the output database, nothing was kept - " + error);
+        std::filesystem::remove(work, ec);
+        return RecoveryResult::Stopped;
+    };
 
     std::vector<std::uint8_t> image;
     // Without the identifier the first block holds no header worth reading.
@@ -670,7 +694,7 @@ RecoveryResult Recover(const std::string &inputPath, const std::string &outputPa
     if (!headerRecovered) {
         if (prompt.ask(std::string(kRecoveryColumnQuestion), PromptButtons::YesNo)
             != PromptAnswer::Yes)
-            return RecoveryResult::Stopped;
+            return finish(RecoveryResult::Stopped);
         output.columns().clear();
         output.AddDefaultColumns();
         if (output.options().all().empty() && !output.AddDefaultOptions())
@@ -680,10 +704,15 @@ RecoveryResult Recover(const std::string &inputPath, const std::string &outputPa
         lines.error("Unable to write the header of the output database - " + output.lastError());
 
     RecordRecovery records(input, file, output.columns(), lines, progress, counts);
-    return records.run();
+    return finish(records.run());
 }
 
 } // namespace
+
+std::string RecoveryWorkPath(const std::string &output)
+{
+    return output + ".recovering";
+}
 
 std::string ShownText(std::string_view text)
 {
@@ -716,14 +745,16 @@ std::string ShownText(std::string_view text)
 RecoveryResult VMK_RecoverDatabase(const std::string &input, const std::string &output,
                                    RecoveryLists &lists, UserPrompt &prompt,
                                    SettingsStore &settings, Progress &progress,
-                                   RecoveryCounts *counts)
+                                   RecoveryCounts *counts,
+                                   std::shared_ptr<BlockDevice::FaultPoint> outputFault)
 {
     RecoveryCounts local;
     RecoveryCounts &tally = counts ? *counts : local;
     tally = {};
     Lines lines(lists, tally);
     try {
-        return Recover(input, output, lines, prompt, settings, progress, tally);
+        return Recover(input, output, lines, prompt, settings, progress, tally,
+                       std::move(outputFault));
     } catch (const std::bad_alloc &) {
         lines.error("Out of Memory");
     } catch (const std::exception &error) {

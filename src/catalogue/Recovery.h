@@ -5,7 +5,10 @@
 // record whose chains pass the checks is copied into a new catalogue. What happens goes to two
 // lists of lines, the status lines and the error lines, as it happens.
 
+#include "platform/BlockDevice.h"
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,11 +42,18 @@ struct RecoveryCounts
 
 // Recovers input into a new catalogue at output (which must not exist). The question about
 // default columns goes through prompt; settings give the defaults and are never changed.
-// Cancel (progress.cancelled) is tested before every block and every directory entry.
+// Cancel (progress.cancelled) is tested before every block and every directory entry. The
+// output is written as RecoveryWorkPath(output) and takes its name once it is whole on the
+// disk; when a write to it fails, nothing is kept. outputFault stands in for a crash while the
+// output is written (tests).
 RecoveryResult VMK_RecoverDatabase(const std::string &input, const std::string &output,
                                    RecoveryLists &lists, UserPrompt &prompt,
                                    SettingsStore &settings, Progress &progress,
-                                   RecoveryCounts *counts = nullptr);
+                                   RecoveryCounts *counts = nullptr,
+                                   std::shared_ptr<BlockDevice::FaultPoint> outputFault = {});
+
+// Where a recovery writes its output until it is whole; a stopped run may leave it behind.
+std::string RecoveryWorkPath(const std::string &output);
 
 // A text from a damaged file as shown in the lists: line breaks and tabs become spaces, other
 // control characters are removed.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,6 +20,13 @@ namespace {
 std::string SystemText(const char *what)
 {
     return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Throw-away catalogues (the test suite, benchmarks of everything else) may skip the disk.
+bool SkipDiskSyncs()
+{
+    static const bool skip = std::getenv("VMK_NO_FSYNC") != nullptr;
+    return skip;
 }
 
 } // namespace
@@ -233,9 +241,7 @@ bool BlockDevice::sync(std::string &error)
             return false;
         return true; // a test's file needs no trip to the disk
     }
-    // Throw-away catalogues (the test suite, benchmarks of everything else) may skip the disk.
-    static const bool skip = std::getenv("VMK_NO_FSYNC") != nullptr;
-    if (skip)
+    if (SkipDiskSyncs())
         return true;
     while (::fdatasync(m_fd) != 0) {
         if (errno != EINTR) {
@@ -256,6 +262,29 @@ bool BlockDevice::length(std::uint64_t &bytes, std::string &error) const
     }
     bytes = static_cast<std::uint64_t>(info.st_size);
     return true;
+}
+
+bool RenameDurably(const std::string &from, const std::string &to, std::string &error)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = SystemText("Unable to rename the file");
+        return false;
+    }
+    if (SkipDiskSyncs())
+        return true;
+    const std::string folder = std::filesystem::path(to).parent_path().string();
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemText("Unable to write the folder to the disk");
+        return false;
+    }
+    int result = 0;
+    while ((result = ::fsync(fd)) != 0 && errno == EINTR) { }
+    if (result != 0)
+        error = SystemText("Unable to write the folder to the disk");
+    ::close(fd);
+    return result == 0;
 }
 
 bool IsWritable(const std::string &path)

@@ -110,6 +110,10 @@ private:
     std::uint64_t m_syncedLength = 0;
 };
 
+// Gives a file that has been written and synced its name (replacing a file of that name), then
+// syncs the folder, so that after a crash the name holds either nothing or the whole file.
+bool RenameDurably(const std::string &from, const std::string &to, std::string &error);
+
 // Whether the file may be written: a file without any write permission bit counts as read-only.
 // Where a file lies, for the read-only notice: a file without write permission on a fixed,
 // writable disk gets the notice; one on a read-only mount or a removable disk opens read-only

@@ -57,8 +57,10 @@ bool BlockFile::barrier()
     if (!m_unsynced)
         return true;
     std::string error;
-    if (!m_device.sync(error))
+    if (!m_device.sync(error)) {
+        m_writeFailed = true;
         return fail("Write error\n" + error);
+    }
     m_unsynced = false;
     return true;
 }
@@ -80,6 +82,7 @@ void BlockFile::resetState()
     m_allocation.reset();
     m_reserved.clear();
     m_unlisted.clear();
+    m_moveNote = {};
     m_freeEntryBlock = 0;
     m_firstDirectoryBlock = kFirstDirectoryBlockOfNewFile;
     m_head = m_tail = {m_firstDirectoryBlock, 0};
@@ -115,11 +118,12 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
     m_device.setWriteHook(m_hook);
     m_device.setFaultPoint(m_fault);
     m_unsynced = false;
+    m_writeFailed = false;
     std::error_code ec;
     m_createdFile = false;
     if (create) {
         if (std::filesystem::exists(path, ec))
-            return fail("Database already exist, cannot create new database!");
+            return fail(kAlreadyExists);
         std::string error;
         if (!m_device.create(path, error))
             return fail("Unable to create new library");
@@ -158,6 +162,13 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
         // The signature is the three letters and their terminating zero.
         if (std::memcmp(block0.data(), "VMK", 4) != 0)
             return fail(kNotValid);
+        // A move a compaction left half done is finished before the record list is read, so
+        // the list is read from the chain as it ends up; what cannot be finished is left for
+        // verify to name.
+        if (!m_readOnly && !finishStoppedCompaction()) {
+            m_allocation.forget();
+            m_lastError.clear();
+        }
         if (!loadRecordList())
             return false;
         // Finishing what a stop cut off; a chain it cannot walk is left for verify to name.
@@ -325,6 +336,7 @@ bool BlockFile::writeBlocks(std::uint32_t first, const std::uint8_t *data, std::
     const bool written = m_device.write(first, data, count, error);
     m_cache.noteWrite(first, data, count, written);
     if (!written) {
+        m_writeFailed = true;
         m_allocation.forget(); // re-read from the disk on the next allocation
         return fail(error == "Write error" ? error : "Write error\n" + error);
     }

@@ -39,6 +39,8 @@ public:
     BlockFile &operator=(const BlockFile &) = delete;
 
     // --- The file and its blocks ---
+    static constexpr const char *kAlreadyExists =
+        "Database already exist, cannot create new database!";
     bool VMK_OpenDatabase(const std::string &path, bool create);
     bool VMK_CloseDatabase();
 
@@ -148,6 +150,12 @@ public:
     std::uint32_t firstDirectoryBlock() const { return m_firstDirectoryBlock; }
     std::uint64_t blockCount() const { return m_blockCount; }
 
+    // Whether a write or a sync of the file failed since it was opened: what is on the disk may
+    // then lack any write since the last sync.
+    bool writeFailed() const { return m_writeFailed; }
+    // Makes every write so far durable; false (and writeFailed) when the disk refuses.
+    bool flush() { return barrier(); }
+
     // Applied to the file at every open: see BlockDevice::WriteHook and FaultPoint.
     void setWriteHook(BlockDevice::WriteHook hook);
     void setFaultPoint(std::shared_ptr<BlockDevice::FaultPoint> fault);
@@ -203,12 +211,33 @@ private:
                        std::uint64_t &allocated);
     struct CompactRun;
     bool reclaimLeaks();
-    bool placeCopy(std::uint32_t n, std::uint32_t &m, store::Block &copy);
+    bool placeCopy(std::uint32_t n, std::uint32_t &m, store::Block &copy, bool noted);
     bool relink(std::uint32_t block, std::size_t offset, std::uint32_t from, std::uint32_t to);
     bool moveFileBlocks(const std::vector<std::uint32_t> &blocks);
     bool moveAllocationBlock(std::uint32_t n);
     bool moveHeaderBlock(std::uint32_t n);
     bool moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocated);
+    // The switches of a move once its copy m is written, each one safe to make again.
+    bool switchAllocationBlock(std::uint32_t n, std::uint32_t m, const store::Block &copy);
+    bool switchDirectoryBlock(std::uint32_t n, std::uint32_t m, const store::Block &copy);
+    bool closeOverDirectoryBlock(std::uint32_t n, const store::Block &dropped);
+    // A directory block's copy: its own links name the copy.
+    static store::Block directoryCopy(const store::Block &block, std::uint32_t n, std::uint32_t m);
+
+    // A compaction stopped in the middle of a move (StoppedCompaction.cpp). The note in the
+    // first directory block says what was under way; the next open for writing finishes it.
+    struct MoveNote
+    {
+        std::uint32_t from = 0; // a directory or allocation block being moved
+        std::uint32_t to = 0; // its copy; 0 for a directory block dropped
+        bool backLinks = false; // stored-file back links may name the old copy before them
+        bool operator==(const MoveNote &) const = default;
+    };
+    void putMoveNote(store::Block &directory) const;
+    bool writeMoveNote(const MoveNote &note);
+    bool finishStoppedCompaction();
+    bool finishMove(std::uint32_t n, std::uint32_t m);
+    bool settleBackLinks();
 
     // Stored files.
     bool collectFileChain(std::uint32_t first, std::vector<std::uint32_t> &blocks);
@@ -220,6 +249,7 @@ private:
     BlockDevice::WriteHook m_hook;
     std::shared_ptr<BlockDevice::FaultPoint> m_fault;
     bool m_unsynced = false; // written since the last barrier
+    bool m_writeFailed = false;
     bool m_open = false;
     bool m_readOnly = true;
     bool m_createdFile = false;
@@ -251,6 +281,7 @@ private:
     std::vector<EntryRef> m_reserved; // entries taken by the operation under way
     RecordList m_unlisted; // records begun and not yet published
     CompactRun *m_compactRun = nullptr; // the blocks read ahead by a compaction under way
+    MoveNote m_moveNote; // as the first directory block holds it
     Leaks m_leaks;
 };
 

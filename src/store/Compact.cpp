@@ -197,12 +197,13 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
     // lowest free block.
     //
     // The blocks are taken in runs of up to 256 from the end of the file down. In a run, the
-    // directory, allocation and header blocks move one by one, then all stored-file blocks
-    // together: their copies are written with the links among them already changed, then the
-    // references from outside the run switch to the copies. A change to a file block of the run
-    // is made only in the run's bytes: that block moves before the run ends. The moved blocks
-    // are freed when the run is done, once nothing refers to them; until then the old blocks
-    // stay whole, so a run that stops anywhere leaves every chain readable.
+    // directory, allocation and header blocks move one by one, each freed once nothing on the
+    // disk names it (a move that needs more than one write to switch is noted in the first
+    // directory block, for the next open to finish should the run stop), then all stored-file
+    // blocks together: their copies are written with the links among them already changed, then the
+    // references from outside the run switch to the copies. The moved file blocks are freed when
+    // the run is done, once nothing refers to them; until then the old blocks stay whole, so a run
+    // that stops anywhere leaves every chain readable.
     CompactRun run;
     m_compactRun = &run;
     const auto stop = [&](bool result) {
@@ -219,13 +220,14 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
         if (!m_device.read(run.first, run.bytes.data(), static_cast<std::size_t>(run.count), error))
             return stop(fail(error));
         std::vector<std::uint32_t> fileBlocks;
-        std::vector<std::uint32_t> movedOut;
         for (std::uint64_t n = top; n-- > run.first;) {
             const auto number = static_cast<std::uint32_t>(n);
             const std::uint8_t *bytes = run.block(n);
             const auto is = [&](const char(&signature)[4]) {
                 return std::memcmp(bytes, signature, 4) == 0;
             };
+            // Directory, allocation and header blocks move one by one and free their old
+            // block themselves.
             bool ok = true;
             if (is(kFileSignature) || is(kFileContinuationSignature)) {
                 fileBlocks.push_back(number);
@@ -244,18 +246,14 @@ bool BlockFile::compactBlocks(Progress &progress, bool &moved, std::uint64_t &bl
             }
             if (!ok)
                 return stop(false);
-            movedOut.push_back(number);
-        }
-        if (!fileBlocks.empty()) {
-            moved = true;
-            if (!moveFileBlocks(fileBlocks))
-                return stop(false);
-            movedOut.insert(movedOut.end(), fileBlocks.begin(), fileBlocks.end());
         }
         // A dropped directory block lowers the target; the blocks of the run below it that are
         // now beyond it have been moved as well, so nothing at or beyond it is left in use.
-        if (!movedOut.empty() && (!barrier() || !m_allocation.release(movedOut)))
-            return stop(false);
+        if (!fileBlocks.empty()) {
+            moved = true;
+            if (!moveFileBlocks(fileBlocks) || !barrier() || !m_allocation.release(fileBlocks))
+                return stop(false);
+        }
         top = run.first;
     }
     return stop(barrier()); // durable before the file is cut
@@ -272,10 +270,14 @@ bool BlockFile::reclaimLeaks()
     return freeEntries(entries) && m_allocation.release(leaks.blocks);
 }
 
-// Allocates the lowest free block m and writes the current content of block n there.
-bool BlockFile::placeCopy(std::uint32_t n, std::uint32_t &m, Block &copy)
+// Allocates the lowest free block m and writes the current content of block n there. With
+// noted, the note names the move before the copy is written: a copy that nothing names yet is
+// then still known to the next open, which frees it unless the move can be finished.
+bool BlockFile::placeCopy(std::uint32_t n, std::uint32_t &m, Block &copy, bool noted)
 {
     if (!VMK_AllocateBlock(m))
+        return false;
+    if (noted && (!writeMoveNote({n, m}) || !barrier()))
         return false;
     // Read after the allocation: when n is an allocation block, the allocation may have set a
     // bit in it.
@@ -292,18 +294,8 @@ bool BlockFile::placeCopy(std::uint32_t n, std::uint32_t &m, Block &copy)
 bool BlockFile::relink(std::uint32_t block, std::size_t offset, std::uint32_t from,
                        std::uint32_t to)
 {
-    if (m_compactRun) {
-        // A stored-file block of the current run moves before the run ends: the change is
-        // made in the run's bytes and goes to the disk with its copy.
-        std::uint8_t *ahead = m_compactRun->block(block);
-        if (ahead
-            && (std::memcmp(ahead, kFileSignature, 4) == 0
-                || std::memcmp(ahead, kFileContinuationSignature, 4) == 0)) {
-            if (GetU32(ahead + offset) == from)
-                PutU32(ahead + offset, to);
-            return true;
-        }
-    }
+    // A block of the current run is changed on the disk too, though a stored-file block of it
+    // moves before the run ends: the block a move frees must be named by nothing on the disk.
     Block bytes;
     if (block >= m_blockCount)
         return fail(FormatText("GetBlock Error on %d", int(block)));
@@ -399,7 +391,13 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &runBlocks)
             return giveBack();
         i += length;
     }
-    if (!barrier())
+    // When a back link must switch after its chain, the note tells the next open to look for
+    // one still naming an old copy, should the run stop between the two.
+    const bool backLinksFollow = std::any_of(blocks.begin(), blocks.end(), [&](std::uint32_t n) {
+        const std::uint32_t next = GetU32(bytesOf(n) + kNextOffset);
+        return next != 0 && !moving.contains(next);
+    });
+    if ((backLinksFollow && !writeMoveNote({.backLinks = true})) || !barrier())
         return giveBack();
 
     // References from outside the moved blocks: first the owning entry of a first block and
@@ -445,19 +443,26 @@ bool BlockFile::moveFileBlocks(const std::vector<std::uint32_t> &runBlocks)
             && !relink(next, kFileOwnerOrPrevious, n, moving[n]))
             return false;
     }
+    if (!barrier() || !writeMoveNote({}))
+        return false;
     // The run's own blocks are freed by the caller with the rest of the run.
     std::vector<std::uint32_t> tails;
     for (const auto &[n, content] : below)
         tails.push_back(n);
-    return tails.empty() || (barrier() && m_allocation.release(tails));
+    return tails.empty() || m_allocation.release(tails);
 }
 
 bool BlockFile::moveAllocationBlock(std::uint32_t n)
 {
     std::uint32_t m = 0;
     Block copy;
-    if (!placeCopy(n, m, copy))
-        return false;
+    // Linked from both sides, so two writes switch it: the note covers the move.
+    return placeCopy(n, m, copy, true) && switchAllocationBlock(n, m, copy) && barrier()
+        && VMK_FreeBlock(n) && barrier() && writeMoveNote({});
+}
+
+bool BlockFile::switchAllocationBlock(std::uint32_t n, std::uint32_t m, const Block &copy)
+{
     const std::uint32_t previous = GetU32(copy.data() + kAllocPreviousOffset);
     const std::uint32_t next = GetU32(copy.data() + kNextOffset);
     if (previous == 0)
@@ -488,9 +493,10 @@ bool BlockFile::moveHeaderBlock(std::uint32_t n)
         return fail(FormatText("Header block %d is not part of the header chain", int(n)));
     std::uint32_t m = 0;
     Block copy;
-    if (!placeCopy(n, m, copy))
+    if (!placeCopy(n, m, copy, false))
         return false;
-    return relink(predecessor, kNextOffset, n, m);
+    // One write switches the chain.
+    return relink(predecessor, kNextOffset, n, m) && barrier() && VMK_FreeBlock(n);
 }
 
 bool BlockFile::moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocated)
@@ -498,35 +504,56 @@ bool BlockFile::moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocat
     Block block;
     if (!VMK_GetBlock(n, block))
         return false;
-    const std::uint32_t previous = GetU32(block.data() + kDirPreviousOffset);
-    const std::uint32_t next = GetU32(block.data() + kNextOffset);
     bool empty = true;
     for (unsigned i = 0; i < kEntriesPerBlock; ++i)
         empty = empty && block[EntryOffset(i)] == kStatusFree;
 
+    // Either way more than one block names it: the note covers the writes that switch them.
     if (empty && n != m_firstDirectoryBlock) {
         // Dropped: the chain closes over it.
-        if (previous == 0)
-            return fail(kDirectoryInvalid);
-        if (!relink(previous, kNextOffset, n, next))
-            return false;
-        if (next != 0 && !relink(next, kDirPreviousOffset, n, previous))
+        if (!writeMoveNote({n, 0}) || !barrier() || !closeOverDirectoryBlock(n, block))
             return false;
         --allocated;
-        return true;
+    } else {
+        // The copy is complete, links to itself included, before anything points to it.
+        std::uint32_t m = 0;
+        if (!VMK_AllocateBlock(m) || !writeMoveNote({n, m}) || !barrier())
+            return false;
+        // Read again: when n is the first directory block, it holds the note now.
+        if (!VMK_GetBlock(n, block))
+            return false;
+        const Block copy = directoryCopy(block, n, m);
+        if (!writeBlocks(m, copy.data(), 1) || !barrier()) {
+            const std::string error = m_lastError;
+            VMK_FreeBlock(m);
+            return fail(error);
+        }
+        if (!switchDirectoryBlock(n, m, copy))
+            return false;
     }
+    return barrier() && VMK_FreeBlock(n) && barrier() && writeMoveNote({});
+}
 
-    // The copy is complete, links to itself included, before anything points to it.
-    std::uint32_t m = 0;
-    if (!VMK_AllocateBlock(m))
-        return false;
+Block BlockFile::directoryCopy(const Block &block, std::uint32_t n, std::uint32_t m)
+{
     Block copy = block;
     RelinkEntries(copy, n, m);
-    if (!writeBlocks(m, copy.data(), 1) || !barrier()) {
-        const std::string error = m_lastError;
-        VMK_FreeBlock(m);
-        return fail(error);
-    }
+    return copy;
+}
+
+bool BlockFile::closeOverDirectoryBlock(std::uint32_t n, const Block &dropped)
+{
+    const std::uint32_t previous = GetU32(dropped.data() + kDirPreviousOffset);
+    const std::uint32_t next = GetU32(dropped.data() + kNextOffset);
+    if (previous == 0)
+        return fail(kDirectoryInvalid);
+    if (!relink(previous, kNextOffset, n, next))
+        return false;
+    return next == 0 || relink(next, kDirPreviousOffset, n, previous);
+}
+
+bool BlockFile::switchDirectoryBlock(std::uint32_t n, std::uint32_t m, const Block &copy)
+{
     // Record and continuation links in every other directory block of the chain.
     std::uint64_t steps = 0;
     for (std::uint32_t at = m_firstDirectoryBlock; at != 0;) {
@@ -563,11 +590,14 @@ bool BlockFile::moveOrDropDirectoryBlock(std::uint32_t n, std::uint64_t &allocat
         }
     }
     // Finally the directory chain itself.
-    if (n == m_firstDirectoryBlock) {
+    const std::uint32_t previous = GetU32(copy.data() + kDirPreviousOffset);
+    const std::uint32_t next = GetU32(copy.data() + kNextOffset);
+    if (previous == 0) {
         if (!relink(kFirstAllocationBlock, kAllocFirstDirectoryOffset, n, m))
             return false;
-        m_firstDirectoryBlock = m;
-    } else if (previous != 0 && !relink(previous, kNextOffset, n, m)) {
+        if (m_firstDirectoryBlock == n)
+            m_firstDirectoryBlock = m;
+    } else if (!relink(previous, kNextOffset, n, m)) {
         return false;
     }
     return next == 0 || relink(next, kDirPreviousOffset, n, m);

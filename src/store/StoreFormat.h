@@ -45,6 +45,17 @@ inline constexpr std::size_t kEntriesOffset = 16;
 inline constexpr std::size_t kEntryBytes = 136;
 inline constexpr unsigned kEntriesPerBlock = 29;
 inline constexpr std::uint32_t kFirstDirectoryBlockOfNewFile = 2;
+// The note a compaction leaves in the first directory block, after its 29 entries (bytes that
+// are zero in the format), while a move needs more than one write to switch: what the next open
+// for writing finishes if the run stops.
+inline constexpr std::size_t kMoveNoteOffset = 3960; // "Mov" + NUL while a note is there
+inline constexpr std::size_t kMoveNoteFrom = 3964; // a directory or allocation block being moved
+inline constexpr std::size_t kMoveNoteTo = 3968; // its copy; 0 for a directory block dropped
+inline constexpr std::size_t kMoveNoteFlags = 3972; // kMoveNoteBackLinks
+inline constexpr std::size_t kMoveNoteEnd = 3976;
+// Stored-file back links may still name the old copy of the block before them.
+inline constexpr std::uint32_t kMoveNoteBackLinks = 1;
+inline constexpr char kMoveNoteSignature[4] = {'M', 'o', 'v', 0};
 
 inline constexpr std::uint8_t kStatusFree = 0;
 inline constexpr std::uint8_t kStatusPhoto = 1;

@@ -303,6 +303,137 @@ TEST_F(CompactTest, ReadOnlyDatabaseIsNotCompacted)
     EXPECT_EQ(file.lastError(), "Database is read only, Compact is not possible");
 }
 
+// A stored file's chain a -> b -> c whose last back link names an old copy of b that links to c,
+// as a compaction stopped between switching a chain and its back link leaves it. The next open
+// for writing sets the back link right only when the compaction's note says a stop may have
+// left it so, and only when the block it names is such an old copy: verify stays strict on any
+// other wrong back link.
+TEST_F(CompactTest, TheNextOpenSetsABackLinkRightOnlyWhereAStoppedCompactionLeftIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool noted;
+        bool oldCopy; // c's back link names the old copy of b, else a block that is not one
+        bool sound;
+    };
+    const Case cases[] = {
+        {"noted old copy", true, true, true},
+        {"old copy without a note", false, true, false},
+        {"noted, a flipped back link", true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_path);
+        std::uint32_t first = 0;
+        std::uint32_t directory = 0;
+        {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), true));
+            DirectoryInfo *photo = file.VMK_AddRecord("p", false);
+            ASSERT_NE(photo, nullptr);
+            const auto bytes = test::RandomBytes(2 * kFileDataBytes + 100, 1);
+            ASSERT_TRUE(file.VMK_PutFile(1, test::StoredForm(bytes), *photo, 1));
+            ASSERT_NE(file.VMK_AddRecord("q", false), nullptr); // a block after the chain
+            first = photo->slot(1);
+            directory = file.firstDirectoryBlock();
+        }
+        const std::uint32_t b = GetU32(test::RawBlock(m_path, first).data() + kNextOffset);
+        const std::uint32_t last = GetU32(test::RawBlock(m_path, b).data() + kNextOffset);
+        ASSERT_NE(last, 0u);
+        const auto oldCopy = static_cast<std::uint32_t>(test::BlockCountOf(m_path));
+        Block copy = test::RawBlock(m_path, b);
+        if (!c.oldCopy)
+            PutU32(copy.data() + kNextOffset, 0); // links elsewhere: not b's old copy
+        test::PutRawBlock(m_path, oldCopy, copy);
+        test::PatchU32(m_path, last, kFileOwnerOrPrevious, oldCopy);
+        if (c.noted) {
+            Block block = test::RawBlock(m_path, directory);
+            std::memcpy(block.data() + kMoveNoteOffset, kMoveNoteSignature, 4);
+            PutU32(block.data() + kMoveNoteFlags, kMoveNoteBackLinks);
+            test::PutRawBlock(m_path, directory, block);
+        }
+        {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false)) << file.lastError();
+        }
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false));
+        SilentProgress progress;
+        EXPECT_EQ(file.VMK_VerifyDatabase(progress), c.sound) << file.lastError();
+        if (c.sound) {
+            EXPECT_EQ(GetU32(test::RawBlock(m_path, last).data() + kFileOwnerOrPrevious), b);
+            EXPECT_FALSE(file.leaks().empty()); // the old copy, for the next compaction
+        } else {
+            EXPECT_EQ(file.lastError(),
+                      "file directory entry (" + std::to_string(directory)
+                          + " block/0 index) has invalid back chain\n");
+        }
+        // The note is gone once the open has acted on it.
+        EXPECT_NE(std::memcmp(test::RawBlock(m_path, directory).data() + kMoveNoteOffset,
+                              kMoveNoteSignature, 4),
+                  0);
+    }
+}
+
+// The second allocation block n = 32608 (of a sparse file) on its way to block m = 3, as a
+// compaction stopped at each step of the move leaves it; the note names the move. The next open
+// for writing finishes the move where the copy is whole and frees the copy where it is not.
+TEST_F(CompactTest, TheNextOpenFinishesAStoppedMoveOfAnAllocationBlock)
+{
+    constexpr std::uint32_t n = kBlocksPerAllocationBlock;
+    constexpr std::uint32_t m = 3;
+    enum class Step { Allocated, Copied, Switched };
+    const std::pair<const char *, Step> steps[] = {
+        {"copy allocated", Step::Allocated},
+        {"copy written", Step::Copied},
+        {"chain switched", Step::Switched},
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        fs::remove(m_path);
+        {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), true));
+        }
+        Block second{};
+        PutSignature(second, kAllocationSignature);
+        PutU32(second.data() + kAllocPreviousOffset, kFirstAllocationBlock);
+        second[kBitmapOffset] = 1; // itself
+        test::PutRawBlock(m_path, n, second);
+        test::PatchU32(m_path, kFirstAllocationBlock, kNextOffset, n);
+
+        test::SetAllocationBit(m_path, m, true);
+        test::PutRawBlock(m_path, m, step == Step::Allocated ? Block{} : second);
+        if (step == Step::Switched)
+            test::PatchU32(m_path, kFirstAllocationBlock, kNextOffset, m);
+        Block directory = test::RawBlock(m_path, kFirstDirectoryBlockOfNewFile);
+        std::memcpy(directory.data() + kMoveNoteOffset, kMoveNoteSignature, 4);
+        PutU32(directory.data() + kMoveNoteFrom, n);
+        PutU32(directory.data() + kMoveNoteTo, m);
+        test::PutRawBlock(m_path, kFirstDirectoryBlockOfNewFile, directory);
+        {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false)) << file.lastError();
+        }
+        ScriptedUserPrompt prompt;
+        BlockFile file(prompt);
+        ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false));
+        SilentProgress progress;
+        EXPECT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
+        EXPECT_TRUE(file.leaks().empty()) << file.leaks().text();
+        const bool moved = step == Step::Copied || step == Step::Switched;
+        EXPECT_EQ(GetU32(test::RawBlock(m_path, kFirstAllocationBlock).data() + kNextOffset),
+                  moved ? m : n);
+        EXPECT_EQ(test::RawBlock(m_path, moved ? n : m), Block{});
+    }
+}
+
 // --- Runs that stop early ---
 
 class StoppedCompactTest : public testing::Test
@@ -366,10 +497,12 @@ TEST_F(StoppedCompactTest, FailedWriteAtAnyPointChangesNoRecord)
         RunStopped([&](std::uint64_t) { return ++writes, true; }, progress, true, "full run");
     }
     ASSERT_GT(writes, 100);
+    // The next open finishes what the stop cut off: the file verifies then (checked at every
+    // fifth stop, to keep the test short; the crash harness checks every stop of smaller runs).
     for (int stop = 0; stop < writes; ++stop) {
         int count = 0;
         test::RecordingProgress progress;
-        RunStopped([&](std::uint64_t) { return count++ < stop; }, progress, false,
+        RunStopped([&](std::uint64_t) { return count++ < stop; }, progress, stop % 5 == 0,
                    "stopped at write " + std::to_string(stop) + " of " + std::to_string(writes));
     }
 }

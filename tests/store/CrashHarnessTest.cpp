@@ -23,18 +23,19 @@ namespace {
 using Kind = BlockDevice::FaultPoint::Kind;
 using Reading = std::map<std::string, test::RecordContent>;
 
-struct Operation
+DirectoryInfo &Photo(BlockFile &file, const char *name, bool isLayout = false)
 {
-    const char *name;
-    std::function<bool(BlockFile &)> run;
-};
-
-DirectoryInfo &Photo(BlockFile &file, const char *name)
-{
-    DirectoryInfo *record = file.VMK_FindRecord(name, false);
+    DirectoryInfo *record = file.VMK_FindRecord(name, isLayout);
     if (!record)
         throw std::runtime_error(std::string("no photo ") + name);
     return *record;
+}
+
+bool Compact(BlockFile &file)
+{
+    SilentProgress progress;
+    bool reopen = false;
+    return file.VMK_CompactDatabase(progress, reopen);
 }
 
 // Four photos and a layout; a deleted photo leaves free blocks low in the file, so that a
@@ -64,10 +65,68 @@ void BuildBase(const std::string &path)
     ASSERT_TRUE(file.VMK_DeleteRecord(&Photo(file, "gone")));
 }
 
+// A chain that a compaction has moved part of, so that it runs from the middle of the file to
+// below it; the next compaction moves that middle part, and the free blocks below cannot take
+// the rest of the chain along: the back link after the moved blocks switches after the chain.
+void BuildMovedChains(const std::string &path)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(path, true));
+    const auto put = [&](const char *name, std::size_t blocks, std::uint32_t seed) {
+        DirectoryInfo *record = file.VMK_FindRecord(name, false);
+        if (!record)
+            record = file.VMK_AddRecord(name, false);
+        ASSERT_NE(record, nullptr);
+        const std::size_t bytes = store::kFileDataBytes * (blocks - 1) + 100;
+        ASSERT_TRUE(
+            file.VMK_PutFile(1, test::StoredForm(test::RandomBytes(bytes, seed)), *record, 1));
+    };
+    ASSERT_NE(file.VMK_AddRecord("t", false), nullptr);
+    put("p0", 6, 1);
+    put("p1", 4, 2);
+    put("p2", 4, 3);
+    put("big", 10, 4);
+    ASSERT_TRUE(file.VMK_DeleteRecord(&Photo(file, "p2")));
+    put("t", 8, 5); // into the hole of p2, then at the end of the file
+    ASSERT_TRUE(file.VMK_DeleteRecord(&Photo(file, "p1")));
+    ASSERT_TRUE(Compact(file)) << file.lastError(); // the end of t's chain into the hole of p1
+    ASSERT_TRUE(file.VMK_OpenDatabase(path, false));
+    ASSERT_TRUE(file.VMK_DeleteRecord(&Photo(file, "p0")));
+    ASSERT_TRUE(file.VMK_DeleteRecord(&Photo(file, "big")));
+}
+
+// Two directory blocks, the second high in the file above the free blocks of deleted photos.
+void BuildHighDirectoryBlock(const std::string &path)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(path, true));
+    for (int i = 0; i < 32; ++i) {
+        DirectoryInfo *record = file.VMK_AddRecord("p" + std::to_string(i), false);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(file.VMK_PutFile(4, test::StoredForm(test::RandomBytes(200, i)), *record, 1));
+    }
+    for (int i = 0; i < 32; i += 3)
+        ASSERT_TRUE(file.VMK_DeleteRecord(&Photo(file, ("p" + std::to_string(i)).c_str())));
+}
+
 Reading ReadAll(BlockFile &file)
 {
     const auto all = test::ReadEverything(file);
     return Reading(all.begin(), all.end());
+}
+
+struct Operation
+{
+    const char *name;
+    std::function<bool(BlockFile &)> run;
+    void (*build)(const std::string &path) = BuildBase; // the catalogue it runs on
+};
+
+void PrintTo(const Operation &operation, std::ostream *out)
+{
+    *out << operation.name;
 }
 
 class CrashHarnessTest : public testing::TestWithParam<Operation>
@@ -101,7 +160,7 @@ TEST_P(CrashHarnessTest, EveryStopLeavesASoundFileWithWholeRecords)
     test::TempDir dir;
     const std::string base = (dir / "base.vmk").string();
     const std::string work = (dir / "work.vmk").string();
-    BuildBase(base);
+    operation.build(base);
     std::string verifyError;
     const Reading before = Settle(base, verifyError);
     ASSERT_EQ(verifyError, "");
@@ -205,12 +264,13 @@ const Operation kOperations[] = {
      [](BlockFile &f) {
          return f.VMK_DeleteRecord(&Photo(f, "c"));
      }},
-    {"Compact",
-     [](BlockFile &f) {
-         SilentProgress progress;
-         bool reopen = false;
-         return f.VMK_CompactDatabase(progress, reopen);
-     }},
+    {"Compact", Compact},
+    // Chains that go on below the moved blocks: the back link of the first block after them
+    // switches after the chain does.
+    {"CompactMovedChains", Compact, BuildMovedChains},
+    // A directory block moves: its copy, the links of every entry that names it, the owners of
+    // its records' stored files, then the chain of directory blocks.
+    {"CompactMovesDirectoryBlock", Compact, BuildHighDirectoryBlock},
 };
 
 INSTANTIATE_TEST_SUITE_P(Operations, CrashHarnessTest, testing::ValuesIn(kOperations),

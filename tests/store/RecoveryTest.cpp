@@ -256,6 +256,61 @@ TEST_F(RecoveryTest, ACompactionStoppedAnywhereLosesNoPhotoToRecovery)
     }
 }
 
+// The output is written as a file of its own that takes the output's name once it is whole: a
+// recovery stopped at any write (a kill, a power cut) leaves the damaged file byte for byte as
+// it was and no output, and the next run, over what a killed one leaves, recovers every photo.
+TEST_F(RecoveryTest, ARecoveryStoppedAtAnyWriteLeavesNoOutputAndTheNextRunRecoversAll)
+{
+    Build(4);
+    Damaged();
+    const auto source = ReadRecords(m_in);
+    const std::string work = RecoveryWorkPath(m_out);
+    const auto recover = [&](ListedLines &lines, std::shared_ptr<BlockDevice::FaultPoint> fault) {
+        SilentProgress progress;
+        return VMK_RecoverDatabase(m_in, m_out, lines, m_prompt, m_settings, progress, nullptr,
+                                   std::move(fault));
+    };
+    const auto counter = std::make_shared<BlockDevice::FaultPoint>(
+        ~std::uint64_t{0}, BlockDevice::FaultPoint::Kind::Kill);
+    {
+        ListedLines lines;
+        ASSERT_EQ(recover(lines, counter), RecoveryResult::Completed);
+    }
+    ASSERT_GT(counter->writes, 10u);
+    const std::uint64_t step = std::max<std::uint64_t>(1, counter->writes / 30);
+    for (const auto kind :
+         {BlockDevice::FaultPoint::Kind::Kill, BlockDevice::FaultPoint::Kind::PowerCut}) {
+        for (std::uint64_t stop = 0; stop < counter->writes; stop += step) {
+            SCOPED_TRACE("stopped after write " + std::to_string(stop) + " of "
+                         + std::to_string(counter->writes));
+            std::filesystem::remove(m_out);
+            ListedLines stopped;
+            EXPECT_EQ(recover(stopped, std::make_shared<BlockDevice::FaultPoint>(stop, kind)),
+                      RecoveryResult::Stopped);
+            EXPECT_FALSE(std::filesystem::exists(m_out));
+            EXPECT_FALSE(std::filesystem::exists(work));
+            EXPECT_EQ(test::ReadFileBytes(m_in), m_damaged);
+            ASSERT_FALSE(stopped.errors.empty());
+            const std::string &said = stopped.errors.back();
+            EXPECT_TRUE(said.starts_with("Unable to open and create output database- Write error")
+                        || said.starts_with("Unable to write the output database, nothing was "
+                                            "kept - Write error"))
+                << said;
+
+            // A killed run leaves its half-made work file; the next run replaces it.
+            test::WriteAll(work, RandomBytes(3 * store::kBlockBytes, static_cast<unsigned>(stop)));
+            ListedLines again;
+            EXPECT_EQ(recover(again, nullptr), RecoveryResult::Completed);
+            EXPECT_TRUE(again.errors.empty()) << again.errors.front();
+            EXPECT_FALSE(std::filesystem::exists(work));
+            EXPECT_EQ(ReadRecords(m_out), source);
+            if (HasFailure())
+                return;
+        }
+    }
+    ExpectSoundOutput();
+}
+
 TEST_F(RecoveryTest, StatusLinesOfACleanCatalogue)
 {
     Build(2);
