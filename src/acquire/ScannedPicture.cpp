@@ -5,8 +5,10 @@
 #include "platform/ScanBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace vmk {
@@ -19,6 +21,13 @@ constexpr int kMaxLinePadding = 1 << 20;
 // Pixels in a line: wider than any scanner.
 constexpr int kMaxLineWidth = 1 << 20;
 constexpr int kMaxFrames = 3;
+// SANE's thread helper, which its test backend and others use for their reader, stops the reader
+// thread asynchronously as soon as the last bytes of a frame are read; a thread stopped while it
+// frees its memory on the way out keeps the allocator's lock, and the next allocation hangs the
+// program. Once no more than a pipe's worth of the frame is left, the device is given this long
+// to finish writing and end its reader before those last bytes are asked for.
+constexpr std::size_t kFrameTail = 64 * 1024;
+constexpr auto kReaderEndWait = std::chrono::milliseconds(5);
 
 int Channels(ScanFrame frame)
 {
@@ -202,7 +211,15 @@ private:
         int row = 0;
         int empty = 0;
         int shownPercent = -1;
+        const std::size_t frameBytes =
+            m_unknownHeight ? 0 : lineBytes * static_cast<std::size_t>(frame.lines);
+        std::size_t received = 0;
+        bool waitedForTail = m_unknownHeight;
         for (;;) {
+            if (!waitedForTail && frameBytes - received <= kFrameTail) {
+                waitedForTail = true;
+                std::this_thread::sleep_for(kReaderEndWait);
+            }
             if (m_progress.cancelled()) {
                 m_backend.cancel();
                 abandonRows();
@@ -233,6 +250,7 @@ private:
                 continue;
             }
             empty = 0;
+            received += static_cast<std::size_t>(got);
             if (direct && done < total) {
                 done += static_cast<std::size_t>(got);
                 row = static_cast<int>(done / lineBytes);

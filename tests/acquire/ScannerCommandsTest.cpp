@@ -196,10 +196,14 @@ TEST_F(ScannerCommandsTest, CancelInTheProgressWindowBringsTheDialogBack)
     hooks.runWithProgress = [&progressTitles](const std::string &title,
                                               const std::function<bool(Progress &)> &work) {
         progressTitles.push_back(title);
-        struct CancelAtOnce final : Progress
+        // Cancel once the scanner sends its picture. A cancel in the very first moments of a
+        // scan can hang inside SANE itself: the test backend stops its reader thread
+        // asynchronously, and a thread stopped inside malloc keeps the allocator's lock.
+        struct CancelWhenScanning final : Progress
         {
-            void report(const std::string &) override { }
-            bool cancelled() override { return true; }
+            void report(const std::string &text) override { scanning = scanning || !text.empty(); }
+            bool cancelled() override { return scanning; }
+            bool scanning = false;
         } cancel;
         return work(cancel);
     };
@@ -208,11 +212,15 @@ TEST_F(ScannerCommandsTest, CancelInTheProgressWindowBringsTheDialogBack)
         ++asked;
         return kAddSaveAndExit;
     };
-    OnDialog<ScanDialog> scan([](ScanDialog &dialog) {
+    OnDialog<ScanDialog> scan([this](ScanDialog &dialog) {
         if (dialog.resolution()->currentText() == "1200") {
             dialog.reject();
             return;
         }
+        // Slowed down to a buffer every 0.2 s, the scan is still under way when Cancel is read.
+        std::string error;
+        ASSERT_TRUE(commands->scanner().setOption("read-delay", "yes", error)) << error;
+        ASSERT_TRUE(commands->scanner().setOption("read-delay-duration", "200000", error)) << error;
         dialog.resolution()->setCurrentText("1200");
         dialog.accept();
     });
