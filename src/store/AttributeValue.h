@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -20,10 +19,6 @@ public:
     AttributeValue(const std::vector<std::uint8_t> &bytes)
         : AttributeValue(std::span<const std::uint8_t>(bytes))
     { }
-    AttributeValue(std::initializer_list<std::uint8_t> bytes)
-    {
-        assign(bytes.begin(), bytes.size());
-    }
     AttributeValue(const AttributeValue &other) { assign(other.data(), other.size()); }
     AttributeValue(AttributeValue &&other) noexcept;
     AttributeValue &operator=(const AttributeValue &other);
@@ -38,7 +33,6 @@ public:
     bool empty() const { return m_size == 0; }
     const std::uint8_t *begin() const { return data(); }
     const std::uint8_t *end() const { return data() + m_size; }
-    std::uint8_t operator[](std::size_t index) const { return data()[index]; }
     operator std::span<const std::uint8_t>() const { return {data(), m_size}; }
     std::vector<std::uint8_t> bytes() const { return {begin(), end()}; }
 

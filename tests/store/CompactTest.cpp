@@ -134,6 +134,15 @@ std::size_t DirectoryChainLength(const fs::path &path, std::uint32_t first)
     return length;
 }
 
+// Opens the file for writing and closes it again: the open finishes what a stopped compaction
+// left.
+void OpenForWriting(const fs::path &path)
+{
+    ScriptedUserPrompt prompt;
+    BlockFile file(prompt);
+    ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false)) << file.lastError();
+}
+
 // Compacts the file at path and checks everything the run promises.
 void CompactAndCheck(const fs::path &path)
 {
@@ -354,11 +363,9 @@ TEST_F(CompactTest, TheNextOpenSetsABackLinkRightOnlyWhereAStoppedCompactionLeft
             PutU32(block.data() + kMoveNoteFlags, kMoveNoteBackLinks);
             test::PutRawBlock(m_path, directory, block);
         }
-        {
-            ScriptedUserPrompt prompt;
-            BlockFile file(prompt);
-            ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false)) << file.lastError();
-        }
+        OpenForWriting(m_path);
+        if (testing::Test::HasFatalFailure())
+            return;
         ScriptedUserPrompt prompt;
         BlockFile file(prompt);
         ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false));
@@ -416,11 +423,9 @@ TEST_F(CompactTest, TheNextOpenFinishesAStoppedMoveOfAnAllocationBlock)
         PutU32(directory.data() + kMoveNoteFrom, n);
         PutU32(directory.data() + kMoveNoteTo, m);
         test::PutRawBlock(m_path, kFirstDirectoryBlockOfNewFile, directory);
-        {
-            ScriptedUserPrompt prompt;
-            BlockFile file(prompt);
-            ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false)) << file.lastError();
-        }
+        OpenForWriting(m_path);
+        if (testing::Test::HasFatalFailure())
+            return;
         ScriptedUserPrompt prompt;
         BlockFile file(prompt);
         ASSERT_TRUE(file.VMK_OpenDatabase(m_path.string(), false));

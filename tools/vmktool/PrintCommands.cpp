@@ -1,6 +1,5 @@
 #include "PrintCommands.h"
 
-#include "PrintModule.h"
 #include "ToolModule.h"
 
 #include <string>
@@ -62,31 +61,14 @@ constexpr Option kPhotoOptions[] = {
     {"--copies", "N", "prints of each photo, 1 to 20 (default 1)"},
     {"--cut-lines", "", "dotted cutting lines around prints that are not cropped"}};
 
-const PrintModule *LoadPrintModule(const Invocation &invocation)
-{
-    static const PrintModule *module = nullptr;
-    if (module != nullptr)
-        return module;
-    std::string error;
-    using Entry = const PrintModule *(*)();
-    const auto entry = reinterpret_cast<Entry>(
-        OpenToolModule(kPrintModuleFileName, kPrintModuleEntry, "the print module", error));
-    module = entry ? entry() : nullptr;
-    if (module == nullptr)
-        invocation.err << "vmktool: print: " << error << '\n';
-    return module;
-}
-
 int PrintReport(const Invocation &invocation)
 {
-    const PrintModule *module = LoadPrintModule(invocation);
-    return module ? module->printReport(invocation) : kExitFailed;
+    return RunInModule(kPrintModuleFileName, "print report", invocation);
 }
 
 int PrintPhotos(const Invocation &invocation)
 {
-    const PrintModule *module = LoadPrintModule(invocation);
-    return module ? module->printPhotos(invocation) : kExitFailed;
+    return RunInModule(kPrintModuleFileName, "print photos", invocation);
 }
 
 constexpr Command kActions[] = {
@@ -110,8 +92,7 @@ std::span<const Command> PrintActions()
 
 int PrintLayout(const Invocation &invocation)
 {
-    const PrintModule *module = LoadPrintModule(invocation);
-    return module ? module->printLayout(invocation) : kExitFailed;
+    return RunInModule(kPrintModuleFileName, "layout print", invocation);
 }
 
 } // namespace vmktool

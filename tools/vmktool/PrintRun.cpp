@@ -1,7 +1,7 @@
 // The print module (libvmktool_print.so): the report and photo prints of vmktool print, painted
-// on a PDF printer. See PrintModule.h.
+// on a PDF printer. See ToolModule.h.
 
-#include "PrintModule.h"
+#include "ToolModule.h"
 #include "ToolSupport.h"
 #include "catalogue/PhotoValues.h"
 #include "platform/Progress.h"
@@ -13,6 +13,7 @@
 #include "print/qt/ReportPrint.h"
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -381,11 +382,16 @@ int PrintLayoutPdf(const Invocation &invocation)
 } // namespace
 } // namespace vmktool
 
-extern "C" __attribute__((visibility("default"))) const vmktool::PrintModule *VmkToolPrintModule();
+extern "C" __attribute__((visibility("default"))) vmktool::RunFunction
+VmkToolModuleCommand(const char *command);
 
-const vmktool::PrintModule *VmkToolPrintModule()
+vmktool::RunFunction VmkToolModuleCommand(const char *command)
 {
-    static constexpr vmktool::PrintModule kModule{
-        &vmktool::PrintReportPdf, &vmktool::PrintPhotosPdf, &vmktool::PrintLayoutPdf};
-    return &kModule;
+    if (std::strcmp(command, "print report") == 0)
+        return &vmktool::PrintReportPdf;
+    if (std::strcmp(command, "print photos") == 0)
+        return &vmktool::PrintPhotosPdf;
+    if (std::strcmp(command, "layout print") == 0)
+        return &vmktool::PrintLayoutPdf;
+    return nullptr;
 }

@@ -12,10 +12,13 @@
 namespace vmktool {
 
 // What a command module exports under kModuleCommandEntry: the run function of the named
-// command ("web", "sound convert"), or null when the module has no such command.
+// command ("web", "sound convert", "print report"), or null when the module has no such command.
 using RunFunction = int (*)(const Invocation &invocation);
 using ModuleCommandLookup = RunFunction (*)(const char *command);
 inline constexpr const char *kModuleCommandEntry = "VmkToolModuleCommand";
+// The print pages (Qt Gui and Print Support on the offscreen platform): "print report", "print
+// photos" and "layout print".
+inline constexpr const char *kPrintModuleFileName = "libvmktool_print.so";
 inline constexpr const char *kPublishModuleFileName = "libvmktool_publish.so";
 inline constexpr const char *kSoundModuleFileName = "libvmktool_sound.so";
 
