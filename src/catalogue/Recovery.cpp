@@ -461,7 +461,7 @@ private:
             if (entry[0] != kStatusPhoto && entry[0] != kStatusLayout)
                 continue;
             std::string reason;
-            if (!CheckHeadEntry(m_input, block, n, i, reason)) {
+            if (!CheckHeadEntry(m_input, block.data(), n, i, reason)) {
                 m_lines.error(Text("Directory Entry(%s) is invalid, ", EntryText(entry))
                               + FormatText("Block No=%d,Index=%d", int(n), int(i)));
                 continue;

@@ -60,6 +60,8 @@ public:
     void close();
 
     bool isOpen() const { return m_fd >= 0; }
+    // The open file's descriptor (-1 when closed), for a view of it (BlockView).
+    int descriptor() const { return m_fd; }
     bool readOnly() const { return m_readOnly; }
     // Whether the open fell back to read-only because another writer holds the file.
     bool heldByAnotherWriter() const { return m_heldElsewhere; }

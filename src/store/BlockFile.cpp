@@ -75,6 +75,8 @@ void BlockFile::resetState()
 {
     m_photos.clear();
     m_layouts.clear();
+    m_checkedEntries.clear();
+    m_view.reset();
     m_photoIndex = {};
     m_layoutIndex = {};
     m_headerImage.clear();
@@ -91,11 +93,12 @@ void BlockFile::resetState()
     m_blockCount = 0;
 }
 
-bool BlockFile::VMK_OpenDatabase(const std::string &path, bool create)
+bool BlockFile::VMK_OpenDatabase(const std::string &path, bool create, Records records)
 {
     if (m_open)
         return fail("Database already open\nPlease contact VMK support if this message appears.");
     m_lastError.clear();
+    m_checkOnly = records == Records::CheckOnly;
     try {
         if (openOrCreate(path, create))
             return true;
@@ -156,6 +159,8 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
         if (!m_device.length(length, error))
             return fail("System Error during open\n" + error);
         m_blockCount = length / kBlockBytes;
+        if (m_checkOnly)
+            m_view = std::make_unique<BlockView>(m_device, m_blockCount);
         Block block0;
         if (!VMK_GetBlock(0, block0))
             return fail(kNotValid);
@@ -183,6 +188,11 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
         return false;
     }
     return true;
+}
+
+std::uint64_t BlockFile::recordCount() const
+{
+    return m_checkOnly ? m_checkedEntries.size() : m_photos.size() + m_layouts.size();
 }
 
 bool BlockFile::createNewFile()
@@ -218,6 +228,8 @@ bool BlockFile::VMK_CloseDatabase()
 
 const Block *BlockFile::cachedBlock(std::uint32_t n)
 {
+    if (const std::uint8_t *bytes = m_view ? m_view->inPlace(n) : nullptr)
+        return reinterpret_cast<const Block *>(bytes);
     if (const Block *cached = m_cache.find(n))
         return cached;
     auto block = std::make_unique<Block>();

@@ -6,6 +6,7 @@
 // bitmaps and the block cache are parts of their own (AllocationMap, BlockCache).
 
 #include "platform/BlockDevice.h"
+#include "platform/BlockView.h"
 #include "store/AllocationMap.h"
 #include "store/BlockCache.h"
 #include "store/DirectoryInfo.h"
@@ -41,7 +42,11 @@ public:
     // --- The file and its blocks ---
     static constexpr const char *kAlreadyExists =
         "Database already exist, cannot create new database!";
-    bool VMK_OpenDatabase(const std::string &path, bool create);
+    // What an open keeps of the records. A catalogue loads them all. Verifying or compacting a
+    // file that nothing here has open needs only its structure: CheckOnly reads and checks every
+    // record as a load does, keeps only where its head entry lies, and adds no records.
+    enum class Records { Load, CheckOnly };
+    bool VMK_OpenDatabase(const std::string &path, bool create, Records records = Records::Load);
     bool VMK_CloseDatabase();
 
     bool VMK_GetBlock(std::uint32_t n, store::Block &buffer);
@@ -143,8 +148,11 @@ public:
     // Before a run whose failure is reported with lastError(), so that an older reason is not
     // shown for it.
     void clearLastError() { m_lastError.clear(); }
+    // Empty after a CheckOnly open, which counts its records only.
     const RecordList &photos() const { return m_photos; }
     const RecordList &layouts() const { return m_layouts; }
+    // Photos and layouts in the record list.
+    std::uint64_t recordCount() const;
     std::uint32_t lastSerial() const { return m_lastSerial; }
     std::uint32_t lastFileLength() const { return m_lastFileLength; }
     std::uint32_t firstDirectoryBlock() const { return m_firstDirectoryBlock; }
@@ -188,6 +196,10 @@ private:
 
     // Directory entries.
     bool loadRecordList();
+    // A record's attribute blob, gathered from its head entry and continuation entries.
+    bool readRecordBlob(const DirectoryInfo &record, std::vector<std::uint8_t> &blob);
+    // A record read and checked as VMK_LoadRecord does, nothing kept.
+    bool checkRecord(const DirectoryInfo &record);
     bool findFreeEntry(EntryRef &entry);
     bool writeEntry(EntryRef entry, const std::uint8_t *bytes);
     bool patchEntry(EntryRef entry, std::size_t offset, const std::uint8_t *bytes,
@@ -258,6 +270,12 @@ private:
     std::vector<std::uint8_t> m_headerImage;
     RecordList m_photos;
     RecordList m_layouts;
+    bool m_checkOnly = false;
+    std::vector<EntryRef> m_checkedEntries; // a CheckOnly open's record list, in list order
+    std::vector<std::uint8_t> m_blob; // checkRecord's
+    // A CheckOnly open reads the blocks it had at the open in place instead of keeping copies:
+    // the records of a million photos lie in some 100,000 directory blocks.
+    std::unique_ptr<BlockView> m_view;
     // Names to records for finding by name. A name that is already taken (a damaged or old file
     // may hold it twice) waits in shadowed and takes over when the first holder goes.
     struct NameIndex

@@ -92,34 +92,35 @@ bool CheckStoredFileChain(BlockSource &source, std::uint32_t first, std::uint32_
     return true;
 }
 
-bool CheckContinuationChain(BlockSource &source, const Block &directory, std::uint32_t ownerBlock,
-                            unsigned ownerIndex, std::string &error)
+bool CheckContinuationChain(BlockSource &source, const std::uint8_t *directory,
+                            std::uint32_t ownerBlock, unsigned ownerIndex, std::string &error)
 {
-    const std::uint8_t *head = directory.data() + EntryOffset(ownerIndex);
+    const std::uint8_t *head = directory + EntryOffset(ownerIndex);
     const unsigned maxSteps = head[0] == kStatusLayout ? kMaxLayoutSteps : kMaxPhotoSteps;
     std::uint32_t block = GetU32(head + kEntryContBlock);
     unsigned index = head[kEntryContIndex];
-    Block current;
+    Block scratch;
     for (unsigned steps = 0; block != 0; ++steps) {
+        const std::uint8_t *current = nullptr;
         if (steps >= maxSteps || block >= source.blockCount() || index >= kEntriesPerBlock
-            || !source.readBlock(block, current) || current[2] != 'r'
+            || (current = source.viewBlock(block, scratch)) == nullptr || current[2] != 'r'
             || !IsContinuationStatus(current[EntryOffset(index)])) {
             error = FormatText("directory entry (%d block/%d index) is invalid\n", int(ownerBlock),
                                int(ownerIndex));
             return false;
         }
         source.reachedContinuation(block, index);
-        const std::uint8_t *entry = current.data() + EntryOffset(index);
+        const std::uint8_t *entry = current + EntryOffset(index);
         block = GetU32(entry + kEntryContBlock);
         index = entry[kEntryContIndex];
     }
     return true;
 }
 
-bool CheckHeadEntry(BlockSource &source, const Block &directory, std::uint32_t ownerBlock,
+bool CheckHeadEntry(BlockSource &source, const std::uint8_t *directory, std::uint32_t ownerBlock,
                     unsigned ownerIndex, std::string &error)
 {
-    const std::uint8_t *entry = directory.data() + EntryOffset(ownerIndex);
+    const std::uint8_t *entry = directory + EntryOffset(ownerIndex);
     for (const int slot : {4, 3, 2, 1, 5}) {
         const std::uint32_t first = GetU32(entry + SlotOffset(slot));
         if (first != 0 && !CheckStoredFileChain(source, first, ownerBlock, ownerIndex, error))

@@ -37,6 +37,12 @@ public:
     virtual std::uint64_t blockCount() const = 0;
     // The whole block n, n < blockCount(); false when it cannot be read.
     virtual bool readBlock(std::uint32_t n, Block &block) = 0;
+    // The bytes of block n, n < blockCount(), valid while scratch is; nullptr when it cannot be
+    // read. By default read into scratch; a source that can show them in place does.
+    virtual const std::uint8_t *viewBlock(std::uint32_t n, Block &scratch)
+    {
+        return readBlock(n, scratch) ? scratch.data() : nullptr;
+    }
     // The head of block n, n < blockCount(). By default read from the whole block; a source
     // that has already seen every block may answer from memory.
     virtual bool readFileBlockHead(std::uint32_t n, FileBlockHead &head);
@@ -57,14 +63,14 @@ bool CheckStoredFileChain(BlockSource &source, std::uint32_t first, std::uint32_
                           unsigned ownerIndex, std::string &error);
 
 // The continuation chain of the head entry at index ownerIndex of directory block ownerBlock,
-// whose bytes are directory. Each link must name a directory block inside the file and an entry
-// index below 29 holding a continuation entry, and the chain may not be longer than the longest
-// blob needs.
-bool CheckContinuationChain(BlockSource &source, const Block &directory, std::uint32_t ownerBlock,
-                            unsigned ownerIndex, std::string &error);
+// whose bytes (a whole block) are directory. Each link must name a directory block inside the file
+// and an entry index below 29 holding a continuation entry, and the chain may not be longer than
+// the longest blob needs.
+bool CheckContinuationChain(BlockSource &source, const std::uint8_t *directory,
+                            std::uint32_t ownerBlock, unsigned ownerIndex, std::string &error);
 
 // Both checks for one head entry: the five stored files, then the continuation chain.
-bool CheckHeadEntry(BlockSource &source, const Block &directory, std::uint32_t ownerBlock,
+bool CheckHeadEntry(BlockSource &source, const std::uint8_t *directory, std::uint32_t ownerBlock,
                     unsigned ownerIndex, std::string &error);
 
 } // namespace vmk::store

@@ -84,6 +84,12 @@ bool DecodeAttributeBlob(std::span<const std::uint8_t> blob, std::vector<Attribu
     return true;
 }
 
+bool IsWholeAttributeBlob(std::span<const std::uint8_t> blob)
+{
+    return WalkAttributeBlob(blob,
+                             [](const char *, std::size_t, const std::uint8_t *, std::size_t) {});
+}
+
 std::vector<std::uint8_t> StoredTextValue(std::string_view text)
 {
     std::vector<std::uint8_t> value(text.begin(), text.end());

@@ -49,6 +49,8 @@ std::vector<std::uint8_t> EncodeAttributeBlob(std::span<const Attribute> attribu
 
 // Parses a blob whose total field has already been read; false when a length runs past the end.
 bool DecodeAttributeBlob(std::span<const std::uint8_t> blob, std::vector<Attribute> &attributes);
+// Whether DecodeAttributeBlob would parse the blob, without keeping anything.
+bool IsWholeAttributeBlob(std::span<const std::uint8_t> blob);
 
 // A text value as stored: the text, a NUL and four zero bytes.
 std::vector<std::uint8_t> StoredTextValue(std::string_view text);

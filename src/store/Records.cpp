@@ -159,11 +159,17 @@ bool BlockFile::loadRecordList()
             record->slot(1) = record->slot(2);
             record->slot(2) = 0;
         }
-        if (!VMK_LoadRecord(*record))
-            return false;
-        DirectoryInfo *raw = record.get();
-        (raw->isLayout ? m_layouts : m_photos).push_back(std::move(record));
-        indexRecord(raw);
+        if (m_checkOnly) {
+            if (!checkRecord(*record))
+                return false;
+            m_checkedEntries.push_back(at);
+        } else {
+            if (!VMK_LoadRecord(*record))
+                return false;
+            DirectoryInfo *raw = record.get();
+            (raw->isLayout ? m_layouts : m_photos).push_back(std::move(record));
+            indexRecord(raw);
+        }
         m_tail = at;
         if (next.block == 0)
             break;
@@ -182,13 +188,22 @@ bool BlockFile::loadRecordList()
 // record straight to its next, is deleted. Anything else is left for verify and recovery.
 bool BlockFile::settleRecordList()
 {
-    std::unordered_set<std::uint64_t> listed;
-    const auto key = [](std::uint32_t block, unsigned index) {
-        return std::uint64_t{block} * kEntriesPerBlock + index;
+    // Every entry of the file has its bit: a million records are settled without a hash table.
+    std::vector<bool> listedBits(static_cast<std::size_t>(m_blockCount) * kEntriesPerBlock);
+    const auto listed = [&listedBits](std::uint32_t block, unsigned index) {
+        const std::uint64_t key = std::uint64_t{block} * kEntriesPerBlock + index;
+        return key < listedBits.size() && listedBits[static_cast<std::size_t>(key)];
     };
-    for (const RecordList *list : {&m_photos, &m_layouts}) {
-        for (const auto &record : *list)
-            listed.insert(key(record->block, record->index));
+    const auto list = [&listedBits](std::uint32_t block, unsigned index) {
+        const std::uint64_t key = std::uint64_t{block} * kEntriesPerBlock + index;
+        if (key < listedBits.size())
+            listedBits[static_cast<std::size_t>(key)] = true;
+    };
+    for (const EntryRef &entry : m_checkedEntries)
+        list(entry.block, entry.index);
+    for (const RecordList *records : {&m_photos, &m_layouts}) {
+        for (const auto &record : *records)
+            list(record->block, record->index);
     }
     std::vector<EntryRef> orphans;
     std::uint64_t steps = 0;
@@ -197,7 +212,7 @@ bool BlockFile::settleRecordList()
         if (!directory)
             return false;
         for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
-            if (IsHeadStatus((*directory)[EntryOffset(i)]) && !listed.contains(key(n, i)))
+            if (IsHeadStatus((*directory)[EntryOffset(i)]) && !listed(n, i))
                 orphans.push_back({n, i});
         }
         n = GetU32(directory->data() + kNextOffset);
@@ -212,7 +227,7 @@ bool BlockFile::settleRecordList()
         const std::uint8_t *entry = bytesOfEntry.data();
         const EntryRef previous{GetU32(entry + kEntryPreviousBlock), entry[kEntryPreviousIndex]};
         const EntryRef next{GetU32(entry + kEntryNextBlock), entry[kEntryNextIndex]};
-        const bool listEmpty = m_photos.empty() && m_layouts.empty();
+        const bool listEmpty = recordCount() == 0;
         if (!listEmpty && previous == m_tail && next.block == 0) {
             auto record = std::make_unique<DirectoryInfo>();
             record->block = orphan.block;
@@ -221,11 +236,15 @@ bool BlockFile::settleRecordList()
             for (int slot = 1; slot <= kSlotCount; ++slot)
                 record->slot(slot) = GetU32(entry + SlotOffset(slot));
             record->serial = GetU32(entry + kEntrySerial);
-            if (!VMK_LoadRecord(*record))
+            if (!(m_checkOnly ? checkRecord(*record) : VMK_LoadRecord(*record)))
                 continue; // not whole: left alone
             if (!barrier() || !linkAfterTail(orphan))
                 return false;
             m_tail = orphan;
+            if (m_checkOnly) {
+                m_checkedEntries.push_back(orphan);
+                continue;
+            }
             DirectoryInfo *raw = record.get();
             (raw->isLayout ? m_layouts : m_photos).push_back(std::move(record));
             indexRecord(raw);
@@ -234,7 +253,7 @@ bool BlockFile::settleRecordList()
         // Where the list goes from the orphan's previous record.
         EntryRef after = m_head;
         if (previous.block != 0) {
-            if (!listed.contains(key(previous.block, previous.index))
+            if (!listed(previous.block, previous.index)
                 || !entryLinkOk(previous.block, previous.index))
                 continue;
             const Block *before = directoryBlock(previous.block);
@@ -248,7 +267,7 @@ bool BlockFile::settleRecordList()
         if (after.block != next.block || (after.block != 0 && after.index != next.index))
             continue;
         if (next.block != 0) {
-            if (!listed.contains(key(next.block, next.index)))
+            if (!listed(next.block, next.index))
                 continue;
             const Block *following = directoryBlock(next.block);
             if (!following)
@@ -287,6 +306,29 @@ bool BlockFile::settleRecordList()
 
 bool BlockFile::VMK_LoadRecord(DirectoryInfo &record)
 {
+    std::vector<std::uint8_t> blob;
+    if (!readRecordBlob(record, blob))
+        return false;
+    std::vector<Attribute> attributes;
+    if (blob.size() >= 2 && !DecodeAttributeBlob(blob, attributes))
+        return fail(kInvalidEntry);
+    record.attributes = std::move(attributes);
+    const Attribute *name = record.findAttribute(kFileNameAttribute);
+    record.name = name ? TextOfValue(name->value) : std::string();
+    return true;
+}
+
+bool BlockFile::checkRecord(const DirectoryInfo &record)
+{
+    if (!readRecordBlob(record, m_blob))
+        return false;
+    if (m_blob.size() >= 2 && !IsWholeAttributeBlob(m_blob))
+        return fail(kInvalidEntry);
+    return true;
+}
+
+bool BlockFile::readRecordBlob(const DirectoryInfo &record, std::vector<std::uint8_t> &blob)
+{
     if (record.index >= kEntriesPerBlock)
         return fail(kDirectoryInvalid);
     const Block *directory = directoryBlock(record.block);
@@ -296,7 +338,7 @@ bool BlockFile::VMK_LoadRecord(DirectoryInfo &record)
     if (!IsHeadStatus(head[0]))
         return fail(kInvalidEntry);
     const std::size_t total = GetU16(head + kEntryBlobOffset);
-    std::vector<std::uint8_t> blob(total);
+    blob.resize(total);
     std::size_t copied = std::min(total, kHeadBlobBytes);
     std::copy_n(head + kEntryBlobOffset, copied, blob.begin());
     std::uint32_t block = GetU32(head + kEntryContBlock);
@@ -319,12 +361,6 @@ bool BlockFile::VMK_LoadRecord(DirectoryInfo &record)
         block = GetU32(entry + kEntryContBlock);
         index = entry[kEntryContIndex];
     }
-    std::vector<Attribute> attributes;
-    if (total >= 2 && !DecodeAttributeBlob(blob, attributes))
-        return fail(kInvalidEntry);
-    record.attributes = std::move(attributes);
-    const Attribute *name = record.findAttribute(kFileNameAttribute);
-    record.name = name ? TextOfValue(name->value) : std::string();
     return true;
 }
 
@@ -535,6 +571,11 @@ DirectoryInfo *BlockFile::beginRecord(std::string_view name, bool isLayout)
         fail("Write error\nThe database is open read-only.");
         return nullptr;
     }
+    // Without the records in memory a name cannot be checked against the others.
+    if (m_checkOnly) {
+        fail("The database is open to be checked only and takes no new records.");
+        return nullptr;
+    }
     auto record = std::make_unique<DirectoryInfo>();
     record->name = std::string(name);
     record->isLayout = isLayout;
@@ -576,7 +617,7 @@ bool BlockFile::publishRecord(DirectoryInfo &record)
     const EntryRef head{record.block, record.index};
     m_reserved.assign(1, head);
     EntryRef continuation;
-    const bool listEmpty = m_photos.empty() && m_layouts.empty();
+    const bool listEmpty = recordCount() == 0;
     const bool written = writeContinuations(record, blob, continuation);
     m_reserved.clear();
     if (!written)

@@ -1,6 +1,7 @@
 // Verification: every block is read once in file order, then the allocation chain, the
 // directory chain and every record's chains are checked against what the scan saw.
 
+#include "platform/BlockView.h"
 #include "platform/Progress.h"
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
@@ -12,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_set>
+#include <optional>
 
 namespace vmk {
 
@@ -76,6 +77,7 @@ struct Scan
         , stored(blockCount)
         , reached(blockCount)
         , heads(static_cast<std::size_t>(blockCount))
+        , reachedContinuations(blockCount * kEntriesPerBlock)
     { }
     std::uint64_t blocks;
     Bitmap used;
@@ -83,29 +85,43 @@ struct Scan
     Bitmap stored; // stored-file and header blocks: only a chain makes them of use
     Bitmap reached; // the stored-file and header blocks a chain reached
     std::vector<FileBlockHead> heads;
+    Bitmap reachedContinuations; // by EntryKey
     std::uint64_t allocationBlocks = 0;
     // Continuation entries in the directory chain's blocks, and those a record's chain reached.
     std::vector<std::pair<std::uint32_t, unsigned>> continuations;
-    std::unordered_set<std::uint64_t> reachedContinuations;
     std::vector<std::uint32_t> markedUnused; // zero blocks with their bit set
     std::vector<std::uint32_t> usedUnmarked; // stored-file or header blocks with their bit clear
 };
 
-// The file as seen by the chain checks: whole blocks from the disk (never from the store's
+// The file as seen by the chain checks: whole blocks from the file (never from the store's
 // cache, so verification reports what is really in the file), stored-file block heads from
 // what the scan kept.
 class ScannedFile final : public BlockSource
 {
 public:
-    ScannedFile(const BlockDevice &device, Scan &scan)
-        : m_device(device)
+    ScannedFile(const BlockView &view, Scan &scan)
+        : m_view(view)
         , m_scan(scan)
     { }
     std::uint64_t blockCount() const override { return m_scan.heads.size(); }
     bool readBlock(std::uint32_t n, Block &block) override
     {
+        const std::uint8_t *bytes = viewBlock(n, block);
+        if (bytes != nullptr && bytes != block.data())
+            std::memcpy(block.data(), bytes, kBlockBytes);
+        return bytes != nullptr;
+    }
+    const std::uint8_t *viewBlock(std::uint32_t n, Block &scratch) override
+    {
+        if (n >= m_scan.heads.size())
+            return nullptr;
         std::string error;
-        return n < m_scan.heads.size() && m_device.read(n, block.data(), 1, error);
+        const std::uint8_t *bytes = m_view.blocks(n, 1, m_buffer, error);
+        if (bytes == m_buffer.data() && bytes != nullptr) {
+            std::memcpy(scratch.data(), bytes, kBlockBytes);
+            return scratch.data();
+        }
+        return bytes;
     }
     bool readFileBlockHead(std::uint32_t n, FileBlockHead &head) override
     {
@@ -117,20 +133,21 @@ public:
     void reachedFileBlock(std::uint32_t n) override { m_scan.reached.set(n); }
     void reachedContinuation(std::uint32_t block, unsigned index) override
     {
-        m_scan.reachedContinuations.insert(EntryKey(block, index));
+        m_scan.reachedContinuations.set(EntryKey(block, index));
     }
 
 private:
-    const BlockDevice &m_device;
+    const BlockView &m_view;
     Scan &m_scan;
+    std::vector<std::uint8_t> m_buffer;
 };
 
 // Each phase returns false with the reason in error, or with an empty error on a Cancel.
 
 // 1. Every block once, in runs: what kind each is and the heads of stored-file blocks.
-bool ScanBlocks(const BlockDevice &device, Progress &progress, Scan &scan, std::string &error)
+bool ScanBlocks(const BlockView &view, Progress &progress, Scan &scan, std::string &error)
 {
-    std::vector<std::uint8_t> run(kScanRun * kBlockBytes);
+    std::vector<std::uint8_t> buffer;
     for (std::uint64_t first = 0; first < scan.blocks; first += kScanRun) {
         if (progress.cancelled())
             return false;
@@ -138,10 +155,11 @@ bool ScanBlocks(const BlockDevice &device, Progress &progress, Scan &scan, std::
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(kScanRun, scan.blocks - first));
         std::string readError;
-        if (!device.read(first, run.data(), count, readError)) {
+        const std::uint8_t *run = view.blocks(first, count, buffer, readError);
+        if (run == nullptr) {
             // Find the block that cannot be read.
             for (std::size_t i = 0; i < count; ++i) {
-                if (!device.read(first + i, run.data(), 1, readError)) {
+                if (view.blocks(first + i, 1, buffer, readError) == nullptr) {
                     error = FormatText("GetBlock Error on %d", int(first + i));
                     return false;
                 }
@@ -151,7 +169,7 @@ bool ScanBlocks(const BlockDevice &device, Progress &progress, Scan &scan, std::
         }
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t n = first + i;
-            const std::uint8_t *block = run.data() + i * kBlockBytes;
+            const std::uint8_t *block = run + i * kBlockBytes;
             if (HasSignature(block, kFileSignature)
                 || HasSignature(block, kFileContinuationSignature)
                 || HasSignature(block, kHeaderSignature)) {
@@ -264,18 +282,19 @@ bool CheckDirectoryChain(BlockSource &source, Progress &progress, Scan &scan,
                          std::uint32_t firstDirectory, std::uint64_t records,
                          std::uint64_t &headEntries, std::string &error)
 {
-    Block block;
+    Block scratch;
     headEntries = 0;
     std::uint32_t previous = 0;
     for (std::uint32_t n = firstDirectory; n != 0;) {
         if (progress.cancelled())
             return false;
         progress.report(FormatText("Database Verification -> Checking directory block %d", int(n)));
-        if (!source.readBlock(n, block)) {
+        const std::uint8_t *block = source.viewBlock(n, scratch);
+        if (block == nullptr) {
             error = FormatText("GetBlock Error on %d\n", int(n));
             return false;
         }
-        if (!HasSignature(block.data(), kDirectorySignature)) {
+        if (!HasSignature(block, kDirectorySignature)) {
             error = FormatText("Invalid directory block %d (0x%6.0x\n", int(n), unsigned(n));
             return false;
         }
@@ -286,7 +305,7 @@ bool CheckDirectoryChain(BlockSource &source, Progress &progress, Scan &scan,
         }
         scan.directories.clear(n);
         // The back link too: compaction and recovery follow it.
-        if (GetU32(block.data() + kDirPreviousOffset) != previous) {
+        if (GetU32(block + kDirPreviousOffset) != previous) {
             error = FormatText("Invalid back link in directory block %d\n", int(n));
             return false;
         }
@@ -305,7 +324,7 @@ bool CheckDirectoryChain(BlockSource &source, Progress &progress, Scan &scan,
             return false;
         }
         previous = n;
-        n = GetU32(block.data() + kNextOffset);
+        n = GetU32(block + kNextOffset);
     }
     return true;
 }
@@ -366,7 +385,7 @@ BlockFile::Leaks FindLeaks(const Scan &scan)
     leaks.blocks.insert(leaks.blocks.end(), scan.markedUnused.begin(), scan.markedUnused.end());
     std::sort(leaks.blocks.begin(), leaks.blocks.end());
     for (const auto &[block, index] : scan.continuations) {
-        if (!scan.reachedContinuations.contains(EntryKey(block, index)))
+        if (!scan.reachedContinuations.test(EntryKey(block, index)))
             leaks.entries.emplace_back(block, index);
     }
     return leaks;
@@ -446,13 +465,15 @@ bool BlockFile::verify(Progress &progress, const HeaderCheck &checkHeader)
     // Block numbers are 32-bit: anything past them cannot be part of the catalogue.
     Scan scan(std::min<std::uint64_t>(length / kBlockBytes, 0xFFFFFFFFu));
     error.clear();
-    if (!ScanBlocks(m_device, progress, scan, error))
+    std::optional<BlockView> ownView;
+    const BlockView &view = m_view ? *m_view : ownView.emplace(m_device, scan.blocks);
+    if (!ScanBlocks(view, progress, scan, error))
         return fail(error);
-    ScannedFile source(m_device, scan);
+    ScannedFile source(view, scan);
     std::uint32_t firstDirectory = 0;
     if (!CheckAllocationChain(source, progress, scan, firstDirectory, error))
         return fail(error);
-    const std::uint64_t records = m_photos.size() + m_layouts.size();
+    const std::uint64_t records = recordCount();
     std::uint64_t headEntries = 0;
     if (!CheckDirectoryChain(source, progress, scan, firstDirectory, records, headEntries, error))
         return fail(error);

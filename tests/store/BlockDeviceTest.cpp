@@ -2,11 +2,15 @@
 
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "platform/BlockView.h"
 
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vmk {
 namespace {
@@ -109,6 +113,52 @@ TEST(BlockDeviceTest, FaultPointLeavesWhatAKillOrAPowerCutWould)
             }
         }
     }
+}
+
+// A view reads blocks in place where it can and by reading otherwise; either way it gives the
+// file's bytes, also those written after it was made, and refuses blocks past the end.
+TEST(BlockViewTest, GivesTheFilesBytesInPlaceOrRead)
+{
+    test::TempDir dir;
+    const std::string path = (dir / "blocks.vmk").string();
+    BlockDevice device;
+    std::string error;
+    ASSERT_TRUE(device.create(path, error)) << error;
+    std::vector<std::uint8_t> data(8 * kBlockSize);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + i / kBlockSize);
+    ASSERT_TRUE(device.write(0, data.data(), 8, error)) << error;
+    ASSERT_TRUE(device.sync(error)) << error;
+
+    const BlockView view(device, 8);
+    std::vector<std::uint8_t> buffer;
+    const std::uint8_t *run = view.blocks(2, 5, buffer, error);
+    ASSERT_NE(run, nullptr) << error;
+    EXPECT_TRUE(std::equal(run, run + 5 * kBlockSize, data.begin() + 2 * kBlockSize));
+    // Just written, so in the system's cache: read in place.
+    EXPECT_NE(run, buffer.data());
+    ASSERT_NE(view.inPlace(7), nullptr);
+
+    // What the file's own writes change shows at once, in place and through a read alike.
+    std::vector<std::uint8_t> changed(kBlockSize, 0x5A);
+    ASSERT_TRUE(device.write(7, changed.data(), 1, error)) << error;
+    EXPECT_TRUE(std::equal(changed.begin(), changed.end(), view.inPlace(7)));
+    // Pages the system drops from its cache (where it can) are read into the buffer instead.
+    ::posix_fadvise(device.descriptor(), 0, 0, POSIX_FADV_DONTNEED);
+    run = view.blocks(6, 2, buffer, error);
+    ASSERT_NE(run, nullptr) << error;
+    EXPECT_TRUE(std::equal(run, run + kBlockSize, data.begin() + 6 * kBlockSize));
+    EXPECT_TRUE(std::equal(changed.begin(), changed.end(), run + kBlockSize));
+
+    // A block added after the view was made lies outside it: it is read.
+    ASSERT_TRUE(device.write(8, changed.data(), 1, error)) << error;
+    EXPECT_EQ(view.inPlace(8), nullptr);
+    run = view.blocks(7, 2, buffer, error);
+    ASSERT_EQ(run, buffer.data()) << error;
+    EXPECT_TRUE(std::equal(changed.begin(), changed.end(), run + kBlockSize));
+    // Past the end of the file nothing is given, with the reason.
+    EXPECT_EQ(view.blocks(9, 1, buffer, error), nullptr);
+    EXPECT_EQ(error, "Read error - unexpected number of bytes read!");
 }
 
 } // namespace

@@ -66,7 +66,7 @@ protected:
     {
         Block directory;
         EXPECT_TRUE(m_source->readBlock(record.block, directory));
-        return CheckHeadEntry(*m_source, directory, record.block, record.index, error);
+        return CheckHeadEntry(*m_source, directory.data(), record.block, record.index, error);
     }
 
     test::TempDir m_dir;

@@ -132,13 +132,20 @@ void PrintTo(const Operation &operation, std::ostream *out)
 class CrashHarnessTest : public testing::TestWithParam<Operation>
 {
 protected:
-    // Opens for writing (which settles what a stop cut off), then reads back and verifies.
+    // Opens for writing to check only, as the command-line verification does (which settles
+    // what a stop cut off) and verifies; then reads back and verifies again.
     Reading Settle(const std::string &path, std::string &verifyError)
     {
         {
             ScriptedUserPrompt prompt;
             BlockFile file(prompt);
-            EXPECT_TRUE(file.VMK_OpenDatabase(path, false)) << file.lastError();
+            EXPECT_TRUE(file.VMK_OpenDatabase(path, false, BlockFile::Records::CheckOnly))
+                << file.lastError();
+            SilentProgress progress;
+            if (!file.VMK_VerifyDatabase(progress)) {
+                verifyError = "checked: " + file.lastError();
+                return {};
+            }
         }
         ScriptedUserPrompt prompt;
         BlockFile file(prompt);

@@ -366,17 +366,20 @@ TEST_F(RecordsTest, CorruptRecordListFailsWithItsText)
     add("a");
     m_file.VMK_CloseDatabase();
     const auto pristine = test::ReadFileBytes(m_path);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        test::WriteAll(m_path, pristine);
-        Block directory = test::RawBlock(m_path, 2);
-        c.damage(directory.data() + 16);
-        test::PutRawBlock(m_path, 2, directory);
-        EXPECT_FALSE(m_file.VMK_OpenDatabase(m_path.string(), false)) << c.what;
-        EXPECT_EQ(m_file.lastError(), c.error) << c.what;
-        EXPECT_FALSE(m_file.isOpen()) << c.what;
-        m_file.VMK_CloseDatabase();
-    }
+    // An open that checks the records without keeping them refuses the same damage.
+    for (const auto records : {BlockFile::Records::Load, BlockFile::Records::CheckOnly})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what)
+                         + (records == BlockFile::Records::Load ? ", loaded" : ", checked"));
+            test::WriteAll(m_path, pristine);
+            Block directory = test::RawBlock(m_path, 2);
+            c.damage(directory.data() + 16);
+            test::PutRawBlock(m_path, 2, directory);
+            EXPECT_FALSE(m_file.VMK_OpenDatabase(m_path.string(), false, records)) << c.what;
+            EXPECT_EQ(m_file.lastError(), c.error) << c.what;
+            EXPECT_FALSE(m_file.isOpen()) << c.what;
+            m_file.VMK_CloseDatabase();
+        }
 }
 
 TEST_F(RecordsTest, DamagedStoredFileChainsFailWithoutHugeAllocations)

@@ -298,6 +298,77 @@ TEST_F(VerifyTest, EachDamageGivesItsText)
     }
 }
 
+// vmktool verifies a file it opened to check only, without its records in memory: the open
+// succeeds exactly when a loading open does, and the verification then says the same.
+TEST_F(VerifyTest, ACheckOnlyOpenVerifiesAsALoadingOneDoes)
+{
+    std::vector<DamageCase> cases(std::begin(kDamages), std::end(kDamages));
+    cases.push_back({"None", [](const fs::path &, const Facts &) {
+                         return std::string();
+                     }});
+    cases.push_back({"BlobLongerThanItsEntries", [](const fs::path &path, const Facts &f) {
+                         // A total of 4000 bytes, as two little-endian bytes.
+                         const std::size_t total =
+                             EntryOffset(f.longPhoto.index) + kEntryBlobOffset;
+                         test::PatchByte(path, f.longPhoto.block, total, 0xA0);
+                         test::PatchByte(path, f.longPhoto.block, total + 1, 0x0F);
+                         return std::string("open fails");
+                     }});
+    for (const DamageCase &damage : cases) {
+        SCOPED_TRACE(damage.name);
+        const fs::path loaded = m_dir / (std::string(damage.name) + "-loaded.vmk");
+        const fs::path checked = m_dir / (std::string(damage.name) + "-checked.vmk");
+        fs::copy_file(m_clean, loaded);
+        std::uint32_t cleanRecords = 0;
+        {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            ASSERT_TRUE(file.VMK_OpenDatabase(loaded.string(), false));
+            const Facts facts = GatherFacts(file, loaded);
+            cleanRecords = facts.records;
+            file.VMK_CloseDatabase();
+            damage.damage(loaded, facts);
+        }
+        fs::copy_file(loaded, checked);
+        struct Outcome
+        {
+            bool opened = false;
+            bool sound = false;
+            std::string error;
+            std::string leaks;
+            std::uint64_t records = 0;
+        };
+        const auto verify = [](const fs::path &path, BlockFile::Records records) {
+            ScriptedUserPrompt prompt;
+            BlockFile file(prompt);
+            Outcome outcome;
+            outcome.opened = file.VMK_OpenDatabase(path.string(), false, records);
+            if (!outcome.opened) {
+                outcome.error = file.lastError();
+                return outcome;
+            }
+            test::RecordingProgress progress;
+            outcome.sound = file.VMK_VerifyDatabase(progress);
+            outcome.error = file.lastError();
+            outcome.leaks = file.leaks().text();
+            outcome.records = file.recordCount();
+            return outcome;
+        };
+        const Outcome load = verify(loaded, BlockFile::Records::Load);
+        const Outcome check = verify(checked, BlockFile::Records::CheckOnly);
+        EXPECT_EQ(check.opened, load.opened);
+        EXPECT_EQ(check.sound, load.sound);
+        EXPECT_EQ(check.error, load.error);
+        EXPECT_EQ(check.leaks, load.leaks);
+        EXPECT_EQ(check.records, load.records);
+        if (std::string(damage.name) == "None") {
+            EXPECT_TRUE(check.sound);
+            EXPECT_EQ(check.records, cleanRecords);
+        }
+        EXPECT_EQ(test::ReadFileBytes(checked), test::ReadFileBytes(loaded));
+    }
+}
+
 TEST_F(VerifyTest, HeaderCheckFailureEndsVerification)
 {
     ScriptedUserPrompt prompt;
@@ -491,44 +562,47 @@ const LeakCase kLeaks[] = {
 // without touching a record.
 TEST_F(VerifyTest, LeaksAreReportedAndCompactionReclaimsThem)
 {
-    for (const LeakCase &leak : kLeaks) {
-        SCOPED_TRACE(leak.name);
-        const fs::path path = m_dir / (std::string(leak.name) + ".vmk");
-        fs::copy_file(m_clean, path);
-        std::vector<std::uint8_t> before;
-        std::string expected;
-        {
-            // Left while the file is closed, as a killed program leaves it.
-            ScriptedUserPrompt prompt;
-            BlockFile file(prompt);
-            ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false));
-            const Facts facts = GatherFacts(file, path);
-            ASSERT_TRUE(file.VMK_GetFile(1, before, *file.VMK_FindRecord("P7", false)));
-            file.VMK_CloseDatabase();
-            expected = leak.leave(path, facts);
-        }
-        {
+    for (const auto &[records, mode] : {std::pair{BlockFile::Records::Load, "loaded"},
+                                        std::pair{BlockFile::Records::CheckOnly, "checked"}})
+        for (const LeakCase &leak : kLeaks) {
+            SCOPED_TRACE(std::string(leak.name) + ", " + mode);
+            const fs::path path = m_dir / (std::string(leak.name) + mode + ".vmk");
+            fs::copy_file(m_clean, path);
+            std::vector<std::uint8_t> before;
+            std::string expected;
+            {
+                // Left while the file is closed, as a killed program leaves it.
+                ScriptedUserPrompt prompt;
+                BlockFile file(prompt);
+                ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false));
+                const Facts facts = GatherFacts(file, path);
+                ASSERT_TRUE(file.VMK_GetFile(1, before, *file.VMK_FindRecord("P7", false)));
+                file.VMK_CloseDatabase();
+                expected = leak.leave(path, facts);
+            }
+            {
+                ScriptedUserPrompt prompt;
+                BlockFile file(prompt);
+                ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false, records));
+                test::RecordingProgress progress;
+                ASSERT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
+                EXPECT_TRUE(prompt.shown().empty());
+                EXPECT_EQ(file.leaks().text(), expected);
+                bool reopen = false;
+                ASSERT_TRUE(file.VMK_CompactDatabase(progress, reopen)) << file.lastError();
+            }
             ScriptedUserPrompt prompt;
             BlockFile file(prompt);
             ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false));
             test::RecordingProgress progress;
             ASSERT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
-            EXPECT_TRUE(prompt.shown().empty());
-            EXPECT_EQ(file.leaks().text(), expected);
-            bool reopen = false;
-            ASSERT_TRUE(file.VMK_CompactDatabase(progress, reopen)) << file.lastError();
+            EXPECT_TRUE(file.leaks().empty()) << file.leaks().text();
+            std::vector<std::uint8_t> after;
+            ASSERT_TRUE(file.VMK_GetFile(1, after, *file.VMK_FindRecord("P7", false)));
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(file.photos().size() + file.layouts().size(),
+                      GatherFacts(file, path).records);
         }
-        ScriptedUserPrompt prompt;
-        BlockFile file(prompt);
-        ASSERT_TRUE(file.VMK_OpenDatabase(path.string(), false));
-        test::RecordingProgress progress;
-        ASSERT_TRUE(file.VMK_VerifyDatabase(progress)) << file.lastError();
-        EXPECT_TRUE(file.leaks().empty()) << file.leaks().text();
-        std::vector<std::uint8_t> after;
-        ASSERT_TRUE(file.VMK_GetFile(1, after, *file.VMK_FindRecord("P7", false)));
-        EXPECT_EQ(after, before);
-        EXPECT_EQ(file.photos().size() + file.layouts().size(), GatherFacts(file, path).records);
-    }
 }
 
 // A write after the verification may have put a leaked block to use: the compaction then

@@ -17,9 +17,13 @@ namespace {
 using vmk::BlockFile;
 
 // Verification's failure message is the command's answer, so the file's messages go to out.
-bool Open(const Invocation &invocation, ToolCatalogue &open, Access access)
+// Verifying and compacting need the file's structure, not the records' values: every record is
+// read and checked as a catalogue's open does, but none is kept, which for a million photos
+// saves most of the time and memory.
+bool Open(const Invocation &invocation, ToolCatalogue &open)
 {
-    return open.openFile(invocation, invocation.args[0], access);
+    return open.openFile(invocation, invocation.args[0], Access::Read,
+                         BlockFile::Records::CheckOnly);
 }
 
 } // namespace
@@ -27,7 +31,7 @@ bool Open(const Invocation &invocation, ToolCatalogue &open, Access access)
 int VerifyDatabase(const Invocation &invocation)
 {
     ToolCatalogue open(invocation.out);
-    if (!Open(invocation, open, Access::Read))
+    if (!Open(invocation, open))
         return kExitFailed;
     vmk::SilentProgress progress;
     // A failure has been shown through the prompt, with its reason.
@@ -43,7 +47,7 @@ int VerifyDatabase(const Invocation &invocation)
 int CompactDatabase(const Invocation &invocation)
 {
     ToolCatalogue open(invocation.out);
-    if (!Open(invocation, open, Access::Read))
+    if (!Open(invocation, open))
         return kExitFailed;
     BlockFile &file = open.file;
     if (file.readOnly()) {

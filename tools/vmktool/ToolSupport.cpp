@@ -47,9 +47,10 @@ ToolCatalogue::ToolCatalogue(std::ostream &messages)
     , catalogue(file, settings, vmk::SettingsMirror::Off)
 { }
 
-bool ToolCatalogue::openFile(const Invocation &invocation, const std::string &path, Access access)
+bool ToolCatalogue::openFile(const Invocation &invocation, const std::string &path, Access access,
+                             vmk::BlockFile::Records records)
 {
-    if (!file.VMK_OpenDatabase(path, false)) {
+    if (!file.VMK_OpenDatabase(path, false, records)) {
         ReportFailure(invocation, "cannot open " + path, file.lastError());
         return false;
     }

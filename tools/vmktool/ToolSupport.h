@@ -40,7 +40,8 @@ struct ToolCatalogue
 
     // The file alone, or with its columns and options. On failure the error stream says why;
     // with Access::Write, a catalogue that cannot be written is refused before anything is tried.
-    bool openFile(const Invocation &invocation, const std::string &path, Access access);
+    bool openFile(const Invocation &invocation, const std::string &path, Access access,
+                  vmk::BlockFile::Records records = vmk::BlockFile::Records::Load);
     bool openCatalogue(const Invocation &invocation, const std::string &path, Access access);
 
     vmk::ConsoleUserPrompt prompt;

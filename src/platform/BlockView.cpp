@@ -1,0 +1,60 @@
+#include "platform/BlockView.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace vmk {
+
+BlockView::BlockView(const BlockDevice &device, std::uint64_t blockCount)
+    : m_device(device)
+    , m_blockCount(blockCount)
+{
+    const std::uint64_t bytes = blockCount * kBlockSize;
+    // Blocks are read in place only where a page is a block, so that a block's residency is
+    // its page's.
+    if (bytes == 0 || bytes > SIZE_MAX || device.descriptor() < 0
+        || ::sysconf(_SC_PAGESIZE) != static_cast<long>(kBlockSize))
+        return;
+    void *map = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED,
+                       device.descriptor(), 0);
+    if (map == MAP_FAILED)
+        return;
+    m_map = static_cast<std::uint8_t *>(map);
+    m_mapBytes = static_cast<std::size_t>(bytes);
+    // The cache is read in order; nothing read here is wanted twice soon.
+    ::madvise(m_map, m_mapBytes, MADV_SEQUENTIAL);
+}
+
+BlockView::~BlockView()
+{
+    if (m_map != nullptr)
+        ::munmap(m_map, m_mapBytes);
+}
+
+bool BlockView::resident(std::uint64_t first, std::size_t count) const
+{
+    m_residency.resize(count);
+    if (::mincore(m_map + first * kBlockSize, count * kBlockSize, m_residency.data()) != 0)
+        return false;
+    for (const unsigned char page : m_residency) {
+        if ((page & 1u) == 0)
+            return false;
+    }
+    return true;
+}
+
+const std::uint8_t *BlockView::blocks(std::uint64_t first, std::size_t count,
+                                      std::vector<std::uint8_t> &buffer, std::string &error) const
+{
+    // A run is read in place only when all of it is in the cache, so that a cold file streams
+    // through read() with the system's read-ahead; a single block is read in place either way.
+    if (m_map != nullptr && first <= m_blockCount && count <= m_blockCount - first
+        && (count == 1 || resident(first, count)))
+        return m_map + first * kBlockSize;
+    buffer.resize(count * kBlockSize);
+    if (!m_device.read(first, buffer.data(), count, error))
+        return nullptr;
+    return buffer.data();
+}
+
+} // namespace vmk

@@ -1,0 +1,53 @@
+#pragma once
+
+// A reader's view of a whole block file that is held still (BlockDevice::holdStill, or the
+// writer's own lock): blocks already in the system's cache are read in place, without copying
+// them; others are read into a buffer as usual, so that a file read from a cold disk streams as
+// fast as before. The file must not shrink while the view lives (a mapped page past its end
+// cannot be read): readers hold it still against every writer of catalogues. For a catalogue of
+// millions of blocks read from the cache this turns a scan that copies every byte into one that
+// touches only what it looks at.
+
+#include "platform/BlockDevice.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vmk {
+
+class BlockView
+{
+public:
+    // Maps the device's first blockCount blocks; when that fails every read copies.
+    BlockView(const BlockDevice &device, std::uint64_t blockCount);
+    ~BlockView();
+    BlockView(const BlockView &) = delete;
+    BlockView &operator=(const BlockView &) = delete;
+
+    // count blocks from first: in place when all are in the cache (a single block always),
+    // else read into buffer (resized as needed). nullptr with the reason in error when they
+    // cannot be read.
+    const std::uint8_t *blocks(std::uint64_t first, std::size_t count,
+                               std::vector<std::uint8_t> &buffer, std::string &error) const;
+
+    // Block n in place, or nullptr when it lies outside the view or the view could not be
+    // made. What the file's own writes change shows here at once: the view shares the system's
+    // cache with them.
+    const std::uint8_t *inPlace(std::uint64_t n) const
+    {
+        return m_map != nullptr && n < m_blockCount ? m_map + n * kBlockSize : nullptr;
+    }
+
+private:
+    bool resident(std::uint64_t first, std::size_t count) const;
+
+    const BlockDevice &m_device;
+    std::uint64_t m_blockCount;
+    std::uint8_t *m_map = nullptr;
+    std::size_t m_mapBytes = 0;
+    mutable std::vector<unsigned char> m_residency;
+};
+
+} // namespace vmk
