@@ -1,7 +1,9 @@
 // TIFF through libtiff, reading and writing memory buffers. Errors and warnings go to handlers
-// of the call; the library's own handlers (which print) are switched off once.
+// of the call; the library's own handlers (which print) are switched off once. libtiff is opened
+// by the first TIFF read or written (LoadedTiff.h).
 
 #include "images/Codec.h"
+#include "images/LoadedTiff.h"
 #include "images/TiffSamples.h"
 
 #include <cstdarg>
@@ -10,8 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-
-#include <tiffio.h>
 
 namespace vmk::codec {
 namespace {
@@ -117,48 +117,51 @@ int KeepFirstError(TIFF *, void *userData, const char *, const char *format, va_
     return 1;
 }
 
-void SilenceLibrary()
+void SilenceLibrary(const TiffApi &api)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
+    std::call_once(once, [&api] {
+        api.setErrorHandler(nullptr);
+        api.setWarningHandler(nullptr);
     });
 }
 
 struct TiffCloser
 {
-    void operator()(TIFF *tiff) const { TIFFClose(tiff); }
+    const TiffApi *api;
+    void operator()(TIFF *tiff) const { api->close(tiff); }
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
 struct OptionsFree
 {
-    void operator()(TIFFOpenOptions *options) const { TIFFOpenOptionsFree(options); }
+    const TiffApi *api;
+    void operator()(TIFFOpenOptions *options) const { api->openOptionsFree(options); }
 };
 
-TiffPtr Open(MemoryFile &file, const char *mode)
+TiffPtr Open(const TiffApi &api, MemoryFile &file, const char *mode)
 {
-    SilenceLibrary();
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    SilenceLibrary(api);
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(api.openOptionsAlloc(), {&api});
     if (!options)
-        return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepFirstError, &file);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Swallow, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
-    return TiffPtr(TIFFClientOpenExt("memory", mode, &file, ReadProc, WriteProc, SeekProc,
-                                     CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
+        return TiffPtr(nullptr, {&api});
+    api.openOptionsSetErrorHandlerExtR(options.get(), KeepFirstError, &file);
+    api.openOptionsSetWarningHandlerExtR(options.get(), Swallow, nullptr);
+    api.openOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
+    return TiffPtr(api.clientOpenExt("memory", mode, &file, ReadProc, WriteProc, SeekProc,
+                                     CloseProc, SizeProc, MapProc, UnmapProc, options.get()),
+                   {&api});
 }
 
-void ReadResolution(TIFF *tiff, Decoded &out)
+void ReadResolution(const TiffApi &api, TIFF *tiff, Decoded &out)
 {
     float x = 0;
     float y = 0;
     std::uint16_t unit = RESUNIT_INCH;
-    if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x)
-        || !TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y))
+    if (!api.getField(tiff, TIFFTAG_XRESOLUTION, &x)
+        || !api.getField(tiff, TIFFTAG_YRESOLUTION, &y))
         return;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    api.getFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
     double perInch = 0;
     if (unit == RESUNIT_INCH)
         perInch = 1.0;
@@ -176,18 +179,20 @@ void ReadResolution(TIFF *tiff, Decoded &out)
 
 struct RgbaImageEnd
 {
-    void operator()(TIFFRGBAImage *image) const { TIFFRGBAImageEnd(image); }
+    const TiffApi *api;
+    void operator()(TIFFRGBAImage *image) const { api->rgbaImageEnd(image); }
 };
 
-CodecError DecodeFrom(MemoryFile &file, const DecodeOptions &options, Decoded &out)
+CodecError DecodeFrom(const TiffApi &api, MemoryFile &file, const DecodeOptions &options,
+                      Decoded &out)
 {
-    TiffPtr tiff = Open(file, "r");
+    TiffPtr tiff = Open(api, file, "r");
     if (!tiff)
         return kBadTiff;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width)
-        || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+    if (!api.getField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width)
+        || !api.getField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
         return kBadTiff;
     MemoryHandle check = nullptr;
     if (const CodecError sized = AllocatePixels(width, height, options.maxPixels, check))
@@ -196,23 +201,23 @@ CodecError DecodeFrom(MemoryFile &file, const DecodeOptions &options, Decoded &o
 
     // Depths and sample formats the RGBA interface does not take are read sample by sample.
     const auto readSamples = [&]() -> CodecError {
-        if (const CodecError result = ReadTiffSamples(tiff.get(), width, height, out)) {
+        if (const CodecError result = ReadTiffSamples(api, tiff.get(), width, height, out)) {
             FreeBlock(out.pixels);
             out.pixels = nullptr;
             return result;
         }
         out.width = static_cast<int>(width);
         out.height = static_cast<int>(height);
-        ReadResolution(tiff.get(), out);
+        ReadResolution(api, tiff.get(), out);
         return kOk;
     };
     char message[1024] = {};
-    if (!TIFFRGBAImageOK(tiff.get(), message))
+    if (!api.rgbaImageOK(tiff.get(), message))
         return readSamples();
     TIFFRGBAImage image{};
-    if (!TIFFRGBAImageBegin(&image, tiff.get(), 1, message))
+    if (!api.rgbaImageBegin(&image, tiff.get(), 1, message))
         return readSamples();
-    std::unique_ptr<TIFFRGBAImage, RgbaImageEnd> end(&image);
+    std::unique_ptr<TIFFRGBAImage, RgbaImageEnd> end(&image, {&api});
     image.req_orientation = ORIENTATION_TOPLEFT;
 
     const std::size_t count = std::size_t{width} * height;
@@ -220,7 +225,7 @@ CodecError DecodeFrom(MemoryFile &file, const DecodeOptions &options, Decoded &o
         static_cast<std::uint32_t *>(std::malloc(count * sizeof(std::uint32_t))), std::free);
     if (!raster)
         return kOutOfMemory;
-    if (!TIFFRGBAImageGet(&image, raster.get(), width, height))
+    if (!api.rgbaImageGet(&image, raster.get(), width, height))
         return kBadTiff;
     if (const CodecError allocated = AllocatePixels(width, height, 0, out.pixels))
         return allocated;
@@ -235,7 +240,7 @@ CodecError DecodeFrom(MemoryFile &file, const DecodeOptions &options, Decoded &o
     }
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
-    ReadResolution(tiff.get(), out);
+    ReadResolution(api, tiff.get(), out);
     return kOk;
 }
 
@@ -244,10 +249,13 @@ CodecError DecodeFrom(MemoryFile &file, const DecodeOptions &options, Decoded &o
 CodecError DecodeTiff(std::span<const std::uint8_t> data, const DecodeOptions &options,
                       Decoded &out)
 {
+    const TiffApi *api = LoadTiff(out.reason);
+    if (!api)
+        return kTiffInternal;
     MemoryFile file;
     file.data = data.data();
     file.size = data.size();
-    const CodecError result = DecodeFrom(file, options, out);
+    const CodecError result = DecodeFrom(*api, file, options, out);
     if (result != kOk && out.reason.empty())
         out.reason = file.error;
     return result;
@@ -258,33 +266,38 @@ CodecError EncodeTiff(const EncodeInput &input, std::vector<std::uint8_t> &out)
     if (!input.rgb || input.width < 1 || input.height < 1)
         return kFileWrite;
     out.clear();
+    // Encoders give only a number: a library that cannot be loaded is an internal TIFF error.
+    std::string unloaded;
+    const TiffApi *api = LoadTiff(unloaded);
+    if (!api)
+        return kTiffInternal;
     MemoryFile file;
     file.out = &out;
-    TiffPtr tiff = Open(file, "w");
+    TiffPtr tiff = Open(*api, file, "w");
     if (!tiff)
         return kFileWrite;
     TIFF *t = tiff.get();
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(input.width));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(input.height));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(input.resolutionX));
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(input.resolutionY));
-    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    api->setField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(input.width));
+    api->setField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(input.height));
+    api->setField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    api->setField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    api->setField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    api->setField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    api->setField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    api->setField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    api->setField(t, TIFFTAG_ROWSPERSTRIP, api->defaultStripSize(t, 0));
+    api->setField(t, TIFFTAG_XRESOLUTION, static_cast<float>(input.resolutionX));
+    api->setField(t, TIFFTAG_YRESOLUTION, static_cast<float>(input.resolutionY));
+    api->setField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     const std::size_t stride = static_cast<std::size_t>(input.width) * 3;
     for (int y = 0; y < input.height; ++y) {
         auto *row = const_cast<std::uint8_t *>(input.rgb + stride * y);
-        if (TIFFWriteScanline(t, row, static_cast<std::uint32_t>(y), 0) != 1) {
+        if (api->writeScanline(t, row, static_cast<std::uint32_t>(y), 0) != 1) {
             out.clear();
             return file.failed ? kOutOfMemory : kFileWrite;
         }
     }
-    if (!TIFFWriteDirectory(t) || file.failed) {
+    if (!api->writeDirectory(t) || file.failed) {
         out.clear();
         return file.failed ? kOutOfMemory : kFileWrite;
     }

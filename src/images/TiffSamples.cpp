@@ -87,7 +87,8 @@ std::uint8_t ToByte(double level)
 
 } // namespace
 
-CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height, Decoded &out)
+CodecError ReadTiffSamples(const TiffApi &api, TIFF *tiff, std::uint32_t width,
+                           std::uint32_t height, Decoded &out)
 {
     std::uint16_t photometric = 0;
     std::uint16_t samples = 1;
@@ -95,12 +96,12 @@ CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height
     SampleLayout layout;
     std::uint16_t bits = 8;
     std::uint16_t format = SAMPLEFORMAT_UINT;
-    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
+    if (!api.getField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
         return kBadTiff;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    api.getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    api.getFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    api.getFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    api.getFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
     layout.bits = bits;
     layout.format = format;
     const bool grey =
@@ -119,8 +120,8 @@ CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height
         }
         double low = 0;
         double high = 0;
-        if (TIFFGetField(tiff, TIFFTAG_SMINSAMPLEVALUE, &low)
-            && TIFFGetField(tiff, TIFFTAG_SMAXSAMPLEVALUE, &high) && std::isfinite(low)
+        if (api.getField(tiff, TIFFTAG_SMINSAMPLEVALUE, &low)
+            && api.getField(tiff, TIFFTAG_SMAXSAMPLEVALUE, &high) && std::isfinite(low)
             && std::isfinite(high) && high > low) {
             layout.low = low;
             layout.high = high;
@@ -133,16 +134,16 @@ CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height
     }
 
     // A band is a row of tiles, or a strip.
-    const bool tiled = TIFFIsTiled(tiff) != 0;
+    const bool tiled = api.isTiled(tiff) != 0;
     std::uint32_t tileWidth = width;
     std::uint32_t bandHeight = 1;
     if (tiled) {
-        if (!TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth)
-            || !TIFFGetField(tiff, TIFFTAG_TILELENGTH, &bandHeight) || tileWidth == 0
+        if (!api.getField(tiff, TIFFTAG_TILEWIDTH, &tileWidth)
+            || !api.getField(tiff, TIFFTAG_TILELENGTH, &bandHeight) || tileWidth == 0
             || bandHeight == 0 || tileWidth > (1u << 16) || bandHeight > (1u << 16))
             return kBadTiff;
     } else {
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &bandHeight);
+        api.getFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &bandHeight);
         bandHeight = std::clamp<std::uint32_t>(bandHeight, 1, height);
     }
     const bool separate = planar == PLANARCONFIG_SEPARATE && samples > 1;
@@ -162,7 +163,7 @@ CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height
         std::vector<std::uint8_t> band(static_cast<std::size_t>(rowBytes * bandHeight * planes));
         std::vector<std::uint8_t> tile;
         if (tiled) {
-            const tmsize_t tileSize = TIFFTileSize(tiff);
+            const tmsize_t tileSize = api.tileSize(tiff);
             if (tileSize <= 0)
                 return kBadTiff;
             tile.resize(static_cast<std::size_t>(tileSize));
@@ -176,8 +177,8 @@ CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height
                     // Tile by tile across the band; the tile's rows go to their place in it.
                     for (std::uint32_t left = 0; left < width; left += tileWidth) {
                         const ttile_t number =
-                            TIFFComputeTile(tiff, left, top, 0, static_cast<tsample_t>(plane));
-                        if (TIFFReadEncodedTile(tiff, number, tile.data(),
+                            api.computeTile(tiff, left, top, 0, static_cast<tsample_t>(plane));
+                        if (api.readEncodedTile(tiff, number, tile.data(),
                                                 static_cast<tmsize_t>(tile.size()))
                             < 0)
                             return kBadTiff;
@@ -189,8 +190,8 @@ CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height
                     }
                 } else {
                     const tstrip_t strip =
-                        TIFFComputeStrip(tiff, top, static_cast<tsample_t>(plane));
-                    if (TIFFReadEncodedStrip(tiff, strip, planeBand,
+                        api.computeStrip(tiff, top, static_cast<tsample_t>(plane));
+                    if (api.readEncodedStrip(tiff, strip, planeBand,
                                              static_cast<tmsize_t>(rowBytes * rows))
                         < 0)
                         return kBadTiff;

@@ -6,14 +6,14 @@
 // the tile interface, a band of tile rows at a time, and turned into 24-bit RGB.
 
 #include "images/Codec.h"
-
-#include <tiffio.h>
+#include "images/LoadedTiff.h"
 
 namespace vmk::codec {
 
 // Reads the picture of the open directory into out (width and height already checked against
 // the pixel limit). kBadTiff when a tile or row cannot be decoded, or for a layout this reader
 // does not handle (a photometric interpretation other than grey, white-is-zero or RGB).
-CodecError ReadTiffSamples(TIFF *tiff, std::uint32_t width, std::uint32_t height, Decoded &out);
+CodecError ReadTiffSamples(const TiffApi &api, TIFF *tiff, std::uint32_t width,
+                           std::uint32_t height, Decoded &out);
 
 } // namespace vmk::codec

@@ -614,8 +614,10 @@ CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &op
             return kBadMetafile;
         if (recordType == 14)
             return kOk;
-        if (!PlayEmfRecord(player, data.subspan(at, size), recordType))
+        if (!PlayEmfRecord(player, data.subspan(at, size), recordType)) {
+            out.reason = player.TextFailure();
             return kBadMetafile;
+        }
         at += size;
     }
     return kBadMetafile;

@@ -1,20 +1,20 @@
 #include "images/formats/FontFinder.h"
 
+#include "images/formats/LoadedFontconfig.h"
+
 #include <map>
 #include <mutex>
 #include <tuple>
-
-#include <fontconfig/fontconfig.h>
 
 namespace vmk::codec {
 namespace {
 
 constexpr const char *kFallbackFamily = "DejaVu Sans";
 
-FontFile Match(const std::string &family, int weight, bool italic)
+FontFile Match(const FontconfigApi &fc, const std::string &family, int weight, bool italic)
 {
     FontFile found;
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern *pattern = fc.patternCreate();
     if (!pattern)
         return found;
     const auto text = [](const char *s) {
@@ -23,26 +23,26 @@ FontFile Match(const std::string &family, int weight, bool italic)
     // Family is the strongest element of a match: the named face (or what the configuration
     // aliases it to) wins, and DejaVu Sans comes before any other face.
     if (!family.empty())
-        FcPatternAddString(pattern, FC_FAMILY, text(family.c_str()));
-    FcPatternAddString(pattern, FC_FAMILY, text(kFallbackFamily));
-    FcPatternAddInteger(pattern, FC_WEIGHT,
-                        weight > 0 ? FcWeightFromOpenType(weight) : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+        fc.patternAddString(pattern, FC_FAMILY, text(family.c_str()));
+    fc.patternAddString(pattern, FC_FAMILY, text(kFallbackFamily));
+    fc.patternAddInteger(pattern, FC_WEIGHT,
+                         weight > 0 ? fc.weightFromOpenType(weight) : FC_WEIGHT_REGULAR);
+    fc.patternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc.patternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc.configSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+    if (FcPattern *match = fc.fontMatch(nullptr, pattern, &result)) {
         FcChar8 *file = nullptr;
         int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        if (fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
             found.path = reinterpret_cast<const char *>(file);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+            if (fc.patternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
                 found.index = index;
         }
-        FcPatternDestroy(match);
+        fc.patternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc.patternDestroy(pattern);
     return found;
 }
 
@@ -50,6 +50,10 @@ FontFile Match(const std::string &family, int weight, bool italic)
 
 FontFile FindFontFile(const std::string &family, int weight, bool italic)
 {
+    FontFile unavailable;
+    const FontconfigApi *fc = LoadFontconfig(unavailable.error);
+    if (!fc)
+        return unavailable;
     static std::mutex mutex;
     static std::map<std::tuple<std::string, int, bool>, FontFile> known;
     const std::lock_guard lock(mutex);
@@ -59,9 +63,9 @@ FontFile FindFontFile(const std::string &family, int weight, bool italic)
     // A metafile names few faces, but a damaged one may name many: the memory stays bounded.
     if (known.size() >= 1024)
         known.clear();
-    if (!FcInit())
+    if (!fc->init())
         return {};
-    return known[key] = Match(family, weight, italic);
+    return known[key] = Match(*fc, family, weight, italic);
 }
 
 } // namespace vmk::codec

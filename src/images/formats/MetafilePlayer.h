@@ -172,6 +172,8 @@ public:
     // bottom) to fill and/or clip to.
     bool Text(const std::u32string &text, double x, double y, const std::vector<double> &dx,
               unsigned options, const double *rect);
+    // Why text could not be drawn when FreeType or fontconfig could not be loaded; empty otherwise.
+    std::string TextFailure() const { return m_painter ? m_painter->LoadError() : std::string(); }
 
 private:
     // Counts what painting shapes will cost against the budget: filling visits every edge on

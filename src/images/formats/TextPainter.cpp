@@ -1,12 +1,7 @@
 #include "images/formats/TextPainter.h"
 
 #include "images/formats/FontFinder.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
+#include "images/formats/LoadedFreeType.h"
 
 #include <cmath>
 #include <map>
@@ -18,35 +13,42 @@ namespace vmk::codec {
 // several threads never share FreeType state; faces stay open while the painter lives.
 struct TextPainter::Faces
 {
+    const FreeTypeApi *ft = nullptr; // set with the library
     FT_Library library = nullptr;
     std::map<std::pair<std::string, int>, FT_Face> loaded; // null where loading failed
+    std::string error;
 
     ~Faces()
     {
         for (auto &entry : loaded) {
             if (entry.second)
-                FT_Done_Face(entry.second);
+                ft->doneFace(entry.second);
         }
         if (library)
-            FT_Done_FreeType(library);
+            ft->doneFreeType(library);
     }
 
     FT_Face Get(const FontFile &file)
     {
-        if (file.path.empty())
+        if (file.path.empty()) {
+            error = file.error;
             return nullptr;
-        if (!library && FT_Init_FreeType(&library) != 0) {
-            library = nullptr;
-            return nullptr;
+        }
+        if (!library) {
+            ft = LoadFreeType(error);
+            if (!ft || ft->initFreeType(&library) != 0) {
+                library = nullptr;
+                return nullptr;
+            }
         }
         const auto key = std::make_pair(file.path, file.index);
         if (const auto it = loaded.find(key); it != loaded.end())
             return it->second;
         FT_Face face = nullptr;
-        if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0)
+        if (ft->newFace(library, file.path.c_str(), file.index, &face) != 0)
             face = nullptr;
         if (face && (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)) {
-            FT_Done_Face(face);
+            ft->doneFace(face);
             face = nullptr;
         }
         loaded[key] = face;
@@ -64,12 +66,12 @@ struct Metrics
     double scale; // pixels per font unit
 };
 
-Metrics CellMetrics(FT_Face face, const TextRun &run)
+Metrics CellMetrics(const FreeTypeApi &ft, FT_Face face, const TextRun &run)
 {
     // The cell is the face's Windows ascent and descent, as the files' writers measured it.
     double ascender = face->ascender;
     double descender = -face->descender;
-    if (const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (const auto *os2 = static_cast<const TT_OS2 *>(ft.getSfntTable(face, FT_SFNT_OS2));
         os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
         ascender = os2->usWinAscent;
         descender = os2->usWinDescent;
@@ -91,7 +93,8 @@ FT_Fixed Fixed(double v)
 }
 
 // The distance from each character to the next: the run's own, else the face's.
-std::vector<double> Advances(FT_Face face, const TextRun &run, const Metrics &metrics)
+std::vector<double> Advances(const FreeTypeApi &ft, FT_Face face, const TextRun &run,
+                             const Metrics &metrics)
 {
     std::vector<double> advances(run.text.size());
     for (std::size_t i = 0; i < run.text.size(); ++i) {
@@ -100,7 +103,7 @@ std::vector<double> Advances(FT_Face face, const TextRun &run, const Metrics &me
             continue;
         }
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(face, FT_Get_Char_Index(face, run.text[i]), FT_LOAD_NO_SCALE, &advance)
+        if (ft.getAdvance(face, ft.getCharIndex(face, run.text[i]), FT_LOAD_NO_SCALE, &advance)
             != 0)
             advance = 0;
         advances[i] = static_cast<double>(advance) * metrics.scale;
@@ -116,16 +119,22 @@ TextPainter::TextPainter()
 
 TextPainter::~TextPainter() = default;
 
+const std::string &TextPainter::LoadError() const
+{
+    return m_faces->error;
+}
+
 bool TextPainter::Measure(const TextRun &run, double &width, double &ascent, double &descent)
 {
     width = ascent = descent = 0;
     FT_Face face = m_faces->Get(FindFontFile(run.family, run.weight, run.italic));
     if (!face)
         return false;
-    const Metrics metrics = CellMetrics(face, run);
+    const FreeTypeApi &ft = *m_faces->ft;
+    const Metrics metrics = CellMetrics(ft, face, run);
     if (!std::isfinite(metrics.em) || metrics.em < 0)
         return false;
-    for (double advance : Advances(face, run, metrics))
+    for (double advance : Advances(ft, face, run, metrics))
         width += advance;
     ascent = metrics.ascent;
     descent = metrics.descent;
@@ -138,11 +147,12 @@ bool TextPainter::Draw(Raster &raster, const TextRun &run, double &width)
     FT_Face face = m_faces->Get(FindFontFile(run.family, run.weight, run.italic));
     if (!face)
         return false;
-    const Metrics metrics = CellMetrics(face, run);
+    const FreeTypeApi &ft = *m_faces->ft;
+    const Metrics metrics = CellMetrics(ft, face, run);
     if (!std::isfinite(metrics.em) || metrics.em < 0)
         return false;
 
-    const std::vector<double> advances = Advances(face, run, metrics);
+    const std::vector<double> advances = Advances(ft, face, run, metrics);
     for (double advance : advances)
         width += advance;
 
@@ -171,7 +181,7 @@ bool TextPainter::Draw(Raster &raster, const TextRun &run, double &width)
         raster.FillPolygons({band(-metrics.ascent, metrics.descent)}, run.background, false);
 
     const FT_F26Dot6 size = std::lround(metrics.em * 64);
-    if (size > 0 && FT_Set_Char_Size(face, 0, size, 72, 72) == 0) {
+    if (size > 0 && ft.setCharSize(face, 0, size, 72, 72) == 0) {
         const bool emboldened = run.weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
         const bool slanted = run.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
         // FreeType's y axis points up: the rotation, after a slant for a missing italic face.
@@ -186,14 +196,14 @@ bool TextPainter::Draw(Raster &raster, const TextRun &run, double &width)
             if (run.text[i] >= 0x20 && visible) {
                 const double fx = std::floor(pen.x), fy = std::floor(pen.y);
                 FT_Vector delta{std::lround((pen.x - fx) * 64), -std::lround((pen.y - fy) * 64)};
-                FT_Set_Transform(face, &matrix, &delta);
+                ft.setTransform(face, &matrix, &delta);
                 FT_GlyphSlot slot = face->glyph;
-                if (FT_Load_Glyph(face, FT_Get_Char_Index(face, run.text[i]),
-                                  FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)
+                if (ft.loadGlyph(face, ft.getCharIndex(face, run.text[i]),
+                                 FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)
                     == 0) {
                     if (emboldened && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-                        FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(size / 24, 1));
-                    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0
+                        ft.outlineEmbolden(&slot->outline, std::max<FT_Pos>(size / 24, 1));
+                    if (ft.renderGlyph(slot, FT_RENDER_MODE_NORMAL) == 0
                         && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && slot->bitmap.pitch >= 0)
                         raster.Blend(slot->bitmap.buffer, slot->bitmap.pitch,
                                      static_cast<int>(slot->bitmap.width),
@@ -205,11 +215,11 @@ bool TextPainter::Draw(Raster &raster, const TextRun &run, double &width)
             pen.x += advances[i] * ux;
             pen.y += advances[i] * uy;
         }
-        FT_Set_Transform(face, nullptr, nullptr);
+        ft.setTransform(face, nullptr, nullptr);
     }
 
     // Underline and strike-out: bands of the face's own position and thickness.
-    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto *os2 = static_cast<const TT_OS2 *>(ft.getSfntTable(face, FT_SFNT_OS2));
     if (run.underline) {
         const double thickness = std::max(
             1.0,

@@ -1,7 +1,8 @@
 #pragma once
 
 // Text for the metafile player: glyphs of a face found by name, rasterised by FreeType,
-// anti-aliased and blended onto the canvas inside its clip rectangle.
+// anti-aliased and blended onto the canvas inside its clip rectangle. FreeType is opened by the
+// first text measured or drawn.
 
 #include "images/formats/Raster.h"
 
@@ -48,6 +49,9 @@ public:
     // Draws the run and gives its length along the baseline in pixels. False when no face could
     // be loaded or FreeType fails.
     bool Draw(Raster &raster, const TextRun &run, double &width);
+    // Why the last Measure or Draw found no face when FreeType or fontconfig could not be loaded
+    // ("Unable to load the FreeType library ..."); empty otherwise.
+    const std::string &LoadError() const;
 
 private:
     struct Faces;

@@ -465,8 +465,10 @@ CodecError DecodeWmf(std::span<const std::uint8_t> data, const DecodeOptions &op
             return kBadMetafile;
         if (function == 0)
             return kOk;
-        if (!PlayWmfRecord(player, data, at, static_cast<std::size_t>(size), function))
+        if (!PlayWmfRecord(player, data, at, static_cast<std::size_t>(size), function)) {
+            out.reason = player.TextFailure();
             return kBadMetafile;
+        }
         in.Seek(at + size);
     }
     return kBadMetafile;
