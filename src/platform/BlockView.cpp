@@ -1,5 +1,8 @@
 #include "platform/BlockView.h"
 
+#include <algorithm>
+#include <system_error>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,14 +24,41 @@ BlockView::BlockView(const BlockDevice &device, std::uint64_t blockCount)
         return;
     m_map = static_cast<std::uint8_t *>(map);
     m_mapBytes = static_cast<std::size_t>(bytes);
-    // The cache is read in order; nothing read here is wanted twice soon.
-    ::madvise(m_map, m_mapBytes, MADV_SEQUENTIAL);
 }
 
 BlockView::~BlockView()
 {
+    m_stopReading = true;
+    if (m_reader.joinable())
+        m_reader.join();
     if (m_map != nullptr)
         ::munmap(m_map, m_mapBytes);
+}
+
+void BlockView::readAhead()
+{
+    if (m_map == nullptr || m_reader.joinable())
+        return;
+    try {
+        m_reader = std::thread([this] {
+            constexpr std::size_t kRun = 256; // 1 MB a read, as a plain copy of the file reads
+            std::vector<std::uint8_t> buffer(kRun * kBlockSize);
+            std::vector<unsigned char> residency(kRun);
+            for (std::uint64_t first = 0; first < m_blockCount && !m_stopReading; first += kRun) {
+                const std::size_t count =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kRun, m_blockCount - first));
+                if (::mincore(m_map + first * kBlockSize, count * kBlockSize, residency.data()) == 0
+                    && std::all_of(residency.begin(), residency.begin() + count,
+                                   [](unsigned char page) { return (page & 1u) != 0; }))
+                    continue;
+                std::string error;
+                if (!m_device.read(first, buffer.data(), count, error))
+                    return; // the reader meets the failure itself, with its reason
+            }
+        });
+    } catch (const std::system_error &) {
+        // Without a thread every page is read when it is met.
+    }
 }
 
 bool BlockView::resident(std::uint64_t first, std::size_t count) const

@@ -7,12 +7,16 @@
 // cannot be read): readers hold it still against every writer of catalogues. For a catalogue of
 // millions of blocks read from the cache this turns a scan that copies every byte into one that
 // touches only what it looks at.
+//
+// A view is used by one thread; only its own reading ahead runs beside it.
 
 #include "platform/BlockDevice.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vmk {
@@ -22,6 +26,7 @@ class BlockView
 public:
     // Maps the device's first blockCount blocks; when that fails every read copies.
     BlockView(const BlockDevice &device, std::uint64_t blockCount);
+    // Stops the reading ahead. The device must still be open.
     ~BlockView();
     BlockView(const BlockView &) = delete;
     BlockView &operator=(const BlockView &) = delete;
@@ -40,6 +45,12 @@ public:
         return m_map != nullptr && n < m_blockCount ? m_map + n * kBlockSize : nullptr;
     }
 
+    // For a reader that goes through the file from start to end by way of scattered blocks (a
+    // chain of directory blocks): a thread reads the file ahead of it, start to end, in runs the
+    // system's cache does not hold yet. A page met in place would otherwise be read on its own
+    // when touched, which from a cold disk takes about twice as long as reading the file.
+    void readAhead();
+
 private:
     bool resident(std::uint64_t first, std::size_t count) const;
 
@@ -48,6 +59,8 @@ private:
     std::uint8_t *m_map = nullptr;
     std::size_t m_mapBytes = 0;
     mutable std::vector<unsigned char> m_residency;
+    std::atomic<bool> m_stopReading{false};
+    std::thread m_reader;
 };
 
 } // namespace vmk

@@ -159,8 +159,12 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
         if (!m_device.length(length, error))
             return fail("System Error during open\n" + error);
         m_blockCount = length / kBlockBytes;
-        if (m_checkOnly)
+        if (m_checkOnly) {
+            // The record list is read through the chain of directory blocks, which runs through
+            // the file from start to end; verification reads the whole file next.
             m_view = std::make_unique<BlockView>(m_device, m_blockCount);
+            m_view->readAhead();
+        }
         Block block0;
         if (!VMK_GetBlock(0, block0))
             return fail(kNotValid);
@@ -218,6 +222,7 @@ bool BlockFile::VMK_CloseDatabase()
         std::string ignored; // a close has nobody left to report a failure to
         m_device.sync(ignored);
     }
+    m_view.reset(); // it reads the device
     m_device.close();
     m_open = false;
     m_readOnly = true;

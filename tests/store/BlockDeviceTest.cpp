@@ -150,6 +150,17 @@ TEST(BlockViewTest, GivesTheFilesBytesInPlaceOrRead)
     EXPECT_TRUE(std::equal(run, run + kBlockSize, data.begin() + 6 * kBlockSize));
     EXPECT_TRUE(std::equal(changed.begin(), changed.end(), run + kBlockSize));
 
+    // Reading ahead changes nothing of what a view gives, and ends with the view.
+    {
+        BlockView ahead(device, 8);
+        ahead.readAhead();
+        std::vector<std::uint8_t> aheadBuffer;
+        const std::uint8_t *all = ahead.blocks(0, 8, aheadBuffer, error);
+        ASSERT_NE(all, nullptr) << error;
+        EXPECT_TRUE(std::equal(all, all + 7 * kBlockSize, data.begin()));
+        EXPECT_TRUE(std::equal(changed.begin(), changed.end(), all + 7 * kBlockSize));
+    }
+
     // A block added after the view was made lies outside it: it is read.
     ASSERT_TRUE(device.write(8, changed.data(), 1, error)) << error;
     EXPECT_EQ(view.inPlace(8), nullptr);
