@@ -24,7 +24,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -42,7 +41,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vmk {
@@ -785,12 +783,7 @@ void MainFrame::showHelp()
                       PromptIcon::Warning);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
-        const QString missing = MissingPageOpener();
-        m_prompt.tell("Unable to show the help pages:\n"
-                          + (missing.isEmpty() ? page : missing).toStdString(),
-                      PromptIcon::Warning);
-    }
+    OpenHelpPage(m_prompt, page);
 }
 
 void MainFrame::showLicence()
