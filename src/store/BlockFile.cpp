@@ -159,7 +159,9 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
         if (!m_device.length(length, error))
             return fail("System Error during open\n" + error);
         m_blockCount = length / kBlockBytes;
-        if (m_checkOnly) {
+        // Only a writer knows the file holds still while the view lives: another program's
+        // compaction could cut the pages of a reader's view from under it.
+        if (m_checkOnly && !m_readOnly) {
             // The record list is read through the chain of directory blocks, which runs through
             // the file from start to end; verification reads the whole file next.
             m_view = std::make_unique<BlockView>(m_device, m_blockCount);

@@ -273,8 +273,8 @@ private:
     bool m_checkOnly = false;
     std::vector<EntryRef> m_checkedEntries; // a CheckOnly open's record list, in list order
     std::vector<std::uint8_t> m_blob; // checkRecord's
-    // A CheckOnly open reads the blocks it had at the open in place instead of keeping copies:
-    // the records of a million photos lie in some 100,000 directory blocks.
+    // A CheckOnly open for writing reads the blocks it had at the open in place instead of
+    // keeping copies: the records of a million photos lie in some 100,000 directory blocks.
     std::unique_ptr<BlockView> m_view;
     // Names to records for finding by name. A name that is already taken (a damaged or old file
     // may hold it twice) waits in shadowed and takes over when the first holder goes.

@@ -369,6 +369,26 @@ TEST_F(VerifyTest, ACheckOnlyOpenVerifiesAsALoadingOneDoes)
     }
 }
 
+// A reader that opens to check only while another program writes the file reads no block in
+// place: that program may cut the file under it, as compaction does.
+TEST_F(VerifyTest, ACheckOnlyReaderSurvivesTheFileBeingCutUnderIt)
+{
+    ScriptedUserPrompt writerPrompt;
+    BlockFile writer(writerPrompt);
+    ASSERT_TRUE(writer.VMK_OpenDatabase(m_clean.string(), false));
+    ScriptedUserPrompt prompt;
+    BlockFile reader(prompt);
+    ASSERT_TRUE(reader.VMK_OpenDatabase(m_clean.string(), false, BlockFile::Records::CheckOnly));
+    ASSERT_TRUE(reader.readOnly());
+    fs::resize_file(m_clean, 0);
+    std::uint64_t allocated = 0;
+    std::uint32_t firstDirectory = 0;
+    reader.VMK_CountAllocatedBlocks(allocated, firstDirectory); // answers, whatever it finds
+    test::RecordingProgress progress;
+    EXPECT_FALSE(reader.VMK_VerifyDatabase(progress));
+    EXPECT_EQ(reader.lastError(), "the catalogue is being written by another program");
+}
+
 TEST_F(VerifyTest, HeaderCheckFailureEndsVerification)
 {
     ScriptedUserPrompt prompt;
