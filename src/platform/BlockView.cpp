@@ -43,13 +43,11 @@ void BlockView::readAhead()
         m_reader = std::thread([this] {
             constexpr std::size_t kRun = 256; // 1 MB a read, as a plain copy of the file reads
             std::vector<std::uint8_t> buffer(kRun * kBlockSize);
-            std::vector<unsigned char> residency(kRun);
+            std::vector<unsigned char> residency;
             for (std::uint64_t first = 0; first < m_blockCount && !m_stopReading; first += kRun) {
                 const std::size_t count =
                     static_cast<std::size_t>(std::min<std::uint64_t>(kRun, m_blockCount - first));
-                if (::mincore(m_map + first * kBlockSize, count * kBlockSize, residency.data()) == 0
-                    && std::all_of(residency.begin(), residency.begin() + count,
-                                   [](unsigned char page) { return (page & 1u) != 0; }))
+                if (resident(first, count, residency))
                     continue;
                 std::string error;
                 if (!m_device.read(first, buffer.data(), count, error))
@@ -61,16 +59,13 @@ void BlockView::readAhead()
     }
 }
 
-bool BlockView::resident(std::uint64_t first, std::size_t count) const
+bool BlockView::resident(std::uint64_t first, std::size_t count,
+                         std::vector<unsigned char> &residency) const
 {
-    m_residency.resize(count);
-    if (::mincore(m_map + first * kBlockSize, count * kBlockSize, m_residency.data()) != 0)
-        return false;
-    for (const unsigned char page : m_residency) {
-        if ((page & 1u) == 0)
-            return false;
-    }
-    return true;
+    residency.resize(count);
+    return ::mincore(m_map + first * kBlockSize, count * kBlockSize, residency.data()) == 0
+        && std::all_of(residency.begin(), residency.end(),
+                       [](unsigned char page) { return (page & 1u) != 0; });
 }
 
 const std::uint8_t *BlockView::blocks(std::uint64_t first, std::size_t count,
@@ -79,7 +74,7 @@ const std::uint8_t *BlockView::blocks(std::uint64_t first, std::size_t count,
     // A run is read in place only when all of it is in the cache, so that a cold file streams
     // through read() with the system's read-ahead; a single block is read in place either way.
     if (m_map != nullptr && first <= m_blockCount && count <= m_blockCount - first
-        && (count == 1 || resident(first, count)))
+        && (count == 1 || resident(first, count, m_residency)))
         return m_map + first * kBlockSize;
     buffer.resize(count * kBlockSize);
     if (!m_device.read(first, buffer.data(), count, error))

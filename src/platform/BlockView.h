@@ -52,13 +52,16 @@ public:
     void readAhead();
 
 private:
-    bool resident(std::uint64_t first, std::size_t count) const;
+    // Whether every page of the run is in the system's cache; residency is the caller's
+    // scratch, so that the reading ahead and the view's user each have their own.
+    bool resident(std::uint64_t first, std::size_t count,
+                  std::vector<unsigned char> &residency) const;
 
     const BlockDevice &m_device;
     std::uint64_t m_blockCount;
     std::uint8_t *m_map = nullptr;
     std::size_t m_mapBytes = 0;
-    mutable std::vector<unsigned char> m_residency;
+    mutable std::vector<unsigned char> m_residency; // blocks()'s
     std::atomic<bool> m_stopReading{false};
     std::thread m_reader;
 };

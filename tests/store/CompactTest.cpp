@@ -134,6 +134,24 @@ std::size_t DirectoryChainLength(const fs::path &path, std::uint32_t first)
     return length;
 }
 
+// The note a compaction writes after the entries of a directory block while a move is under way.
+struct MoveNote
+{
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    std::uint32_t flags = 0;
+};
+
+void LeaveMoveNote(const fs::path &path, std::uint32_t directory, const MoveNote &note)
+{
+    Block block = test::RawBlock(path, directory);
+    std::memcpy(block.data() + kMoveNoteOffset, kMoveNoteSignature, 4);
+    PutU32(block.data() + kMoveNoteFrom, note.from);
+    PutU32(block.data() + kMoveNoteTo, note.to);
+    PutU32(block.data() + kMoveNoteFlags, note.flags);
+    test::PutRawBlock(path, directory, block);
+}
+
 // Opens the file for writing and closes it again: the open finishes what a stopped compaction
 // left.
 void OpenForWriting(const fs::path &path)
@@ -357,12 +375,8 @@ TEST_F(CompactTest, TheNextOpenSetsABackLinkRightOnlyWhereAStoppedCompactionLeft
             PutU32(copy.data() + kNextOffset, 0); // links elsewhere: not b's old copy
         test::PutRawBlock(m_path, oldCopy, copy);
         test::PatchU32(m_path, last, kFileOwnerOrPrevious, oldCopy);
-        if (c.noted) {
-            Block block = test::RawBlock(m_path, directory);
-            std::memcpy(block.data() + kMoveNoteOffset, kMoveNoteSignature, 4);
-            PutU32(block.data() + kMoveNoteFlags, kMoveNoteBackLinks);
-            test::PutRawBlock(m_path, directory, block);
-        }
+        if (c.noted)
+            LeaveMoveNote(m_path, directory, {.flags = kMoveNoteBackLinks});
         OpenForWriting(m_path);
         if (testing::Test::HasFatalFailure())
             return;
@@ -418,11 +432,7 @@ TEST_F(CompactTest, TheNextOpenFinishesAStoppedMoveOfAnAllocationBlock)
         test::PutRawBlock(m_path, m, step == Step::Allocated ? Block{} : second);
         if (step == Step::Switched)
             test::PatchU32(m_path, kFirstAllocationBlock, kNextOffset, m);
-        Block directory = test::RawBlock(m_path, kFirstDirectoryBlockOfNewFile);
-        std::memcpy(directory.data() + kMoveNoteOffset, kMoveNoteSignature, 4);
-        PutU32(directory.data() + kMoveNoteFrom, n);
-        PutU32(directory.data() + kMoveNoteTo, m);
-        test::PutRawBlock(m_path, kFirstDirectoryBlockOfNewFile, directory);
+        LeaveMoveNote(m_path, kFirstDirectoryBlockOfNewFile, {.from = n, .to = m});
         OpenForWriting(m_path);
         if (testing::Test::HasFatalFailure())
             return;
