@@ -200,8 +200,7 @@ void CIDImage::ClearApp1()
 
 bool CIDImage::HasExif() const
 {
-    const std::span<const std::uint8_t> app1 = App1();
-    return app1.size() >= 10 && std::memcmp(app1.data() + 4, "Exif\0\0", 6) == 0;
+    return codec::IsExifSegment(App1());
 }
 
 void CIDImage::SetCached(MemoryHandle pixels, int width, int height)

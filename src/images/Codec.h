@@ -89,6 +89,15 @@ CodecError DecodeEmf(std::span<const std::uint8_t> data, const DecodeOptions &op
 bool ParseWbmpHeader(std::span<const std::uint8_t> data, std::uint32_t &width,
                      std::uint32_t &height, std::size_t &headerSize);
 
+// True when a whole APP1 segment (FF E1, length, data) holds Exif.
+VMK_IMAGES_EXPORT bool IsExifSegment(std::span<const std::uint8_t> app1);
+
+// What a whole decode of a JPEG gives short of its pixels: its full size, resolution and APP1
+// segment in `out` (no pixels), or the same failure and reason. A file of one scan that runs to its
+// end marker is told from its headers; any other is decoded at 1/8 scale.
+VMK_IMAGES_EXPORT CodecError DescribeJpeg(std::span<const std::uint8_t> data,
+                                          std::uint64_t maxPixels, Decoded &out);
+
 // The size of a JPEG from its header, without decoding it (also for the program's file dialog,
 // which previews at a reduced scale but tells the real size).
 VMK_IMAGES_EXPORT CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width,

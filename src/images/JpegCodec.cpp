@@ -17,6 +17,7 @@ namespace vmk::codec {
 namespace {
 
 constexpr int kApp1 = JPEG_APP0 + 1;
+constexpr std::uint8_t kStartOfScan = 0xDA;
 // Progressive files may hold any number of scans; real ones have a dozen or so. The bound stops
 // crafted files that would take minutes to decode.
 constexpr int kMaxScans = 100;
@@ -141,10 +142,11 @@ struct DecodeState
     JSAMPLE *cmykRow = nullptr;
 };
 
-// Everything from here to the end of the decode may leave by longjmp; the caller owns the
-// memory so that nothing is lost when it does.
-CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
-                      const DecodeOptions &options, Decoded &out, CodecError &failure)
+// Reads the headers up to the first scan and refuses what a decode refuses before its first row:
+// a file cut inside its headers, a picture over the limit or larger than its bytes can describe.
+// Sets the scale and the colours to decode to.
+CodecError ReadHeaders(DecodeState &state, std::span<const std::uint8_t> data,
+                       const DecodeOptions &options, Decoded &out, CodecError &failure)
 {
     jpeg_decompress_struct &info = state.info;
     failure = kBadJpeg;
@@ -167,11 +169,30 @@ CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
             + std::to_string(data.size()) + " bytes can hold";
         return kBadJpeg;
     }
-
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(options.jpegScaleDenominator);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    return kOk;
+}
+
+// The saved markers live in memory that finishing the decode releases.
+void ReadMarkers(jpeg_decompress_struct &info, Decoded &out)
+{
+    ReadDensity(info, out);
+    if (jpeg_saved_marker_ptr app1 = ChooseApp1(info))
+        out.app1 = WholeSegment(app1);
+}
+
+// Everything from here to the end of the decode may leave by longjmp; the caller owns the
+// memory so that nothing is lost when it does.
+CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
+                      const DecodeOptions &options, Decoded &out, CodecError &failure)
+{
+    if (const CodecError refused = ReadHeaders(state, data, options, out, failure))
+        return refused;
+    jpeg_decompress_struct &info = state.info;
+    const bool cmyk = info.out_color_space == JCS_CMYK;
     jpeg_start_decompress(&info);
     failure = AllocatePixels(info.output_width, info.output_height, 0, out.pixels);
     if (failure != kOk)
@@ -194,20 +215,33 @@ CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
         if (cmyk)
             CmykRowToRgb(state.cmykRow, row, info.output_width, info.saw_Adobe_marker);
     }
-    // The saved markers live in memory that finishing the decode releases.
-    ReadDensity(info, out);
-    if (jpeg_saved_marker_ptr app1 = ChooseApp1(info))
-        out.app1 = WholeSegment(app1);
+    ReadMarkers(info, out);
     // Every row is decoded: a file cut short (a card pulled too early) shows what it holds, as
     // other readers show it, and the grey below.
     jpeg_finish_decompress(&info);
     return kOk;
 }
 
-} // namespace
+// A decode set up to its first row, which is as far as anything can refuse a file of one scan
+// that runs to its end marker (damaged scan data only makes warnings).
+CodecError DescribeInto(DecodeState &state, std::span<const std::uint8_t> data,
+                        const DecodeOptions &options, Decoded &out, CodecError &failure)
+{
+    if (const CodecError refused = ReadHeaders(state, data, options, out, failure))
+        return refused;
+    jpeg_start_decompress(&state.info);
+    out.width = static_cast<int>(state.info.output_width);
+    out.height = static_cast<int>(state.info.output_height);
+    ReadMarkers(state.info, out);
+    jpeg_abort_decompress(&state.info);
+    return kOk;
+}
 
-CodecError DecodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions &options,
-                      Decoded &out)
+using DecodeSteps = CodecError (*)(DecodeState &, std::span<const std::uint8_t>,
+                                   const DecodeOptions &, Decoded &, CodecError &);
+
+CodecError RunDecode(std::span<const std::uint8_t> data, const DecodeOptions &options, Decoded &out,
+                     DecodeSteps steps)
 {
     const int denominator = options.jpegScaleDenominator;
     if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
@@ -224,7 +258,7 @@ CodecError DecodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions &o
         state.progress.progress_monitor = OnProgress;
         state.info.progress = &state.progress;
         try {
-            result = DecodeInto(state, data, options, out, failure);
+            result = steps(state, data, options, out, failure);
         } catch (const std::bad_alloc &) {
             result = kOutOfMemory;
         }
@@ -242,6 +276,79 @@ CodecError DecodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions &o
             out.reason = state.errors.message;
     }
     return result;
+}
+
+// True when the file is SOI, marker segments, one scan whose data holds no marker but restarts,
+// and then EOI, read as libjpeg reads them (fill bytes before a marker, FF 00 for a data FF).
+// Anything else, such as a second scan, a cut file or stray bytes, answers false.
+bool IsOneScanToTheEnd(std::span<const std::uint8_t> data)
+{
+    const std::size_t size = data.size();
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    std::size_t at = 2;
+    for (;;) {
+        if (at >= size || data[at] != 0xFF)
+            return false;
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (size - at < 3)
+            return false;
+        const std::uint8_t marker = data[at++];
+        // Only segments with a length come before the scan in the files this is for.
+        if (marker < 0xC0 || marker == 0xD8 || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7))
+            return false;
+        const std::size_t length = std::size_t{data[at]} << 8 | data[at + 1];
+        if (length < 2 || length > size - at)
+            return false;
+        at += length;
+        if (marker == kStartOfScan)
+            break;
+    }
+    for (;;) {
+        const void *found = std::memchr(data.data() + at, 0xFF, size - at);
+        if (!found)
+            return false;
+        at = static_cast<std::size_t>(static_cast<const std::uint8_t *>(found) - data.data());
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return false;
+        const std::uint8_t next = data[at++];
+        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+            continue;
+        return next == JPEG_EOI;
+    }
+}
+
+} // namespace
+
+CodecError DecodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions &options,
+                      Decoded &out)
+{
+    return RunDecode(data, options, out, DecodeInto);
+}
+
+CodecError DescribeJpeg(std::span<const std::uint8_t> data, std::uint64_t maxPixels, Decoded &out)
+{
+    DecodeOptions options;
+    options.maxPixels = maxPixels;
+    if (IsOneScanToTheEnd(data))
+        return RunDecode(data, options, out, DescribeInto);
+    // Other files can be refused by what follows their first scan. Decoded at 1/8 scale they
+    // meet every marker a whole decode meets, for a fraction of its work.
+    options.jpegScaleDenominator = 8;
+    const CodecError result = RunDecode(data, options, out, DecodeInto);
+    FreeBlock(out.pixels);
+    out.pixels = nullptr;
+    if (result == kOk && ReadJpegSize(data, out.width, out.height) != kOk)
+        return kBadJpeg;
+    return result;
+}
+
+bool IsExifSegment(std::span<const std::uint8_t> app1)
+{
+    return app1.size() >= 10 && std::memcmp(app1.data() + 4, "Exif\0\0", 6) == 0;
 }
 
 CodecError ReadJpegSize(std::span<const std::uint8_t> data, int &width, int &height)

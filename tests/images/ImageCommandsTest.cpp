@@ -3,7 +3,11 @@
 #include "Command.h"
 #include "PeerTools.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "VmkToolRun.h"
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,26 @@ TEST(ImageCommandsTest, ConvertFitsAndIdentifyDescribes)
               std::string::npos);
 }
 
+// identify succeeds exactly when a whole decode does, with the decode's reason or description.
+void ExpectIdentifyTellsWhatAWholeDecodeTells(const std::filesystem::path &path)
+{
+    CIDImage whole;
+    const bool decodes = whole.LoadFile(path) == 0 && !whole.IsEmpty();
+    const Result identified = RunVmkTool({"identify", path.string()});
+    if (!decodes) {
+        EXPECT_EQ(identified.exitCode, vmktool::kExitFailed);
+        EXPECT_NE(identified.err.find(whole.ErrorReason()), std::string::npos) << identified.err;
+        return;
+    }
+    EXPECT_EQ(identified.exitCode, vmktool::kExitOk) << identified.err;
+    EXPECT_EQ(identified.out,
+              "format: JPEG\nsize: " + std::to_string(whole.Width()) + " x "
+                  + std::to_string(whole.Height())
+                  + "\nresolution: " + std::to_string(whole.ResolutionX()) + " x "
+                  + std::to_string(whole.ResolutionY())
+                  + " dpi\nexif: " + (whole.HasExif() ? "yes" : "no") + "\n");
+}
+
 TEST(ImageCommandsTest, IdentifyTellsOfJpegsWhatAWholeDecodeTells)
 {
     const std::filesystem::path data = std::filesystem::path(VMK_TEST_DATA_DIR) / "images";
@@ -47,22 +71,86 @@ TEST(ImageCommandsTest, IdentifyTellsOfJpegsWhatAWholeDecodeTells)
           "corpus/no-end-marker.jpg", "corpus/jpeg-tiny-claims-57-megapixels.jpg",
           "early-marker-huge.jpg"}) {
         SCOPED_TRACE(name);
-        CIDImage whole;
-        const bool decodes = whole.LoadFile(data / name) == 0 && !whole.IsEmpty();
-        const Result identified = RunVmkTool({"identify", (data / name).string()});
-        if (!decodes) {
-            EXPECT_EQ(identified.exitCode, vmktool::kExitFailed);
-            EXPECT_NE(identified.err.find(whole.ErrorReason()), std::string::npos)
-                << identified.err;
-            continue;
-        }
-        EXPECT_EQ(identified.exitCode, vmktool::kExitOk) << identified.err;
-        EXPECT_EQ(identified.out,
-                  "format: JPEG\nsize: " + std::to_string(whole.Width()) + " x "
-                      + std::to_string(whole.Height())
-                      + "\nresolution: " + std::to_string(whole.ResolutionX()) + " x "
-                      + std::to_string(whole.ResolutionY())
-                      + " dpi\nexif: " + (whole.HasExif() ? "yes" : "no") + "\n");
+        ExpectIdentifyTellsWhatAWholeDecodeTells(data / name);
+    }
+}
+
+// The first byte of the segment after the first `marker` (FF xx) among the headers.
+std::size_t SegmentStart(const std::vector<std::uint8_t> &jpeg, std::uint8_t marker)
+{
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != marker)
+        at += 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
+    EXPECT_TRUE(at + 4 <= jpeg.size() && jpeg[at + 1] == marker) << int{marker};
+    return at + 4;
+}
+
+// A file of one scan is told from its headers; these damages each make a whole decode refuse it,
+// or not, in a way its headers alone do not show.
+TEST(ImageCommandsTest, IdentifyTellsOfDamagedScansWhatAWholeDecodeTells)
+{
+    test::TempDir dir;
+    CIDImage image;
+    test::FromRgb(test::TestPicture(96, 64), image);
+    ASSERT_EQ(image.SaveFile(dir / "clean.jpg", ImageFormat::Jpeg, 90), 0u);
+    const std::vector<std::uint8_t> clean = test::ReadFileBytes(dir / "clean.jpg");
+    const std::size_t frame = SegmentStart(clean, 0xC0);
+    const std::size_t scan = SegmentStart(clean, 0xDA);
+    const std::size_t scanData = scan + (std::size_t{clean[scan - 2]} << 8 | clean[scan - 1]) - 2;
+    const std::size_t middle = (scanData + clean.size()) / 2;
+
+    struct Damage
+    {
+        const char *name;
+        std::function<void(std::vector<std::uint8_t> &)> apply;
+    };
+    const Damage damages[] = {
+        {"clean",
+         [](auto &) {
+         }},
+        {"the scan names a Huffman table never defined",
+         [&](auto &bytes) {
+             bytes[scan + 2] = 0x33;
+         }},
+        {"the frame names a quantization table never defined",
+         [&](auto &bytes) {
+             bytes[frame + 8] = 3;
+         }},
+        {"the scan data is cut in the middle",
+         [&](auto &bytes) {
+             bytes.resize(middle);
+         }},
+        {"the end marker is missing",
+         [&](auto &bytes) {
+             bytes.resize(bytes.size() - 2);
+         }},
+        {"stray bytes follow the end marker",
+         [&](auto &bytes) {
+             bytes.insert(bytes.end(), {0x00, 0x12, 0xFF, 0xFF});
+         }},
+        {"a table marker with no table stands in the scan data",
+         [&](auto &bytes) {
+             const std::uint8_t marker[] = {0xFF, 0xC4, 0x00, 0x05, 0x1F, 0x00, 0x00};
+             bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(middle), std::begin(marker),
+                          std::end(marker));
+         }},
+        {"a second scan follows the first",
+         [&](auto &bytes) {
+             const std::vector<std::uint8_t> again(
+                 clean.begin() + static_cast<std::ptrdiff_t>(scan) - 4, clean.end() - 2);
+             bytes.insert(bytes.end() - 2, again.begin(), again.end());
+         }},
+        {"the scan data is all zero",
+         [&](auto &bytes) {
+             std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(scanData), bytes.end() - 2, 0);
+         }},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.name);
+        std::vector<std::uint8_t> bytes = clean;
+        damage.apply(bytes);
+        test::WriteBytes(dir / "damaged.jpg", bytes);
+        ExpectIdentifyTellsWhatAWholeDecodeTells(dir / "damaged.jpg");
     }
 }
 

@@ -123,35 +123,50 @@ int RunConvert(const Invocation &invocation)
 int RunIdentify(const Invocation &invocation)
 {
     const std::string &path = invocation.args[0];
-    vmk::CIDImage image;
     vmk::CodecError loaded = 0;
+    std::string reason;
+    vmk::ImageFormat format = vmk::ImageFormat::None;
     int width = 0;
     int height = 0;
+    unsigned resolutionX = 0;
+    unsigned resolutionY = 0;
+    bool exif = false;
     std::vector<std::uint8_t> bytes;
-    // A JPEG's size is in its header; decoded at 1/8 scale it still shows that it decodes and
-    // gives its resolution and Exif, in a fraction of the time of a whole decode.
+    // A JPEG is described as its whole decode would describe it, mostly from its headers alone.
     if (vmk::FormatFromContent(path) == vmk::ImageFormat::Jpeg
-        && vmk::ReadWholeFile(path, kLargestQuickJpeg, bytes) == vmk::ReadFileResult::Ok
-        && vmk::codec::ReadJpegSize(bytes, width, height) == vmk::codec::kOk) {
-        vmk::LoadOptions reduced;
-        reduced.jpegScaleDenominator = 8;
-        loaded = image.LoadMemory(bytes.data(), bytes.size(), vmk::ImageFormat::Jpeg, reduced);
+        && vmk::ReadWholeFile(path, kLargestQuickJpeg, bytes) == vmk::ReadFileResult::Ok) {
+        vmk::codec::Decoded described;
+        loaded = vmk::codec::DescribeJpeg(bytes, vmk::PixelLimit(), described);
+        reason = described.reason;
+        format = vmk::ImageFormat::Jpeg;
+        width = described.width;
+        height = described.height;
+        resolutionX = described.resolutionX;
+        resolutionY = described.resolutionY;
+        exif = vmk::codec::IsExifSegment(described.app1);
     } else {
+        vmk::CIDImage image;
         loaded = image.LoadFile(path);
+        if (loaded == 0 && image.IsEmpty())
+            loaded = 2;
+        reason = image.ErrorReason();
+        format = image.Format();
         width = image.Width();
         height = image.Height();
+        resolutionX = image.ResolutionX();
+        resolutionY = image.ResolutionY();
+        exif = image.HasExif();
     }
-    if (loaded != 0 || image.IsEmpty()) {
+    if (loaded != 0) {
         invocation.err << "vmktool identify: cannot read \"" << path
-                       << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2)
-                       << (image.ErrorReason().empty() ? "" : ": " + image.ErrorReason()) << '\n';
+                       << "\": " << vmk::ErrorText(loaded) << (reason.empty() ? "" : ": " + reason)
+                       << '\n';
         return kExitFailed;
     }
-    invocation.out << "format: " << vmk::FormatName(image.Format()) << '\n'
+    invocation.out << "format: " << vmk::FormatName(format) << '\n'
                    << "size: " << width << " x " << height << '\n'
-                   << "resolution: " << image.ResolutionX() << " x " << image.ResolutionY()
-                   << " dpi\n"
-                   << "exif: " << (image.HasExif() ? "yes" : "no") << '\n';
+                   << "resolution: " << resolutionX << " x " << resolutionY << " dpi\n"
+                   << "exif: " << (exif ? "yes" : "no") << '\n';
     return kExitOk;
 }
 
