@@ -138,6 +138,18 @@ void Reduce24Megapixels(benchmark::State &state, bool highQuality)
     }
 }
 
+// What an import does to a 12-megapixel JPEG decoded at 1/4 scale: the full-screen copy.
+void BM_LanczosQuarterDecodeTo800x600(benchmark::State &state)
+{
+    vmk::CIDImage source;
+    MakePicture(source, 1000, 750, 7);
+    for (auto _ : state) {
+        vmk::CIDImage image;
+        image.CopyResized(source, 800, 600, true);
+        benchmark::DoNotOptimize(image.Pixels());
+    }
+}
+
 void BM_Lanczos24MegapixelsTo1024x768(benchmark::State &state)
 {
     Reduce24Megapixels(state, true);
@@ -153,5 +165,6 @@ void BM_Bilinear24MegapixelsTo1024x768(benchmark::State &state)
 BENCHMARK(BM_DefaultRenditions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsThumbnail)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullJpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanczosQuarterDecodeTo800x600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lanczos24MegapixelsTo1024x768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bilinear24MegapixelsTo1024x768)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "images/Resample.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -81,6 +82,30 @@ AxisWeights ComputeWeights(int sourceSize, int targetSize, ResampleFilter filter
             w[j - first] = static_cast<float>(raw[j - low] / total);
     }
     return axis;
+}
+
+// Pictures of one size often follow each other (an import, a slide show), so each thread keeps
+// the weights of the last few axes it used; a copy costs far less than the sines.
+AxisWeights WeightsFor(int sourceSize, int targetSize, ResampleFilter filter)
+{
+    struct Kept
+    {
+        int sourceSize = -1; // no size matches an unused entry
+        int targetSize = 0;
+        ResampleFilter filter = ResampleFilter::Bilinear;
+        AxisWeights axis;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local std::size_t next = 0;
+    for (const Kept &entry : kept) {
+        if (entry.sourceSize == sourceSize && entry.targetSize == targetSize
+            && entry.filter == filter)
+            return entry.axis;
+    }
+    Kept &entry = kept[next];
+    next = (next + 1) % kept.size();
+    entry = {sourceSize, targetSize, filter, ComputeWeights(sourceSize, targetSize, filter)};
+    return entry.axis;
 }
 
 // Rounds a sum to the nearest byte, clamped; written as min and max so that loops of it become
@@ -256,15 +281,50 @@ void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::ui
     }
 }
 
+// Source rows as floats, each turned once and kept while a window still reaches it. The
+// windows' first rows never go back, so a ring of one window's size holds every row one window
+// needs.
+class FloatRows
+{
+public:
+    FloatRows(const std::uint8_t *source, std::size_t stride, int taps)
+        : m_source(source)
+        , m_stride(stride)
+        , m_held(static_cast<std::size_t>(taps), -1)
+        , m_values(stride * static_cast<std::size_t>(taps))
+    { }
+
+    const float *row(int index)
+    {
+        const std::size_t slot = static_cast<std::size_t>(index) % m_held.size();
+        float *values = m_values.data() + slot * m_stride;
+        if (m_held[slot] != index) {
+            const std::uint8_t *in = m_source + m_stride * static_cast<std::size_t>(index);
+            for (std::size_t i = 0; i < m_stride; ++i)
+                values[i] = static_cast<float>(in[i]);
+            m_held[slot] = index;
+        }
+        return values;
+    }
+
+private:
+    const std::uint8_t *m_source;
+    std::size_t m_stride;
+    std::vector<int> m_held;
+    std::vector<float> m_values;
+};
+
 // Along columns: whole rows are weighted and summed, which the compiler turns into vector code.
-// Up to four rows are added per pass over the sums, each in turn, as one at a time would.
+// Up to four rows are added per pass over the sums, each in turn, as one at a time would; the
+// first pass starts from its first product, which is that product plus zero.
 void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target, int targetHeight,
                      const AxisWeights &axis, std::vector<float> &sum)
 {
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     sum.resize(stride);
+    FloatRows floats(source, stride, axis.taps);
     std::vector<float> weights;
-    std::vector<const std::uint8_t *> rows;
+    std::vector<const float *> rows;
     for (int y = 0; y < targetHeight; ++y) {
         // The rows of non-zero weight.
         weights.clear();
@@ -273,32 +333,49 @@ void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target
         for (int k = 0; k < axis.taps; ++k) {
             if (w[k] != 0.0f) {
                 weights.push_back(w[k]);
-                rows.push_back(source + stride * static_cast<std::size_t>(axis.first[y] + k));
+                rows.push_back(floats.row(axis.first[y] + k));
             }
         }
         float *s = sum.data();
-        std::fill(sum.begin(), sum.end(), 0.0f);
         std::size_t k = 0;
+        if (rows.size() >= 4) {
+            const float w0 = weights[0];
+            const float w1 = weights[1];
+            const float w2 = weights[2];
+            const float w3 = weights[3];
+            const float *in0 = rows[0];
+            const float *in1 = rows[1];
+            const float *in2 = rows[2];
+            const float *in3 = rows[3];
+            for (std::size_t i = 0; i < stride; ++i)
+                s[i] = ((w0 * in0[i] + w1 * in1[i]) + w2 * in2[i]) + w3 * in3[i];
+            k = 4;
+        } else if (!rows.empty()) {
+            const float w0 = weights[0];
+            const float *in0 = rows[0];
+            for (std::size_t i = 0; i < stride; ++i)
+                s[i] = w0 * in0[i];
+            k = 1;
+        } else {
+            std::fill(sum.begin(), sum.end(), 0.0f);
+        }
         for (; k + 4 <= rows.size(); k += 4) {
             const float w0 = weights[k];
             const float w1 = weights[k + 1];
             const float w2 = weights[k + 2];
             const float w3 = weights[k + 3];
-            const std::uint8_t *in0 = rows[k];
-            const std::uint8_t *in1 = rows[k + 1];
-            const std::uint8_t *in2 = rows[k + 2];
-            const std::uint8_t *in3 = rows[k + 3];
-            for (std::size_t i = 0; i < stride; ++i) {
-                s[i] = (((s[i] + w0 * static_cast<float>(in0[i])) + w1 * static_cast<float>(in1[i]))
-                        + w2 * static_cast<float>(in2[i]))
-                    + w3 * static_cast<float>(in3[i]);
-            }
+            const float *in0 = rows[k];
+            const float *in1 = rows[k + 1];
+            const float *in2 = rows[k + 2];
+            const float *in3 = rows[k + 3];
+            for (std::size_t i = 0; i < stride; ++i)
+                s[i] = (((s[i] + w0 * in0[i]) + w1 * in1[i]) + w2 * in2[i]) + w3 * in3[i];
         }
         for (; k < rows.size(); ++k) {
             const float weight = weights[k];
-            const std::uint8_t *in = rows[k];
+            const float *in = rows[k];
             for (std::size_t i = 0; i < stride; ++i)
-                s[i] += weight * static_cast<float>(in[i]);
+                s[i] += weight * in[i];
         }
         ToBytes(s, target + stride * y, stride);
     }
@@ -319,15 +396,15 @@ bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std
         }
         if (!alongColumns) {
             ResampleRows(source, sourceWidth, sourceHeight, target, targetWidth,
-                         ComputeWeights(sourceWidth, targetWidth, filter));
+                         WeightsFor(sourceWidth, targetWidth, filter));
             return true;
         }
-        const AxisWeights columns = ComputeWeights(sourceHeight, targetHeight, filter);
+        const AxisWeights columns = WeightsFor(sourceHeight, targetHeight, filter);
         if (!alongRows) {
             ResampleColumns(source, sourceWidth, target, targetHeight, columns, sum);
             return true;
         }
-        const AxisWeights rows = ComputeWeights(sourceWidth, targetWidth, filter);
+        const AxisWeights rows = WeightsFor(sourceWidth, targetWidth, filter);
         // Work in the order that touches fewer samples; column sums run about four times
         // faster per sample than row sums.
         const double rowsFirst = double(sourceHeight) * targetWidth * rows.taps * 4
