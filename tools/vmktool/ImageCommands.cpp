@@ -107,7 +107,7 @@ int RunConvert(const Invocation &invocation)
     if (loaded != 0 || image.IsEmpty()) {
         invocation.err << "vmktool convert: cannot read \"" << files[0]
                        << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2)
-                       << (image.ErrorReason().empty() ? "" : ": " + image.ErrorReason()) << '\n';
+                       << (image.ErrorReason().empty() ? "" : ": ") << image.ErrorReason() << '\n';
         return kExitFailed;
     }
     if (const vmk::CodecError saved = image.SaveFile(files[1], format, quality)) {
@@ -159,7 +159,7 @@ int RunIdentify(const Invocation &invocation)
     }
     if (loaded != 0) {
         invocation.err << "vmktool identify: cannot read \"" << path
-                       << "\": " << vmk::ErrorText(loaded) << (reason.empty() ? "" : ": " + reason)
+                       << "\": " << vmk::ErrorText(loaded) << (reason.empty() ? "" : ": ") << reason
                        << '\n';
         return kExitFailed;
     }
