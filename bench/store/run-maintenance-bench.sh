@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # "vmktool verify" and "vmktool compact" on a catalogue file beside "cat FILE > /dev/null", side by
 # side in each round: first with the file in the system's cache, then (when the script may drop
-# the cache, as root) with the cache dropped before each command. Compaction runs on a copy made
-# beside the file, which is removed at the end. Prints each time and the speed of each command
-# as a percentage of cat's (cat's time / the command's time).
+# the cache, as root) with the cache dropped before each command; cat and the command take turns
+# going first. Compaction runs on a copy made beside the file, which is removed at the end.
+# Prints each time and the speed of each command as a percentage of cat's (cat's time / the
+# command's time).
 #
 #   bench/store/run-maintenance-bench.sh CATALOGUE [BUILD_DIR] [ROUNDS]   (build/release, 3)
 #
@@ -36,10 +37,20 @@ run() { # cold (yes/no)
     local prepare=true
     [ "$1" = yes ] && prepare=drop
     for round in $(seq 1 "$rounds"); do
-        $prepare; local cat_file; cat_file=$(seconds read_file "$file")
-        $prepare; local verify; verify=$(seconds "$vmktool" verify "$file")
-        $prepare; local cat_copy; cat_copy=$(seconds read_file "$copy")
-        $prepare; local compact; compact=$(seconds "$vmktool" compact "$copy")
+        # On a virtual machine's disk the first read after the cache is dropped can be the
+        # fastest, so cat and the command take turns going first.
+        local cat_file verify cat_copy compact
+        if [ $((round % 2)) = 1 ]; then
+            $prepare; cat_file=$(seconds read_file "$file")
+            $prepare; verify=$(seconds "$vmktool" verify "$file")
+            $prepare; cat_copy=$(seconds read_file "$copy")
+            $prepare; compact=$(seconds "$vmktool" compact "$copy")
+        else
+            $prepare; verify=$(seconds "$vmktool" verify "$file")
+            $prepare; cat_file=$(seconds read_file "$file")
+            $prepare; compact=$(seconds "$vmktool" compact "$copy")
+            $prepare; cat_copy=$(seconds read_file "$copy")
+        fi
         printf '%-6s round %d: cat %.2f s, verify %.2f s (%s %%); cat %.2f s, compact %.2f s (%s %%)\n' \
             "$([ "$1" = yes ] && echo cold || echo cached)" "$round" "$cat_file" "$verify" \
             "$(percent "$cat_file" "$verify")" "$cat_copy" "$compact" "$(percent "$cat_copy" "$compact")"
