@@ -31,20 +31,7 @@ ImageFormat SaveFormat(const std::filesystem::path &path)
 
 CodecError SavePicture(CIDImage &image, const std::filesystem::path &path, int quality)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".saving";
-    if (const CodecError error = image.SaveFile(temporary, SaveFormat(path), quality)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return error;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return codec::kFileWrite;
-    }
-    return codec::kOk;
+    return image.SaveFile(path, SaveFormat(path), quality);
 }
 
 std::string OpenFailedText(const std::string &path)

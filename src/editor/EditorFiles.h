@@ -32,9 +32,8 @@ bool SetJpegQuality(SettingsStore &settings, int quality);
 // JPEG bytes under a name that would not open again.
 ImageFormat SaveFormat(const std::filesystem::path &path);
 
-// Writes the picture to a temporary file beside path and renames it over path, so a failed save
-// leaves an existing file as it was. Codec errors as SaveFile gives them; 4 (write error) when
-// the rename fails.
+// Writes the picture in the format its name asks for (JPEG for a name this program does not
+// write), as SaveFile does: a failed save leaves an existing file as it was.
 CodecError SavePicture(CIDImage &image, const std::filesystem::path &path, int quality);
 
 // "Unable to open %s\nEither file does not exist or file is not a valid image file".

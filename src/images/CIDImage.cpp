@@ -5,8 +5,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
-#include <system_error>
 
 namespace vmk {
 namespace {
@@ -370,21 +368,13 @@ CodecError CIDImage::SaveFile(const std::filesystem::path &path, ImageFormat for
     std::vector<std::uint8_t> bytes;
     if (Encode(format, quality, bytes) != codec::kOk)
         return codec::kFileWrite;
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.write(reinterpret_cast<const char *>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-            file.close();
-            if (file) {
-                m_format = format;
-                return codec::kOk;
-            }
-        }
+    // Replacing rather than rewriting: a write that fails (a full disk) leaves a file already
+    // there as it was, and never a partly written picture.
+    std::string error;
+    if (WriteFileReplacing(path, bytes, error)) {
+        m_format = format;
+        return codec::kOk;
     }
-    // Never leave a partly written picture behind.
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
     return codec::kFileWrite;
 }
 

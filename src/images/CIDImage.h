@@ -89,7 +89,8 @@ public:
                           bool highQuality);
 
     // Writing. quality (1..100) is used by JPEG only. After a write the format field is the
-    // written format.
+    // written format. A fresh file is written beside path and renamed over it, so a failed write
+    // leaves a file already at path as it was.
     CodecError SaveFile(const std::filesystem::path &path, ImageFormat format, int quality);
     // Bytes written into buffer; 0 when the image is empty, the buffer is too small or the
     // encoder fails.

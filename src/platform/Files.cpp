@@ -78,6 +78,47 @@ ReadFileResult ReadWholeFileNoFollow(const std::filesystem::path &path, std::uin
     return result;
 }
 
+bool WriteFileReplacing(const std::filesystem::path &target, std::span<const std::uint8_t> bytes,
+                        std::string &error)
+{
+    const std::string name = target.filename().string();
+    std::filesystem::path temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = target.parent_path() / ("." + name + "." + std::to_string(attempt) + ".part");
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = target.string() + " cannot be created: " + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += static_cast<std::size_t>(written);
+    }
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (done != bytes.size() || !closed) {
+        ::unlink(temporary.c_str());
+        error = target.string()
+            + " cannot be written: " + std::strerror(done != bytes.size() ? writeErrno : errno);
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = target.string() + " cannot be written: " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::filesystem::path MakePrivateFolder(const std::filesystem::path &parent,
                                         std::string_view prefix, std::string &error)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-// Whole files read into memory, and the one rule for a file's extension.
+// Whole files read into memory or written in one piece, and the one rule for a file's extension.
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ ReadFileResult ReadWholeFile(const std::filesystem::path &path, std::uintmax_t m
 // and the file opened (not the name) must be a regular file.
 ReadFileResult ReadWholeFileNoFollow(const std::filesystem::path &path, std::uintmax_t maxBytes,
                                      std::vector<std::uint8_t> &bytes);
+
+// Writes bytes to a fresh file beside target (created exclusively, never through a link, so two
+// writers of one name never share it) and renames it over target. A link at target is replaced
+// rather than followed; a full disk or any other failure leaves a file already at target as it
+// was and no cut file behind. False with the reason, naming target, in error.
+bool WriteFileReplacing(const std::filesystem::path &target, std::span<const std::uint8_t> bytes,
+                        std::string &error);
 
 // A new folder "<parent>/<prefix>XXXXXX" that only the user may enter (mode 0700); empty with the
 // reason in error when none can be made.

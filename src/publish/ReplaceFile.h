@@ -1,9 +1,7 @@
 #pragma once
 
-// Files written into a folder the user chose: the bytes go to a fresh file beside the target
-// (created exclusively, never through a link) that is then renamed over it. A link of that name
-// is replaced rather than followed, and a full disk or any other failure leaves the old file as
-// it was and no cut file behind.
+// Files written into a folder the user chose, under a name that stays inside it, by replacing
+// (see WriteFileReplacing in platform/Files.h): a failure leaves the old file as it was.
 
 #include <cstdint>
 #include <filesystem>

@@ -7,9 +7,12 @@
 #include "VmkToolRun.h"
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace vmk {
 namespace {
@@ -175,6 +178,47 @@ TEST(ImageCommandsTest, ConvertPassesThroughEveryWritableFormat)
     CIDImage back;
     ASSERT_EQ(back.LoadFile(previous), 0u);
     EXPECT_EQ(test::MaxDifference(test::ToRgb(back), picture), 0);
+}
+
+// A write that fails part way (past a limit on the size of files, as on a full disk) leaves the
+// file it would have replaced as it was, and nothing beside it.
+TEST(ImageCommandsTest, AFailedConvertLeavesTheFileItWouldReplace)
+{
+    test::TempDir dir;
+    CIDImage image;
+    test::FromRgb(test::TestPicture(300, 200), image);
+    ASSERT_EQ(image.SaveFile(dir / "in.png", ImageFormat::Png, 0), 0u);
+    const std::vector<std::uint8_t> before(100, 7);
+    test::WriteBytes(dir / "out.bmp", before);
+
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 4096; // the picture takes 180,054 bytes as a BMP
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Result converted =
+        RunVmkTool({"convert", (dir / "in.png").string(), (dir / "out.bmp").string()});
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(converted.exitCode, vmktool::kExitFailed);
+    EXPECT_NE(converted.err.find("cannot write"), std::string::npos) << converted.err;
+    EXPECT_EQ(test::ReadFileBytes(dir / "out.bmp"), before);
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"in.png", "out.bmp"}));
+
+    ASSERT_EQ(
+        RunVmkTool({"convert", (dir / "in.png").string(), (dir / "out.bmp").string()}).exitCode,
+        vmktool::kExitOk);
+    EXPECT_EQ(std::filesystem::file_size(dir / "out.bmp"), 180'054u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"in.png", "out.bmp"}));
 }
 
 TEST(ImageCommandsTest, WrongUsageAndUnreadableFiles)
