@@ -127,27 +127,27 @@ void BM_FullJpegDecode(benchmark::State &state)
     }
 }
 
-void Reduce24Megapixels(benchmark::State &state, bool highQuality)
+void Reduce(benchmark::State &state, int width, int height, int targetWidth, int targetHeight,
+            bool highQuality)
 {
     vmk::CIDImage source;
-    MakePicture(source, 6000, 4000, 7);
+    MakePicture(source, width, height, 7);
     for (auto _ : state) {
         vmk::CIDImage image;
-        image.CopyResized(source, 1024, 768, highQuality);
+        image.CopyResized(source, targetWidth, targetHeight, highQuality);
         benchmark::DoNotOptimize(image.Pixels());
     }
+}
+
+void Reduce24Megapixels(benchmark::State &state, bool highQuality)
+{
+    Reduce(state, 6000, 4000, 1024, 768, highQuality);
 }
 
 // What an import does to a 12-megapixel JPEG decoded at 1/4 scale: the full-screen copy.
 void BM_LanczosQuarterDecodeTo800x600(benchmark::State &state)
 {
-    vmk::CIDImage source;
-    MakePicture(source, 1000, 750, 7);
-    for (auto _ : state) {
-        vmk::CIDImage image;
-        image.CopyResized(source, 800, 600, true);
-        benchmark::DoNotOptimize(image.Pixels());
-    }
+    Reduce(state, 1000, 750, 800, 600, true);
 }
 
 void BM_Lanczos24MegapixelsTo1024x768(benchmark::State &state)

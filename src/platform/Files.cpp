@@ -78,6 +78,20 @@ ReadFileResult ReadWholeFileNoFollow(const std::filesystem::path &path, std::uin
     return result;
 }
 
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 bool WriteFileReplacing(const std::filesystem::path &target, std::span<const std::uint8_t> bytes,
                         std::string &error)
 {
@@ -94,21 +108,13 @@ bool WriteFileReplacing(const std::filesystem::path &target, std::span<const std
         error = target.string() + " cannot be created: " + std::strerror(errno);
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        done += static_cast<std::size_t>(written);
-    }
+    const bool written = WriteAll(fd, bytes);
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
-    if (done != bytes.size() || !closed) {
+    if (!written || !closed) {
         ::unlink(temporary.c_str());
-        error = target.string()
-            + " cannot be written: " + std::strerror(done != bytes.size() ? writeErrno : errno);
+        error =
+            target.string() + " cannot be written: " + std::strerror(written ? errno : writeErrno);
         return false;
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {

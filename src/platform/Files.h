@@ -29,6 +29,10 @@ ReadFileResult ReadWholeFile(const std::filesystem::path &path, std::uintmax_t m
 ReadFileResult ReadWholeFileNoFollow(const std::filesystem::path &path, std::uintmax_t maxBytes,
                                      std::vector<std::uint8_t> &bytes);
 
+// Writes every byte to the open file fd, again after an interrupted write. False when a write
+// fails (errno tells why) or the file takes no more.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
 // Writes bytes to a fresh file beside target (created exclusively, never through a link, so two
 // writers of one name never share it) and renames it over target. A link at target is replaced
 // rather than followed; a full disk or any other failure leaves a file already at target as it
