@@ -417,8 +417,10 @@ void BM_Hide50000(benchmark::State &state)
     FilterRun(
         state,
         [](OpenList &open, vmk::PhotoFilters &) {
+            // Every other row of the first 100,000, whatever the catalogue's size: the selection
+            // model merges disjoint ranges in quadratic time, which would swamp the hiding.
             QItemSelection rows;
-            for (int row = 0; row < PhotoCount(); row += 2)
+            for (int row = 0; row < std::min(PhotoCount(), 100'000); row += 2)
                 rows.select(open.browser.model().index(row, 0), open.browser.model().index(row, 0));
             open.browser.selection().select(
                 rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
