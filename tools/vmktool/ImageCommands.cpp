@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <optional>
+#include <span>
+#include <string>
 
 namespace vmktool {
 namespace {
@@ -68,6 +70,53 @@ int Usage(const Invocation &invocation, std::string_view command, std::string_vi
     return kExitUsage;
 }
 
+// "vmktool COMMAND: cannot read "PATH": what went wrong[: the decoder's reason]".
+void ReportUnreadable(const Invocation &invocation, std::string_view command,
+                      const std::string &path, vmk::CodecError error, const std::string &reason)
+{
+    invocation.err << "vmktool " << command << ": cannot read \"" << path
+                   << "\": " << vmk::ErrorText(error) << (reason.empty() ? "" : ": ") << reason
+                   << '\n';
+}
+
+// What identify prints of a picture, or why it cannot be read.
+struct Description
+{
+    vmk::CodecError error = 0;
+    std::string reason;
+    vmk::ImageFormat format = vmk::ImageFormat::None;
+    int width = 0;
+    int height = 0;
+    unsigned resolutionX = 0;
+    unsigned resolutionY = 0;
+    bool exif = false;
+};
+
+// A JPEG as its whole decode would describe it, mostly from its headers alone.
+Description DescribeJpegBytes(std::span<const std::uint8_t> bytes)
+{
+    vmk::codec::Decoded described;
+    const vmk::CodecError error = vmk::codec::DescribeJpeg(bytes, vmk::PixelLimit(), described);
+    return {error,
+            described.reason,
+            vmk::ImageFormat::Jpeg,
+            described.width,
+            described.height,
+            described.resolutionX,
+            described.resolutionY,
+            vmk::codec::IsExifSegment(described.app1)};
+}
+
+Description DescribeByDecoding(const std::string &path)
+{
+    vmk::CIDImage image;
+    vmk::CodecError error = image.LoadFile(path);
+    if (error == 0 && image.IsEmpty())
+        error = 2;
+    return {error,          image.ErrorReason(), image.Format(),      image.Width(),
+            image.Height(), image.ResolutionX(), image.ResolutionY(), image.HasExif()};
+}
+
 } // namespace
 
 std::string_view ConvertSummary()
@@ -105,9 +154,8 @@ int RunConvert(const Invocation &invocation)
         ? image.LoadFitted(files[0], fit->width, fit->height, highQuality)
         : image.LoadFile(files[0]);
     if (loaded != 0 || image.IsEmpty()) {
-        invocation.err << "vmktool convert: cannot read \"" << files[0]
-                       << "\": " << vmk::ErrorText(loaded != 0 ? loaded : 2)
-                       << (image.ErrorReason().empty() ? "" : ": ") << image.ErrorReason() << '\n';
+        ReportUnreadable(invocation, "convert", files[0], loaded != 0 ? loaded : 2,
+                         image.ErrorReason());
         return kExitFailed;
     }
     if (const vmk::CodecError saved = image.SaveFile(files[1], format, quality)) {
@@ -123,50 +171,20 @@ int RunConvert(const Invocation &invocation)
 int RunIdentify(const Invocation &invocation)
 {
     const std::string &path = invocation.args[0];
-    vmk::CodecError loaded = 0;
-    std::string reason;
-    vmk::ImageFormat format = vmk::ImageFormat::None;
-    int width = 0;
-    int height = 0;
-    unsigned resolutionX = 0;
-    unsigned resolutionY = 0;
-    bool exif = false;
     std::vector<std::uint8_t> bytes;
-    // A JPEG is described as its whole decode would describe it, mostly from its headers alone.
-    if (vmk::FormatFromContent(path) == vmk::ImageFormat::Jpeg
-        && vmk::ReadWholeFile(path, kLargestQuickJpeg, bytes) == vmk::ReadFileResult::Ok) {
-        vmk::codec::Decoded described;
-        loaded = vmk::codec::DescribeJpeg(bytes, vmk::PixelLimit(), described);
-        reason = described.reason;
-        format = vmk::ImageFormat::Jpeg;
-        width = described.width;
-        height = described.height;
-        resolutionX = described.resolutionX;
-        resolutionY = described.resolutionY;
-        exif = vmk::codec::IsExifSegment(described.app1);
-    } else {
-        vmk::CIDImage image;
-        loaded = image.LoadFile(path);
-        if (loaded == 0 && image.IsEmpty())
-            loaded = 2;
-        reason = image.ErrorReason();
-        format = image.Format();
-        width = image.Width();
-        height = image.Height();
-        resolutionX = image.ResolutionX();
-        resolutionY = image.ResolutionY();
-        exif = image.HasExif();
-    }
-    if (loaded != 0) {
-        invocation.err << "vmktool identify: cannot read \"" << path
-                       << "\": " << vmk::ErrorText(loaded) << (reason.empty() ? "" : ": ") << reason
-                       << '\n';
+    const Description picture = vmk::FormatFromContent(path) == vmk::ImageFormat::Jpeg
+            && vmk::ReadWholeFile(path, kLargestQuickJpeg, bytes) == vmk::ReadFileResult::Ok
+        ? DescribeJpegBytes(bytes)
+        : DescribeByDecoding(path);
+    if (picture.error != 0) {
+        ReportUnreadable(invocation, "identify", path, picture.error, picture.reason);
         return kExitFailed;
     }
-    invocation.out << "format: " << vmk::FormatName(format) << '\n'
-                   << "size: " << width << " x " << height << '\n'
-                   << "resolution: " << resolutionX << " x " << resolutionY << " dpi\n"
-                   << "exif: " << (exif ? "yes" : "no") << '\n';
+    invocation.out << "format: " << vmk::FormatName(picture.format) << '\n'
+                   << "size: " << picture.width << " x " << picture.height << '\n'
+                   << "resolution: " << picture.resolutionX << " x " << picture.resolutionY
+                   << " dpi\n"
+                   << "exif: " << (picture.exif ? "yes" : "no") << '\n';
     return kExitOk;
 }
 
