@@ -77,8 +77,8 @@ void BlockFile::resetState()
     m_layouts.clear();
     m_checkedEntries.clear();
     m_view.reset();
-    m_photoIndex = {};
-    m_layoutIndex = {};
+    m_photoIndex.clear();
+    m_layoutIndex.clear();
     m_headerImage.clear();
     m_cache.clear();
     m_allocation.reset();

@@ -10,6 +10,7 @@
 #include "store/AllocationMap.h"
 #include "store/BlockCache.h"
 #include "store/DirectoryInfo.h"
+#include "store/RecordNameIndex.h"
 #include "store/StoreFormat.h"
 
 #include <cstdint>
@@ -276,15 +277,8 @@ private:
     // A CheckOnly open for writing reads the blocks it had at the open in place instead of
     // keeping copies: the records of a million photos lie in some 100,000 directory blocks.
     std::unique_ptr<BlockView> m_view;
-    // Names to records for finding by name. A name that is already taken (a damaged or old file
-    // may hold it twice) waits in shadowed and takes over when the first holder goes.
-    struct NameIndex
-    {
-        std::unordered_map<std::string_view, DirectoryInfo *> first;
-        std::vector<DirectoryInfo *> shadowed;
-    };
-    NameIndex m_photoIndex;
-    NameIndex m_layoutIndex;
+    RecordNameIndex m_photoIndex;
+    RecordNameIndex m_layoutIndex;
     std::uint32_t m_freeEntryBlock = 0;
     EntryRef m_tail;
     EntryRef m_head;

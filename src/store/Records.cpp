@@ -117,8 +117,9 @@ bool BlockFile::loadRecordList()
         n = GetU32(directory->data() + kNextOffset);
     }
     const std::uint64_t maxRecords = directoryBlocks * kEntriesPerBlock;
-    // Room for the names up front: a hash table grown step by step costs more than the load.
-    m_photoIndex.first.reserve(static_cast<std::size_t>(maxRecords / 2));
+    // Room for the names up front (most records take three entries or more), so that the
+    // table is seldom grown while loading.
+    m_photoIndex.reserve(static_cast<std::size_t>(maxRecords / 3));
     for (std::uint64_t records = 1;; ++records) {
         if (records > maxRecords)
             return fail(kDirectoryInvalid); // the record list loops
@@ -502,33 +503,17 @@ bool BlockFile::writeContinuations(const DirectoryInfo &record, std::span<const 
 
 void BlockFile::indexRecord(DirectoryInfo *record)
 {
-    NameIndex &index = record->isLayout ? m_layoutIndex : m_photoIndex;
-    if (!index.first.emplace(record->name, record).second)
-        index.shadowed.push_back(record);
+    (record->isLayout ? m_layoutIndex : m_photoIndex).insert(record);
 }
 
 void BlockFile::unindexRecord(DirectoryInfo *record)
 {
-    NameIndex &index = record->isLayout ? m_layoutIndex : m_photoIndex;
-    const auto found = index.first.find(record->name);
-    if (found == index.first.end() || found->second != record) {
-        std::erase(index.shadowed, record);
-        return;
-    }
-    index.first.erase(found);
-    const auto next = std::find_if(index.shadowed.begin(), index.shadowed.end(),
-                                   [&](const DirectoryInfo *r) { return r->name == record->name; });
-    if (next != index.shadowed.end()) {
-        index.first.emplace((*next)->name, *next);
-        index.shadowed.erase(next);
-    }
+    (record->isLayout ? m_layoutIndex : m_photoIndex).erase(record);
 }
 
 DirectoryInfo *BlockFile::VMK_FindRecord(std::string_view name, bool isLayout) const
 {
-    const NameIndex &index = isLayout ? m_layoutIndex : m_photoIndex;
-    const auto found = index.first.find(name);
-    return found == index.first.end() ? nullptr : found->second;
+    return (isLayout ? m_layoutIndex : m_photoIndex).find(name);
 }
 
 DirectoryInfo *BlockFile::VMK_AddRecord(std::string_view name, bool isLayout)

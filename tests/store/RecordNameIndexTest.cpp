@@ -1,0 +1,112 @@
+// The name index finds what a plain list would: for each name, the earliest inserted record that
+// is still there. Random inserts, renames and removals over few names (many holders and
+// shadowed records) and over many (long probe runs, removals in the middle of them and across
+// the table's end) are checked against that list after every step.
+
+#include "store/RecordNameIndex.h"
+
+#include "store/DirectoryInfo.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vmk {
+namespace {
+
+class Reference
+{
+public:
+    void insert(DirectoryInfo *record) { m_records.push_back(record); }
+    void erase(DirectoryInfo *record) { std::erase(m_records, record); }
+    DirectoryInfo *find(const std::string &name) const
+    {
+        const auto found = std::find_if(m_records.begin(), m_records.end(),
+                                        [&](const DirectoryInfo *r) { return r->name == name; });
+        return found == m_records.end() ? nullptr : *found;
+    }
+
+private:
+    std::vector<DirectoryInfo *> m_records; // in insertion order
+};
+
+struct Workload
+{
+    const char *name;
+    int names; // distinct names drawn from
+    int steps;
+    std::size_t reserved;
+};
+
+TEST(RecordNameIndexTest, FindsTheEarliestRecordOfANameThroughInsertsRenamesAndRemovals)
+{
+    const Workload workloads[] = {
+        {"few names, many shadowed", 5, 3000, 0},
+        {"many names, a growing table", 3000, 20000, 0},
+        {"many names, a reserved table", 3000, 20000, 4000},
+    };
+    for (const Workload &workload : workloads) {
+        SCOPED_TRACE(workload.name);
+        std::mt19937 random(20261214);
+        const auto randomName = [&] {
+            return "IMG_" + std::to_string(random() % static_cast<unsigned>(workload.names));
+        };
+        std::list<DirectoryInfo> records;
+        std::vector<DirectoryInfo *> present;
+        RecordNameIndex index;
+        index.reserve(workload.reserved);
+        Reference reference;
+        for (int step = 0; step < workload.steps; ++step) {
+            const unsigned action = random() % 10;
+            if (present.empty() || action < 5) {
+                DirectoryInfo &record = records.emplace_back();
+                record.name = randomName();
+                index.insert(&record);
+                reference.insert(&record);
+                present.push_back(&record);
+            } else {
+                const std::size_t which = random() % present.size();
+                DirectoryInfo *record = present[which];
+                index.erase(record);
+                reference.erase(record);
+                if (action < 7) { // a rename: out under the old name, in under the new
+                    record->name = randomName();
+                    index.insert(record);
+                    reference.insert(record);
+                } else {
+                    present.erase(present.begin() + static_cast<std::ptrdiff_t>(which));
+                }
+            }
+            const std::string probe = randomName();
+            ASSERT_EQ(index.find(probe), reference.find(probe)) << "step " << step;
+        }
+        for (int name = 0; name < workload.names; ++name) {
+            const std::string text = "IMG_" + std::to_string(name);
+            ASSERT_EQ(index.find(text), reference.find(text)) << text;
+        }
+        EXPECT_EQ(index.find("not a name"), nullptr);
+        index.clear();
+        EXPECT_EQ(index.find("IMG_1"), nullptr);
+    }
+}
+
+TEST(RecordNameIndexTest, AnEmptyIndexFindsNothingAndIgnoresRemovals)
+{
+    RecordNameIndex index;
+    DirectoryInfo record;
+    record.name = "IMG_1.JPG";
+    EXPECT_EQ(index.find("IMG_1.JPG"), nullptr);
+    index.erase(&record);
+    index.insert(&record);
+    EXPECT_EQ(index.find("IMG_1.JPG"), &record);
+    EXPECT_EQ(index.find(""), nullptr);
+}
+
+} // namespace
+} // namespace vmk
