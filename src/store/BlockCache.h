@@ -24,6 +24,7 @@ public:
     const store::Block *keep(std::uint32_t n, std::unique_ptr<store::Block> block);
     void drop(std::uint32_t n) { m_blocks.erase(n); }
     void clear() { m_blocks.clear(); }
+    std::size_t size() const { return m_blocks.size(); }
 
     // After writing count blocks from first: blocks already cached are refreshed and new
     // directory and allocation blocks are added; when the write failed, the cached copies are

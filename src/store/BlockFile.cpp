@@ -76,6 +76,8 @@ void BlockFile::resetState()
     m_photos.clear();
     m_layouts.clear();
     m_checkedEntries.clear();
+    m_listedEntries = {};
+    m_chainHeads = {};
     m_view.reset();
     m_photoIndex.clear();
     m_layoutIndex.clear();

@@ -197,6 +197,11 @@ private:
 
     // Directory entries.
     bool loadRecordList();
+    // Empties the block cache when it has grown past a few blocks. The load reads every
+    // directory block, some 100,000 for a million photos, and keeping them all would hold 400 MB
+    // that later operations mostly never look at; between two records nothing points into the
+    // cache.
+    void forgetLoadedBlocks();
     // A record's attribute blob, gathered from its head entry and continuation entries.
     bool readRecordBlob(const DirectoryInfo &record, std::vector<std::uint8_t> &blob);
     // A record read and checked as VMK_LoadRecord does, nothing kept.
@@ -273,6 +278,11 @@ private:
     RecordList m_layouts;
     bool m_checkOnly = false;
     std::vector<EntryRef> m_checkedEntries; // a CheckOnly open's record list, in list order
+    // What the load of a writer leaves for settleRecordList: a mark per entry of the file for
+    // the head entry of every listed record, and every head entry of the chain of directory
+    // blocks.
+    std::vector<bool> m_listedEntries;
+    std::vector<EntryRef> m_chainHeads;
     std::vector<std::uint8_t> m_blob; // checkRecord's
     // A CheckOnly open for writing reads the blocks it had at the open in place instead of
     // keeping copies: the records of a million photos lie in some 100,000 directory blocks.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_set>
+#include <utility>
 
 namespace vmk {
 
@@ -67,6 +68,13 @@ bool BlockFile::patchU32(EntryRef entry, std::size_t offset, std::uint32_t value
 // ---------------------------------------------------------------------------------------------
 // Loading at open
 
+void BlockFile::forgetLoadedBlocks()
+{
+    constexpr std::size_t kLoadCacheBlocks = 64;
+    if (m_cache.size() > kLoadCacheBlocks)
+        m_cache.clear();
+}
+
 bool BlockFile::loadRecordList()
 {
     const Block *first = allocationBlock(kFirstAllocationBlock);
@@ -78,51 +86,61 @@ bool BlockFile::loadRecordList()
         return fail(kDirectoryInvalid);
     m_head = m_tail = {m_firstDirectoryBlock, 0};
 
-    // The first record is the first head entry, in chain order, that has no previous record.
+    // One walk of the chain of directory blocks finds the first record: the first head entry, in
+    // chain order, that has no previous record. A writer walks the whole chain and notes every
+    // head entry, for settleRecordList, and the first block with a free entry, for
+    // findFreeEntry; a reader stops at the first record.
     bool found = false;
     bool anyInUse = false;
     EntryRef at;
+    m_chainHeads.clear();
+    std::uint32_t lastBlock = m_firstDirectoryBlock;
+    std::uint32_t firstWithFreeEntry = 0;
     std::uint32_t block = m_firstDirectoryBlock;
     std::uint64_t steps = 0;
-    while (block != 0 && !found) {
+    while (block != 0 && (!found || !m_readOnly)) {
         if (++steps > m_blockCount)
             return fail(kDirectoryInvalid); // the chain of directory blocks loops
+        forgetLoadedBlocks();
         const Block *directory = directoryBlock(block);
         if (!directory)
             return false;
         for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
             const std::uint8_t *entry = directory->data() + EntryOffset(i);
-            anyInUse = anyInUse || entry[0] != kStatusFree;
-            if (IsHeadStatus(entry[0]) && GetU32(entry + kEntryPreviousBlock) == 0) {
+            if (entry[0] == kStatusFree) {
+                if (firstWithFreeEntry == 0)
+                    firstWithFreeEntry = block;
+                continue;
+            }
+            anyInUse = true;
+            if (!IsHeadStatus(entry[0]))
+                continue;
+            if (!m_readOnly)
+                m_chainHeads.push_back({block, i});
+            if (!found && GetU32(entry + kEntryPreviousBlock) == 0) {
                 at = {block, i};
                 found = true;
-                break;
             }
         }
+        lastBlock = block;
         block = GetU32(directory->data() + kNextOffset);
     }
+    // Before the first record is added, every block before this one was full.
+    m_freeEntryBlock = firstWithFreeEntry != 0 ? firstWithFreeEntry : lastBlock;
     if (!found)
         return anyInUse ? fail(kNoFirstEntry) : true;
     m_head = at;
 
-    // The list cannot hold more records than the directory blocks have entries; more steps
-    // mean it loops.
-    std::uint64_t directoryBlocks = 0;
-    for (std::uint32_t n = m_firstDirectoryBlock; n != 0; ++directoryBlocks) {
-        if (directoryBlocks > m_blockCount)
-            return fail(kDirectoryInvalid);
-        const Block *directory = directoryBlock(n);
-        if (!directory)
-            return false;
-        n = GetU32(directory->data() + kNextOffset);
-    }
-    const std::uint64_t maxRecords = directoryBlocks * kEntriesPerBlock;
-    // Room for the names up front (most records take three entries or more), so that the
-    // table is seldom grown while loading.
-    m_photoIndex.reserve(static_cast<std::size_t>(maxRecords / 3));
-    for (std::uint64_t records = 1;; ++records) {
-        if (records > maxRecords)
+    // A head entry met twice means the record list loops. The marks stay for settleRecordList.
+    m_listedEntries.assign(static_cast<std::size_t>(m_blockCount) * kEntriesPerBlock, false);
+    // Room for the names up front, so that the table is not grown while loading.
+    m_photoIndex.reserve(m_chainHeads.size());
+    for (;;) {
+        const std::size_t key = std::size_t{at.block} * kEntriesPerBlock + at.index;
+        if (m_listedEntries[key])
             return fail(kDirectoryInvalid); // the record list loops
+        m_listedEntries[key] = true;
+        forgetLoadedBlocks();
         const Block *directory = directoryBlock(at.block);
         if (!directory)
             return false;
@@ -178,6 +196,8 @@ bool BlockFile::loadRecordList()
             return fail(kDirectoryInvalid);
         at = next;
     }
+    if (m_readOnly)
+        m_listedEntries = {}; // nothing is settled
     return true;
 }
 
@@ -189,34 +209,18 @@ bool BlockFile::loadRecordList()
 // record straight to its next, is deleted. Anything else is left for verify and recovery.
 bool BlockFile::settleRecordList()
 {
-    // Every entry of the file has its bit: a million records are settled without a hash table.
-    std::vector<bool> listedBits(static_cast<std::size_t>(m_blockCount) * kEntriesPerBlock);
+    // The load marked the head entry of every listed record and noted every head entry of the
+    // chain of directory blocks.
+    const std::vector<bool> listedBits = std::exchange(m_listedEntries, {});
+    const std::vector<EntryRef> heads = std::exchange(m_chainHeads, {});
     const auto listed = [&listedBits](std::uint32_t block, unsigned index) {
         const std::uint64_t key = std::uint64_t{block} * kEntriesPerBlock + index;
         return key < listedBits.size() && listedBits[static_cast<std::size_t>(key)];
     };
-    const auto list = [&listedBits](std::uint32_t block, unsigned index) {
-        const std::uint64_t key = std::uint64_t{block} * kEntriesPerBlock + index;
-        if (key < listedBits.size())
-            listedBits[static_cast<std::size_t>(key)] = true;
-    };
-    for (const EntryRef &entry : m_checkedEntries)
-        list(entry.block, entry.index);
-    for (const RecordList *records : {&m_photos, &m_layouts}) {
-        for (const auto &record : *records)
-            list(record->block, record->index);
-    }
     std::vector<EntryRef> orphans;
-    std::uint64_t steps = 0;
-    for (std::uint32_t n = m_firstDirectoryBlock; n != 0 && ++steps <= m_blockCount;) {
-        const Block *directory = directoryBlock(n);
-        if (!directory)
-            return false;
-        for (unsigned i = 0; i < kEntriesPerBlock; ++i) {
-            if (IsHeadStatus((*directory)[EntryOffset(i)]) && !listed(n, i))
-                orphans.push_back({n, i});
-        }
-        n = GetU32(directory->data() + kNextOffset);
+    for (const EntryRef &head : heads) {
+        if (!listed(head.block, head.index))
+            orphans.push_back(head);
     }
     for (const EntryRef &orphan : orphans) {
         const Block *directory = directoryBlock(orphan.block);
@@ -771,7 +775,9 @@ bool BlockFile::VMK_DeleteRecord(DirectoryInfo *record)
     unindexRecord(record);
     RecordList &list = record->isLayout ? m_layouts : m_photos;
     list.remove_if([record](const auto &held) { return held.get() == record; });
-    m_freeEntryBlock = 0;
+    // The next entries are looked for from the head entry's block on; free entries earlier in
+    // the chain are found again after the next open.
+    m_freeEntryBlock = self.block;
     return freed;
 }
 
