@@ -158,6 +158,31 @@ TEST_F(RecordsTest, ThirtiethRecordOpensASecondDirectoryBlockLinkedBothWays)
     }
 }
 
+// An add takes the first free entry of the chain of directory blocks after an open, and the
+// entry a delete just freed without one, rather than growing the directory.
+TEST_F(RecordsTest, AddsFillFreedEntriesBeforeGrowingTheDirectory)
+{
+    for (int i = 1; i <= 31; ++i) // a full first directory block and two in the second
+        add("photo " + std::to_string(i));
+    const std::uint32_t second = m_file.VMK_FindRecord("photo 31", false)->block;
+    ASSERT_TRUE(m_file.VMK_DeleteRecord(m_file.VMK_FindRecord("photo 5", false)));
+    const DirectoryInfo *afterDelete = add("after the delete");
+    EXPECT_EQ(afterDelete->block, 2u);
+    EXPECT_EQ(afterDelete->index, 4);
+
+    ASSERT_TRUE(m_file.VMK_DeleteRecord(m_file.VMK_FindRecord("photo 7", false)));
+    reopen();
+    const DirectoryInfo *afterOpen = add("after the open");
+    EXPECT_EQ(afterOpen->block, 2u);
+    EXPECT_EQ(afterOpen->index, 6);
+
+    const DirectoryInfo *next = add("next");
+    EXPECT_EQ(next->block, second);
+    EXPECT_EQ(next->index, 2);
+    reopen();
+    EXPECT_EQ(m_file.photos().size(), 32u);
+}
+
 TEST_F(RecordsTest, DeleteEverythingThenAddWithoutReopening)
 {
     for (int i = 0; i < 5; ++i) {
