@@ -5,6 +5,7 @@
 #include "store/BlockFile.h"
 #include "store/DirectoryInfo.h"
 
+#include <algorithm>
 #include <array>
 
 #if defined(__linux__)
@@ -29,8 +30,13 @@ void LowestPriority()
 
 void ValueSnapshot::add(std::span<const std::uint8_t> value)
 {
-    values.emplace_back(bytes.size(), value.size());
-    bytes.insert(bytes.end(), value.begin(), value.end());
+    const std::size_t length = std::min<std::size_t>(value.size(), 0xFFFF);
+    const std::uint8_t prefix[2] = {static_cast<std::uint8_t>(length),
+                                    static_cast<std::uint8_t>(length >> 8)};
+    m_bytes.insert(m_bytes.end(), prefix, prefix + 2);
+    m_bytes.insert(m_bytes.end(), value.begin(),
+                   value.begin() + static_cast<std::ptrdiff_t>(length));
+    ++m_count;
 }
 
 ValueSnapshot TakeValueSnapshot(std::span<const DirectoryInfo *const> photos,
@@ -44,30 +50,37 @@ std::vector<ValueSnapshot> TakeValueSnapshots(std::span<const DirectoryInfo *con
                                               std::span<const ColumnDefinition *const> columns)
 {
     std::vector<ValueSnapshot> snapshots(columns.size());
+    std::vector<const DirectoryInfo *> lastPhoto(columns.size(), nullptr); // the photo added last
     std::array<int, 256> slotOf;
     slotOf.fill(-1);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         snapshots[i].twoField = columns[i]->isTwoField();
-        snapshots[i].values.reserve(photos.size());
         slotOf[columns[i]->identifier] = static_cast<int>(i);
     }
+    // The buffers are sized from the first photos' values, so that they are seldom copied
+    // while they grow (up to a bound: a guess is not worth an allocation that may fail).
+    constexpr std::size_t kSample = 4096;
+    constexpr std::size_t kMostReserved = std::size_t{256} << 20;
     // One walk over the records and their attributes: the records are scattered in memory, so
     // a walk per column would fetch them again for every column.
-    for (const DirectoryInfo *photo : photos) {
+    for (std::size_t p = 0; p < photos.size(); ++p) {
+        const DirectoryInfo *photo = photos[p];
+        if (p == kSample) {
+            for (ValueSnapshot &snapshot : snapshots)
+                snapshot.reserve(std::min(
+                    kMostReserved, snapshot.byteSize() * photos.size() / kSample * 9 / 8 + 4096));
+        }
         for (const Attribute &attribute : photo->attributes) {
             if (attribute.name.size() != 2 || attribute.name[0] != '$' || attribute.value.empty())
                 continue;
             const int slot = slotOf[static_cast<std::uint8_t>(attribute.name[1])];
             // The first attribute of a name is the one a lookup by name finds.
-            if (slot >= 0
-                && (snapshots[slot].values.empty() || snapshots[slot].lastPhoto != photo)) {
-                snapshots[slot].add(attribute.value);
-                snapshots[slot].lastPhoto = photo;
+            if (slot >= 0 && lastPhoto[static_cast<std::size_t>(slot)] != photo) {
+                snapshots[static_cast<std::size_t>(slot)].add(attribute.value);
+                lastPhoto[static_cast<std::size_t>(slot)] = photo;
             }
         }
     }
-    for (ValueSnapshot &snapshot : snapshots)
-        snapshot.lastPhoto = nullptr;
     return snapshots;
 }
 
@@ -79,25 +92,25 @@ void BuildList(const ValueSnapshot &snapshot, SelectionList &list, std::stop_tok
     std::vector<std::string> entries;
     std::size_t used = 0;
     // About one entry per value at most in the usual case; more items grow the table as needed.
-    list.reserve(snapshot.values.size());
-    for (std::size_t i = 0; i < snapshot.values.size(); ++i) {
+    list.reserve(snapshot.size());
+    snapshot.forEach([&](std::span<const std::uint8_t> value) {
         if (stop.stop_requested())
-            return;
+            return false;
         used = 0;
-        ForEachListItem(snapshot.value(i), snapshot.twoField,
-                        [&](std::string_view first, std::string_view second) {
-                            if (used == entries.size())
-                                entries.emplace_back();
-                            std::string &entry = entries[used++];
-                            entry = IsValidUtf8(first) ? first : DecodeStoredText(first);
-                            if (snapshot.twoField) {
-                                entry += '\n';
-                                entry += IsValidUtf8(second) ? std::string(second)
-                                                             : DecodeStoredText(second);
-                            }
-                        });
+        ForEachListItem(
+            value, snapshot.twoField, [&](std::string_view first, std::string_view second) {
+                if (used == entries.size())
+                    entries.emplace_back();
+                std::string &entry = entries[used++];
+                entry = IsValidUtf8(first) ? first : DecodeStoredText(first);
+                if (snapshot.twoField) {
+                    entry += '\n';
+                    entry += IsValidUtf8(second) ? std::string(second) : DecodeStoredText(second);
+                }
+            });
         list.addAll(std::span(entries).first(used));
-    }
+        return true;
+    });
 }
 
 } // namespace

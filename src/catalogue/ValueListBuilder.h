@@ -21,20 +21,34 @@ namespace vmk {
 
 class DirectoryInfo;
 
-// The column's values of every photo, in photo order (missing values are left out), copied
-// into one buffer.
-struct ValueSnapshot
+// The column's values of every photo, in photo order (missing values are left out), one after
+// another in one buffer, each after its 16-bit length: a million photos' values take one
+// allocation and no table of places.
+class ValueSnapshot
 {
+public:
     bool twoField = false;
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::pair<std::size_t, std::size_t>> values; // offset and length in bytes
-    const DirectoryInfo *lastPhoto = nullptr; // while taking it: the photo added last
 
-    void add(std::span<const std::uint8_t> value);
-    std::span<const std::uint8_t> value(std::size_t i) const
+    void add(std::span<const std::uint8_t> value); // at most 65,535 bytes are kept
+    void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
+    std::size_t size() const { return m_count; }
+    std::size_t byteSize() const { return m_bytes.size(); }
+
+    // Calls visit(value) for each value in order while it returns true.
+    template<typename Visit> void forEach(Visit visit) const
     {
-        return std::span(bytes).subspan(values[i].first, values[i].second);
+        for (std::size_t at = 0; at + 2 <= m_bytes.size();) {
+            const std::size_t length = m_bytes[at] | std::size_t{m_bytes[at + 1]} << 8;
+            const std::span<const std::uint8_t> value(m_bytes.data() + at + 2, length);
+            if (!visit(value))
+                return;
+            at += 2 + length;
+        }
     }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_count = 0;
 };
 ValueSnapshot TakeValueSnapshot(std::span<const DirectoryInfo *const> photos,
                                 const ColumnDefinition &column);
