@@ -64,9 +64,13 @@ void RecordNameIndex::grow(std::size_t capacity)
 
 void RecordNameIndex::insert(DirectoryInfo *record)
 {
+    insertHashed(record, hashOf(record->name));
+}
+
+void RecordNameIndex::insertHashed(DirectoryInfo *record, std::uint64_t hash)
+{
     if ((m_count + 1) * 4 > m_slots.size() * 3)
         grow(std::max(kSmallestTable, m_slots.size() * 2));
-    const std::uint64_t hash = hashOf(record->name);
     Slot &slot = m_slots[slotOf(record->name, hash)];
     if (slot.record != nullptr) {
         m_shadowed.push_back(record);
@@ -74,6 +78,26 @@ void RecordNameIndex::insert(DirectoryInfo *record)
     }
     slot = {hash, record};
     ++m_count;
+}
+
+void RecordNameIndex::insertAll(std::span<DirectoryInfo *const> records)
+{
+    reserve(m_count + records.size());
+    constexpr std::size_t kAhead = 8;
+    std::uint64_t hashes[kAhead];
+    const auto fetch = [&](std::size_t i) {
+        const std::uint64_t hash = hashOf(records[i]->name);
+        hashes[i % kAhead] = hash;
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    };
+    for (std::size_t i = 0; i < std::min(kAhead, records.size()); ++i)
+        fetch(i);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::uint64_t hash = hashes[i % kAhead];
+        if (i + kAhead < records.size())
+            fetch(i + kAhead);
+        insertHashed(records[i], hash);
+    }
 }
 
 void RecordNameIndex::erase(DirectoryInfo *record)

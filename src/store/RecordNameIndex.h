@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
 
     // Indexes the record under its current name.
     void insert(DirectoryInfo *record);
+    // Indexes the records in order, as insert one by one would; the slots of the next few are
+    // fetched while one is placed, which makes loading a million names about as fast as
+    // reading them.
+    void insertAll(std::span<DirectoryInfo *const> records);
     // Takes the record out (it must still have the name it was inserted under); the first
     // shadowed record of that name, in insertion order, takes its place.
     void erase(DirectoryInfo *record);
@@ -41,6 +46,7 @@ private:
 
     static std::uint64_t hashOf(std::string_view name);
     std::size_t slotOf(std::string_view name, std::uint64_t hash) const; // found or empty
+    void insertHashed(DirectoryInfo *record, std::uint64_t hash);
     void place(std::uint64_t hash, DirectoryInfo *record); // a name not in the table
     void grow(std::size_t capacity);
     void removeAt(std::size_t at);

@@ -133,8 +133,9 @@ bool BlockFile::loadRecordList()
 
     // A head entry met twice means the record list loops. The marks stay for settleRecordList.
     m_listedEntries.assign(static_cast<std::size_t>(m_blockCount) * kEntriesPerBlock, false);
-    // Room for the names up front, so that the table is not grown while loading.
-    m_photoIndex.reserve(m_chainHeads.size());
+    // The records are indexed by name once all are read (RecordNameIndex::insertAll).
+    std::vector<DirectoryInfo *> loaded[2]; // photos, layouts
+    loaded[0].reserve(m_chainHeads.size());
     for (;;) {
         const std::size_t key = std::size_t{at.block} * kEntriesPerBlock + at.index;
         if (m_listedEntries[key])
@@ -185,9 +186,8 @@ bool BlockFile::loadRecordList()
         } else {
             if (!VMK_LoadRecord(*record))
                 return false;
-            DirectoryInfo *raw = record.get();
-            (raw->isLayout ? m_layouts : m_photos).push_back(std::move(record));
-            indexRecord(raw);
+            loaded[record->isLayout ? 1 : 0].push_back(record.get());
+            (record->isLayout ? m_layouts : m_photos).push_back(std::move(record));
         }
         m_tail = at;
         if (next.block == 0)
@@ -196,6 +196,8 @@ bool BlockFile::loadRecordList()
             return fail(kDirectoryInvalid);
         at = next;
     }
+    m_photoIndex.insertAll(loaded[0]);
+    m_layoutIndex.insertAll(loaded[1]);
     if (m_readOnly)
         m_listedEntries = {}; // nothing is settled
     return true;

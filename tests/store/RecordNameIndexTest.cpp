@@ -1,7 +1,8 @@
 // The name index finds what a plain list would: for each name, the earliest inserted record that
 // is still there. Random inserts, renames and removals over few names (many holders and
 // shadowed records) and over many (long probe runs, removals in the middle of them and across
-// the table's end) are checked against that list after every step.
+// the table's end), with records indexed one by one or many at once, are checked against that
+// list after every step.
 
 #include "store/RecordNameIndex.h"
 
@@ -42,14 +43,17 @@ struct Workload
     int names; // distinct names drawn from
     int steps;
     std::size_t reserved;
+    std::size_t loaded; // records indexed at once (insertAll) before the steps
 };
 
 TEST(RecordNameIndexTest, FindsTheEarliestRecordOfANameThroughInsertsRenamesAndRemovals)
 {
     const Workload workloads[] = {
-        {"few names, many shadowed", 5, 3000, 0},
-        {"many names, a growing table", 3000, 20000, 0},
-        {"many names, a reserved table", 3000, 20000, 4000},
+        {"few names, many shadowed", 5, 3000, 0, 0},
+        {"many names, a growing table", 3000, 20000, 0, 0},
+        {"many names, a reserved table", 3000, 20000, 4000, 0},
+        {"loaded at once, then changed", 3000, 20000, 0, 5000},
+        {"loaded at once into a used table", 50, 3000, 0, 3},
     };
     for (const Workload &workload : workloads) {
         SCOPED_TRACE(workload.name);
@@ -62,7 +66,27 @@ TEST(RecordNameIndexTest, FindsTheEarliestRecordOfANameThroughInsertsRenamesAndR
         RecordNameIndex index;
         index.reserve(workload.reserved);
         Reference reference;
+        std::vector<DirectoryInfo *> batch;
+        for (std::size_t i = 0; i < workload.loaded; ++i) {
+            DirectoryInfo &record = records.emplace_back();
+            record.name = randomName();
+            batch.push_back(&record);
+            reference.insert(&record);
+            present.push_back(&record);
+        }
+        index.insertAll(batch);
         for (int step = 0; step < workload.steps; ++step) {
+            if (step == workload.steps / 2 && workload.loaded > 0) {
+                batch.clear();
+                for (std::size_t i = 0; i < workload.loaded; ++i) {
+                    DirectoryInfo &record = records.emplace_back();
+                    record.name = randomName();
+                    batch.push_back(&record);
+                    reference.insert(&record);
+                    present.push_back(&record);
+                }
+                index.insertAll(batch);
+            }
             const unsigned action = random() % 10;
             if (present.empty() || action < 5) {
                 DirectoryInfo &record = records.emplace_back();
