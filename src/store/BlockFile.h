@@ -283,7 +283,7 @@ private:
     // blocks.
     std::vector<bool> m_listedEntries;
     std::vector<EntryRef> m_chainHeads;
-    std::vector<std::uint8_t> m_blob; // checkRecord's
+    std::vector<std::uint8_t> m_blob; // the blob of the record being read, kept for the next
     // A CheckOnly open for writing reads the blocks it had at the open in place instead of
     // keeping copies: the records of a million photos lie in some 100,000 directory blocks.
     std::unique_ptr<BlockView> m_view;

@@ -313,11 +313,10 @@ bool BlockFile::settleRecordList()
 
 bool BlockFile::VMK_LoadRecord(DirectoryInfo &record)
 {
-    std::vector<std::uint8_t> blob;
-    if (!readRecordBlob(record, blob))
+    if (!readRecordBlob(record, m_blob))
         return false;
     std::vector<Attribute> attributes;
-    if (blob.size() >= 2 && !DecodeAttributeBlob(blob, attributes))
+    if (m_blob.size() >= 2 && !DecodeAttributeBlob(m_blob, attributes))
         return fail(kInvalidEntry);
     record.attributes = std::move(attributes);
     const Attribute *name = record.findAttribute(kFileNameAttribute);
