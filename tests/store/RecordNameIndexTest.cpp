@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <list>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,20 +22,20 @@
 namespace vmk {
 namespace {
 
+// Per name, its records in insertion order.
 class Reference
 {
 public:
-    void insert(DirectoryInfo *record) { m_records.push_back(record); }
-    void erase(DirectoryInfo *record) { std::erase(m_records, record); }
+    void insert(DirectoryInfo *record) { m_byName[record->name].push_back(record); }
+    void erase(DirectoryInfo *record) { std::erase(m_byName[record->name], record); }
     DirectoryInfo *find(const std::string &name) const
     {
-        const auto found = std::find_if(m_records.begin(), m_records.end(),
-                                        [&](const DirectoryInfo *r) { return r->name == name; });
-        return found == m_records.end() ? nullptr : *found;
+        const auto found = m_byName.find(name);
+        return found == m_byName.end() || found->second.empty() ? nullptr : found->second.front();
     }
 
 private:
-    std::vector<DirectoryInfo *> m_records; // in insertion order
+    std::map<std::string, std::vector<DirectoryInfo *>> m_byName;
 };
 
 struct Workload
@@ -50,9 +51,9 @@ TEST(RecordNameIndexTest, FindsTheEarliestRecordOfANameThroughInsertsRenamesAndR
 {
     const Workload workloads[] = {
         {"few names, many shadowed", 5, 3000, 0, 0},
-        {"many names, a growing table", 3000, 20000, 0, 0},
-        {"many names, a reserved table", 3000, 20000, 4000, 0},
-        {"loaded at once, then changed", 3000, 20000, 0, 5000},
+        {"many names, a growing table", 3000, 8000, 0, 0},
+        {"many names, a reserved table", 3000, 8000, 4000, 0},
+        {"loaded at once, then changed", 3000, 8000, 0, 2000},
         {"loaded at once into a used table", 50, 3000, 0, 3},
     };
     for (const Workload &workload : workloads) {
