@@ -67,27 +67,21 @@ TEST(RecordNameIndexTest, FindsTheEarliestRecordOfANameThroughInsertsRenamesAndR
         RecordNameIndex index;
         index.reserve(workload.reserved);
         Reference reference;
-        std::vector<DirectoryInfo *> batch;
-        for (std::size_t i = 0; i < workload.loaded; ++i) {
-            DirectoryInfo &record = records.emplace_back();
-            record.name = randomName();
-            batch.push_back(&record);
-            reference.insert(&record);
-            present.push_back(&record);
-        }
-        index.insertAll(batch);
-        for (int step = 0; step < workload.steps; ++step) {
-            if (step == workload.steps / 2 && workload.loaded > 0) {
-                batch.clear();
-                for (std::size_t i = 0; i < workload.loaded; ++i) {
-                    DirectoryInfo &record = records.emplace_back();
-                    record.name = randomName();
-                    batch.push_back(&record);
-                    reference.insert(&record);
-                    present.push_back(&record);
-                }
-                index.insertAll(batch);
+        const auto loadBatch = [&] {
+            std::vector<DirectoryInfo *> batch;
+            for (std::size_t i = 0; i < workload.loaded; ++i) {
+                DirectoryInfo &record = records.emplace_back();
+                record.name = randomName();
+                batch.push_back(&record);
+                reference.insert(&record);
+                present.push_back(&record);
             }
+            index.insertAll(batch);
+        };
+        loadBatch(); // into an empty table
+        for (int step = 0; step < workload.steps; ++step) {
+            if (step == workload.steps / 2)
+                loadBatch(); // into a used one
             const unsigned action = random() % 10;
             if (present.empty() || action < 5) {
                 DirectoryInfo &record = records.emplace_back();
