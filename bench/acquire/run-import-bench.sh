@@ -2,10 +2,12 @@
 # Imports COUNT 12-megapixel JPEGs into a new catalogue with vmktool (the default storage policy:
 # originals byte for byte, 800 x 600 full-screen copies, thumbnails) and, in the same run on the
 # same files, makes their 160 x 120 thumbnails with vipsthumbnail as one process and as two
-# processes over the two halves of the files, and decodes each at 1/4 scale with djpeg alone
-# (the floor: Huffman decoding at the reduced scale). Prints the wall-clock time, processor time
-# and peak memory of each (from /usr/bin/time -v) and, per round, vmktool's wall time over the
-# two vipsthumbnail processes' and its processor time over djpeg's.
+# processes over the two halves of the files, their 800 x 600 copies with vipsthumbnail as two
+# processes, and decodes each at 1/4 and at 1/8 scale with djpeg alone (the floors: Huffman
+# decoding at the reduced scale the import's 800 x 600 copy and vipsthumbnail's 160 x 120 need).
+# Prints the wall-clock time, processor time and peak memory of each (from /usr/bin/time -v)
+# and, per round, vmktool's wall time over the two vipsthumbnail processes' (either size), its
+# processor time over djpeg's at 1/4, and djpeg's at 1/4 over 1/8.
 #
 #   bench/acquire/run-import-bench.sh [BUILD_DIR] [COUNT] [ROUNDS]   (build/release, 200, 3)
 #
@@ -61,13 +63,14 @@ measure() { # label, command...; leaves the wall and processor seconds in $wall_
 }
 
 files=("$cache"/photo-*.jpg)
-# vipsthumbnail as two processes, one over each half of the files.
+# vipsthumbnail as two processes, one over each half of the files, making pictures of $size.
 vips_two='half=$(($# / 2))
-vipsthumbnail --size 160x120 -o "$0/%s.jpg" "${@:1:half}" & first=$!
-vipsthumbnail --size 160x120 -o "$0/%s.jpg" "${@:half + 1}" & second=$!
+vipsthumbnail --size "$size" -o "$0/%s.jpg" "${@:1:half}" & first=$!
+vipsthumbnail --size "$size" -o "$0/%s.jpg" "${@:half + 1}" & second=$!
 wait $first && wait $second'
-# The floor: each file decoded at 1/4 scale, one after another.
-djpeg_quarter='for file; do djpeg -scale 1/4 "$file" >/dev/null || exit 1; done'
+# The floor: each file decoded at $scale, one after another (1/4 for the import's 800 x 600
+# copy, 1/8 for vipsthumbnail's 160 x 120).
+djpeg_scaled='for file; do djpeg -scale "$scale" "$file" >/dev/null || exit 1; done'
 
 echo "$count JPEGs of 12 megapixels, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$work/thumbs"
@@ -77,8 +80,8 @@ for round in $(seq 1 "$rounds"); do
     echo "round $round"
     rm -f "$work/bench.vmk" "$work"/thumbs/*
     "$vmktool" new "$work/bench.vmk" >/dev/null
-    for step in $(seq 0 3); do
-        case $(((step + round) % 4)) in
+    for step in $(seq 0 5); do
+        case $(((step + round) % 6)) in
         0)
             measure "vmktool import (default policy)" "$vmktool" import "$work/bench.vmk" "$cache"
             import_wall=$wall_s import_cpu=$cpu_s
@@ -89,17 +92,33 @@ for round in $(seq 1 "$rounds"); do
                 vipsthumbnail --size 160x120 -o "$work/thumbs/%s.jpg" "${files[@]}"
             ;;
         2)
-            measure "vipsthumbnail, two processes" bash -c "$vips_two" "$work/thumbs" "${files[@]}"
+            size=160x120 measure "vipsthumbnail, two processes" \
+                bash -c "$vips_two" "$work/thumbs" "${files[@]}"
             vips2_wall=$wall_s
             ;;
         3)
-            measure "djpeg -scale 1/4, one at a time" bash -c "$djpeg_quarter" - "${files[@]}"
+            scale=1/4 measure "djpeg -scale 1/4, one at a time" \
+                bash -c "$djpeg_scaled" - "${files[@]}"
             djpeg_cpu=$cpu_s
+            ;;
+        4)
+            # The import's 800 x 600 copy made by vipsthumbnail: the same work for that copy.
+            size=800x600 measure "vipsthumbnail 800x600, two proc." \
+                bash -c "$vips_two" "$work/thumbs" "${files[@]}"
+            vips800_wall=$wall_s
+            ;;
+        5)
+            scale=1/8 measure "djpeg -scale 1/8, one at a time" \
+                bash -c "$djpeg_scaled" - "${files[@]}"
+            djpeg8_cpu=$cpu_s
             ;;
         esac
     done
     awk -v a="$import_wall" -v b="$vips2_wall" -v c="$import_cpu" -v d="$djpeg_cpu" \
-        'BEGIN { printf "  import wall / vipsthumbnail two processes %.2f, import cpu / djpeg 1/4 cpu %.2f\n", a / b, c / d }'
+        -v e="$vips800_wall" -v f="$djpeg8_cpu" 'BEGIN {
+            printf "  import wall / vipsthumbnail two processes %.2f, import cpu / djpeg 1/4 cpu %.2f\n", a / b, c / d
+            printf "  import wall / vipsthumbnail 800x600 two processes %.2f, djpeg 1/4 cpu / djpeg 1/8 cpu %.2f\n", a / e, d / f
+        }'
 done
 "$vmktool" verify "$work/bench.vmk" >/dev/null && echo "catalogue verifies clean"
 echo "catalogue: $(du -m "$work/bench.vmk" | cut -f1) MB"
