@@ -71,6 +71,8 @@ wait $first && wait $second'
 # The floor: each file decoded at $scale, one after another (1/4 for the import's 800 x 600
 # copy, 1/8 for vipsthumbnail's 160 x 120).
 djpeg_scaled='for file; do djpeg -scale "$scale" "$file" >/dev/null || exit 1; done'
+vips_two_at() { size="$1" measure "$2" bash -c "$vips_two" "$work/thumbs" "${files[@]}"; }
+djpeg_at() { scale="$1" measure "djpeg -scale $1, one at a time" bash -c "$djpeg_scaled" - "${files[@]}"; }
 
 echo "$count JPEGs of 12 megapixels, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$work/thumbs"
@@ -91,27 +93,11 @@ for round in $(seq 1 "$rounds"); do
             measure "vipsthumbnail --size 160x120" \
                 vipsthumbnail --size 160x120 -o "$work/thumbs/%s.jpg" "${files[@]}"
             ;;
-        2)
-            size=160x120 measure "vipsthumbnail, two processes" \
-                bash -c "$vips_two" "$work/thumbs" "${files[@]}"
-            vips2_wall=$wall_s
-            ;;
-        3)
-            scale=1/4 measure "djpeg -scale 1/4, one at a time" \
-                bash -c "$djpeg_scaled" - "${files[@]}"
-            djpeg_cpu=$cpu_s
-            ;;
-        4)
-            # The import's 800 x 600 copy made by vipsthumbnail: the same work for that copy.
-            size=800x600 measure "vipsthumbnail 800x600, two proc." \
-                bash -c "$vips_two" "$work/thumbs" "${files[@]}"
-            vips800_wall=$wall_s
-            ;;
-        5)
-            scale=1/8 measure "djpeg -scale 1/8, one at a time" \
-                bash -c "$djpeg_scaled" - "${files[@]}"
-            djpeg8_cpu=$cpu_s
-            ;;
+        2) vips_two_at 160x120 "vipsthumbnail, two processes"; vips2_wall=$wall_s ;;
+        3) djpeg_at 1/4; djpeg_cpu=$cpu_s ;;
+        # The import's 800 x 600 copy made by vipsthumbnail: the same work for that copy.
+        4) vips_two_at 800x600 "vipsthumbnail 800x600, two proc."; vips800_wall=$wall_s ;;
+        5) djpeg_at 1/8; djpeg8_cpu=$cpu_s ;;
         esac
     done
     awk -v a="$import_wall" -v b="$vips2_wall" -v c="$import_cpu" -v d="$djpeg_cpu" \

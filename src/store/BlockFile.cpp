@@ -189,6 +189,8 @@ bool BlockFile::openOrCreate(const std::string &path, bool create)
             m_allocation.forget();
             m_lastError.clear();
         }
+        m_listedEntries = {};
+        m_chainHeads = {};
     }
     if (!VMK_ReadHeader()) {
         if (m_lastError.empty())

@@ -20,8 +20,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -278,9 +276,9 @@ private:
     RecordList m_layouts;
     bool m_checkOnly = false;
     std::vector<EntryRef> m_checkedEntries; // a CheckOnly open's record list, in list order
-    // What the load of a writer leaves for settleRecordList: a mark per entry of the file for
-    // the head entry of every listed record, and every head entry of the chain of directory
-    // blocks.
+    // What the load leaves for settleRecordList, dropped once the open is done: a mark per entry
+    // of the file for the head entry of every listed record, and (for a writer) every head entry
+    // of the chain of directory blocks.
     std::vector<bool> m_listedEntries;
     std::vector<EntryRef> m_chainHeads;
     std::vector<std::uint8_t> m_blob; // the blob of the record being read, kept for the next

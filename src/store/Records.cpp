@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <unordered_set>
 #include <utility>
 
 namespace vmk {
@@ -198,8 +197,6 @@ bool BlockFile::loadRecordList()
     }
     m_photoIndex.insertAll(loaded[0]);
     m_layoutIndex.insertAll(loaded[1]);
-    if (m_readOnly)
-        m_listedEntries = {}; // nothing is settled
     return true;
 }
 
@@ -213,14 +210,13 @@ bool BlockFile::settleRecordList()
 {
     // The load marked the head entry of every listed record and noted every head entry of the
     // chain of directory blocks.
-    const std::vector<bool> listedBits = std::exchange(m_listedEntries, {});
-    const std::vector<EntryRef> heads = std::exchange(m_chainHeads, {});
+    const std::vector<bool> &listedBits = m_listedEntries;
     const auto listed = [&listedBits](std::uint32_t block, unsigned index) {
         const std::uint64_t key = std::uint64_t{block} * kEntriesPerBlock + index;
         return key < listedBits.size() && listedBits[static_cast<std::size_t>(key)];
     };
     std::vector<EntryRef> orphans;
-    for (const EntryRef &head : heads) {
+    for (const EntryRef &head : m_chainHeads) {
         if (!listed(head.block, head.index))
             orphans.push_back(head);
     }
