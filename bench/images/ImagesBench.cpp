@@ -4,6 +4,7 @@
 // Everything runs on one thread (vipsthumbnail with VIPS_CONCURRENCY=1).
 
 #include "images/CIDImage.h"
+#include "images/Resample.h"
 
 #include <cmath>
 #include <cstdint>
@@ -139,6 +140,42 @@ void Reduce(benchmark::State &state, int width, int height, int targetWidth, int
     }
 }
 
+// The resampler alone into a buffer kept between rounds, with its vector code and with its plain
+// code: the same bytes either way.
+void ResampleOnly(benchmark::State &state, int width, int height, int targetWidth, int targetHeight,
+                  vmk::ResampleCode code)
+{
+    vmk::CIDImage source;
+    MakePicture(source, width, height, 7);
+    std::vector<std::uint8_t> target(static_cast<std::size_t>(targetWidth) * targetHeight * 3);
+    for (auto _ : state) {
+        vmk::Resample(source.Pixels(), width, height, target.data(), targetWidth, targetHeight,
+                      vmk::ResampleFilter::Lanczos3, code);
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+
+void BM_ResampleQuarterDecodeTo800x600(benchmark::State &state)
+{
+    ResampleOnly(state, 1000, 750, 800, 600, vmk::ResampleCode::Vectors);
+}
+
+void BM_ResampleQuarterDecodeTo800x600Plain(benchmark::State &state)
+{
+    ResampleOnly(state, 1000, 750, 800, 600, vmk::ResampleCode::Plain);
+}
+
+// The thumbnail made from the full-screen copy.
+void BM_Resample800x600To150x100(benchmark::State &state)
+{
+    ResampleOnly(state, 800, 600, 150, 100, vmk::ResampleCode::Vectors);
+}
+
+void BM_Resample800x600To150x100Plain(benchmark::State &state)
+{
+    ResampleOnly(state, 800, 600, 150, 100, vmk::ResampleCode::Plain);
+}
+
 void Reduce24Megapixels(benchmark::State &state, bool highQuality)
 {
     Reduce(state, 6000, 4000, 1024, 768, highQuality);
@@ -166,5 +203,9 @@ BENCHMARK(BM_DefaultRenditions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsThumbnail)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullJpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LanczosQuarterDecodeTo800x600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleQuarterDecodeTo800x600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleQuarterDecodeTo800x600Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample800x600To150x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample800x600To150x100Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lanczos24MegapixelsTo1024x768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bilinear24MegapixelsTo1024x768)->Unit(benchmark::kMillisecond);

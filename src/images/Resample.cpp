@@ -12,6 +12,13 @@
 #include <emmintrin.h>
 #endif
 
+// The row sums' vector code needs SSSE3, which x86-64 processors have had since about 2006 but
+// the baseline does not promise: it is built as one function for SSSE3 and chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VMK_VECTOR_ROWS [[gnu::target("ssse3")]]
+#endif
+
 namespace vmk {
 namespace {
 
@@ -108,319 +115,312 @@ AxisWeights WeightsFor(int sourceSize, int targetSize, ResampleFilter filter)
     return entry.axis;
 }
 
-// Rounds a sum to the nearest byte, clamped; written as min and max so that loops of it become
-// vector code.
-std::uint8_t ToByte(float value)
+// Sums in fixed point: each target position's weights, from its first to its last non-zero one,
+// as 16-bit numbers of kWeightBits fractional bits that add up to exactly one; sums in 32-bit
+// integers, which hold them without loss in any order, so that vector and plain code give the
+// same bytes.
+constexpr int kWeightBits = 14;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+struct FixedWeights
 {
-    return static_cast<std::uint8_t>(std::min(std::max(value, 0.0f), 255.0f) + 0.5f);
+    int taps = 0; // a multiple of four, the longest window rounded up
+    std::vector<int> start; // per target pixel, the source pixel of its first weight
+    std::vector<std::int16_t> weights; // per target pixel, taps weights, zeros at the end
+};
+
+FixedWeights FixedWeightsOf(const AxisWeights &axis, int targetSize)
+{
+    const auto size = static_cast<std::size_t>(targetSize);
+    std::vector<int> begin(size);
+    std::vector<int> end(size);
+    int longest = 1;
+    for (std::size_t i = 0; i < size; ++i) {
+        const float *w = &axis.weights[i * axis.taps];
+        int b = 0;
+        while (b + 1 < axis.taps && w[b] == 0.0f)
+            ++b;
+        int e = axis.taps;
+        while (e > b + 1 && w[e - 1] == 0.0f)
+            --e;
+        begin[i] = b;
+        end[i] = e;
+        longest = std::max(longest, e - b);
+    }
+    FixedWeights fixed;
+    fixed.taps = (longest + 3) / 4 * 4;
+    fixed.start.resize(size);
+    fixed.weights.assign(size * fixed.taps, 0);
+    for (std::size_t i = 0; i < size; ++i) {
+        const int count = end[i] - begin[i];
+        const float *w = &axis.weights[i * axis.taps + begin[i]];
+        std::int16_t *q = &fixed.weights[i * fixed.taps];
+        fixed.start[i] = axis.first[i] + begin[i];
+        // Rounded one by one, the weights may miss one by a few units; the largest takes the
+        // difference, so that a flat picture stays flat. Lanczos weights stay below 1.3.
+        int total = 0;
+        int largest = 0;
+        for (int k = 0; k < count; ++k) {
+            q[k] = static_cast<std::int16_t>(
+                std::clamp(std::lround(w[k] * kWeightOne), -32767L, 32767L));
+            total += q[k];
+            if (w[k] > w[largest])
+                largest = k;
+        }
+        q[largest] = static_cast<std::int16_t>(q[largest] + kWeightOne - total);
+    }
+    return fixed;
 }
 
-#if !defined(__SSE2__)
-// One row along its length, one channel at a time.
-void ResampleRow(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
-                 const AxisWeights &axis)
+std::uint8_t FixedToByte(std::int32_t sum)
+{
+    return static_cast<std::uint8_t>(std::clamp(sum >> kWeightBits, 0, 255));
+}
+
+// A row's sums one pixel and one channel at a time. in holds the source row and room for a
+// window's length beyond it, all zero.
+void FixedRowPlain(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
+                   const FixedWeights &fixed)
 {
     for (int x = 0; x < targetWidth; ++x) {
-        const float *w = &axis.weights[static_cast<std::size_t>(x) * axis.taps];
-        const std::uint8_t *p = in + static_cast<std::size_t>(axis.first[x]) * 3;
-        float r = 0.0f;
-        float g = 0.0f;
-        float b = 0.0f;
-        for (int k = 0; k < axis.taps; ++k, p += 3) {
+        const std::int16_t *w = &fixed.weights[static_cast<std::size_t>(x) * fixed.taps];
+        const std::uint8_t *p =
+            in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x)]) * 3;
+        std::int32_t r = kWeightOne / 2;
+        std::int32_t g = kWeightOne / 2;
+        std::int32_t b = kWeightOne / 2;
+        for (int k = 0; k < fixed.taps; ++k, p += 3) {
             r += w[k] * p[0];
             g += w[k] * p[1];
             b += w[k] * p[2];
         }
-        out[x * 3] = ToByte(r);
-        out[x * 3 + 1] = ToByte(g);
-        out[x * 3 + 2] = ToByte(b);
+        out[x * 3] = FixedToByte(r);
+        out[x * 3 + 1] = FixedToByte(g);
+        out[x * 3 + 2] = FixedToByte(b);
+    }
+}
+
+#if defined(VMK_VECTOR_ROWS)
+// The same sums with SSSE3: four taps of a pixel from one 16-byte load, set out as pairs of
+// neighbouring taps per channel and multiplied by their pair of weights with one multiply-add
+// each; the lanes end as the pixel's red, green and blue sums and an unused one. Reads up to 16
+// bytes from a window's first pixel, which the room after the row allows.
+VMK_VECTOR_ROWS __m128i FixedPixelSums(const std::uint8_t *in, int x, const FixedWeights &fixed)
+{
+    const __m128i firstPairs =
+        _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+    const __m128i secondPairs =
+        _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+    const int taps = fixed.taps;
+    const std::int16_t *w = &fixed.weights[static_cast<std::size_t>(x) * taps];
+    const std::uint8_t *p =
+        in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x)]) * 3;
+    __m128i total = _mm_set1_epi32(kWeightOne / 2);
+    for (int k = 0; k < taps; k += 4, p += 12, w += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w));
+        total = _mm_add_epi32(
+            total,
+            _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstPairs), _mm_shuffle_epi32(weights, 0x00)));
+        total = _mm_add_epi32(
+            total,
+            _mm_madd_epi16(_mm_shuffle_epi8(bytes, secondPairs), _mm_shuffle_epi32(weights, 0x55)));
+    }
+    return _mm_srai_epi32(total, kWeightBits);
+}
+
+// Four pixels are packed to bytes together (the saturating packs clamp them) and closed up to
+// twelve bytes.
+VMK_VECTOR_ROWS void FixedRowVectors(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
+                                     const FixedWeights &fixed)
+{
+    const __m128i closeUp = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= targetWidth; x += 4) {
+        const __m128i words =
+            _mm_packs_epi32(FixedPixelSums(in, x, fixed), FixedPixelSums(in, x + 1, fixed));
+        const __m128i more =
+            _mm_packs_epi32(FixedPixelSums(in, x + 2, fixed), FixedPixelSums(in, x + 3, fixed));
+        const __m128i bytes = _mm_shuffle_epi8(_mm_packus_epi16(words, more), closeUp);
+        std::uint8_t *at = out + static_cast<std::size_t>(x) * 3;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(at), bytes);
+        const std::int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 8));
+        std::memcpy(at + 8, &last, 4);
+    }
+    for (; x < targetWidth; ++x) {
+        const __m128i words = _mm_packs_epi32(FixedPixelSums(in, x, fixed), zero);
+        const std::int32_t rgb = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
+        std::memcpy(out + static_cast<std::size_t>(x) * 3, &rgb, 3);
     }
 }
 #endif
 
-#if defined(__SSE2__)
-// The same rows with a pixel's three channels in the lanes of one vector. Each lane does the
-// products and sums of ResampleRow in the same order, so the bytes are the same. Each row is
-// turned into floats once, four to a pixel, and each weight is kept four times over, so that a
-// tap is two loads, a product and a sum.
-class RowVectors
+// Along rows: rows x sourceWidth into rows x targetWidth. Each source row is copied first into
+// a buffer with a window's length of zeros after it, which the windows near the end may read.
+void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::uint8_t *target,
+                  int targetWidth, const AxisWeights &axis, [[maybe_unused]] bool vectors)
 {
-public:
-    RowVectors(int sourceWidth, const AxisWeights &axis)
-        : m_axis(axis)
-        , m_pixels(static_cast<std::size_t>(sourceWidth) * 4)
-        , m_weights(axis.weights.size() * 4)
-    {
-        for (std::size_t i = 0; i < axis.weights.size(); ++i)
-            _mm_storeu_ps(&m_weights[i * 4], _mm_set1_ps(axis.weights[i]));
-    }
-
-    void resample(const std::uint8_t *in, std::uint8_t *out, int targetWidth)
-    {
-        load(in);
-        int x = 0;
-        // Four pixels side by side: their sums do not wait for each other.
-        for (; x + 4 <= targetWidth; x += 4) {
-            const int taps = m_axis.taps;
-            const float *w = &m_weights[static_cast<std::size_t>(x) * taps * 4];
-            const float *p0 = pixel(x);
-            const float *p1 = pixel(x + 1);
-            const float *p2 = pixel(x + 2);
-            const float *p3 = pixel(x + 3);
-            const std::size_t next = static_cast<std::size_t>(taps) * 4;
-            __m128 sum0 = _mm_setzero_ps();
-            __m128 sum1 = _mm_setzero_ps();
-            __m128 sum2 = _mm_setzero_ps();
-            __m128 sum3 = _mm_setzero_ps();
-            for (int k = 0; k < taps; ++k, w += 4) {
-                const std::size_t at = static_cast<std::size_t>(k) * 4;
-                sum0 = _mm_add_ps(sum0, _mm_mul_ps(_mm_loadu_ps(w), _mm_loadu_ps(p0 + at)));
-                sum1 = _mm_add_ps(sum1, _mm_mul_ps(_mm_loadu_ps(w + next), _mm_loadu_ps(p1 + at)));
-                sum2 =
-                    _mm_add_ps(sum2, _mm_mul_ps(_mm_loadu_ps(w + 2 * next), _mm_loadu_ps(p2 + at)));
-                sum3 =
-                    _mm_add_ps(sum3, _mm_mul_ps(_mm_loadu_ps(w + 3 * next), _mm_loadu_ps(p3 + at)));
-            }
-            store(sum0, out, x);
-            store(sum1, out, x + 1);
-            store(sum2, out, x + 2);
-            store(sum3, out, x + 3);
+    const FixedWeights fixed = FixedWeightsOf(axis, targetWidth);
+    const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * 3;
+    const std::size_t targetStride = static_cast<std::size_t>(targetWidth) * 3;
+    std::vector<std::uint8_t> row(sourceStride + static_cast<std::size_t>(fixed.taps) * 3 + 16);
+    for (int y = 0; y < rows; ++y) {
+        std::memcpy(row.data(), source + sourceStride * y, sourceStride);
+        std::uint8_t *out = target + targetStride * y;
+#if defined(VMK_VECTOR_ROWS)
+        if (vectors) {
+            FixedRowVectors(row.data(), out, targetWidth, fixed);
+            continue;
         }
-        for (; x < targetWidth; ++x)
-            store(sum(x), out, x);
-    }
-
-private:
-    void load(const std::uint8_t *in)
-    {
-        const __m128i zero = _mm_setzero_si128();
-        const std::size_t count = m_pixels.size() / 4;
-        // Four bytes at a time but for the last pixel, which has no byte after it.
-        for (std::size_t i = 0; i + 1 < count; ++i) {
-            std::int32_t pixel;
-            std::memcpy(&pixel, in + i * 3, 4);
-            const __m128i bytes = _mm_cvtsi32_si128(pixel);
-            const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
-            _mm_storeu_ps(&m_pixels[i * 4], _mm_cvtepi32_ps(lanes));
-        }
-        const std::uint8_t *last = in + (count - 1) * 3;
-        _mm_storeu_ps(&m_pixels[(count - 1) * 4], _mm_setr_ps(last[0], last[1], last[2], 0.0f));
-    }
-
-    const float *pixel(int x) const
-    {
-        return &m_pixels[static_cast<std::size_t>(m_axis.first[x]) * 4];
-    }
-
-    __m128 sum(int x) const
-    {
-        const int taps = m_axis.taps;
-        const float *w = &m_weights[static_cast<std::size_t>(x) * taps * 4];
-        const float *p = pixel(x);
-        __m128 total = _mm_setzero_ps();
-        for (int k = 0; k < taps; ++k, w += 4, p += 4)
-            total = _mm_add_ps(total, _mm_mul_ps(_mm_loadu_ps(w), _mm_loadu_ps(p)));
-        return total;
-    }
-
-    static void store(__m128 sum, std::uint8_t *out, int x)
-    {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128 clamped = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-        const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
-        const std::int32_t rgb =
-            _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(whole, zero), zero));
-        std::memcpy(out + static_cast<std::size_t>(x) * 3, &rgb, 3);
-    }
-
-    const AxisWeights &m_axis;
-    std::vector<float> m_pixels;
-    std::vector<float> m_weights;
-};
 #endif
+        FixedRowPlain(row.data(), out, targetWidth, fixed);
+    }
+}
 
-// ToByte over a run of sums, sixteen at a time where SSE2 is there.
-void ToBytes(const float *sums, std::uint8_t *out, std::size_t count)
+// Each pair of weights four times over, as one multiply-add takes it.
+struct alignas(16) WeightPair
+{
+    std::int32_t lanes[4];
+};
+using WeightPairs = std::vector<WeightPair>;
+
+// A target row's sums along columns: each byte of the rows weighted and summed, two rows to a
+// multiply-add, sixteen bytes at a time with SSE2. count is even (the last weight may be zero).
+void SumColumns(const std::uint8_t *const *rows, const std::int16_t *weights, std::size_t count,
+                std::size_t stride, std::uint8_t *out, WeightPairs &pairs)
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
-    const __m128 low = _mm_setzero_ps();
-    const __m128 high = _mm_set1_ps(255.0f);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const auto round = [&](std::size_t at) {
-        const __m128 value = _mm_loadu_ps(sums + at);
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(value, low), high), half));
-    };
-    for (; i + 16 <= count; i += 16) {
-        const __m128i first = _mm_packs_epi32(round(i), round(i + 4));
-        const __m128i second = _mm_packs_epi32(round(i + 8), round(i + 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(first, second));
+    pairs.resize(count / 2);
+    for (std::size_t k = 0; k < count; k += 2) {
+        const auto pair = static_cast<std::int32_t>(
+            static_cast<std::uint16_t>(weights[k])
+            | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16));
+        pairs[k / 2] = {{pair, pair, pair, pair}};
     }
-#endif
-    for (; i < count; ++i)
-        out[i] = ToByte(sums[i]);
-}
-
-// Along rows: rows x sourceWidth into rows x targetWidth.
-void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::uint8_t *target,
-                  int targetWidth, const AxisWeights &axis)
-{
-    const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * 3;
-    const std::size_t targetStride = static_cast<std::size_t>(targetWidth) * 3;
-#if defined(__SSE2__)
-    RowVectors vectors(sourceWidth, axis);
-#endif
-    for (int y = 0; y < rows; ++y) {
-        const std::uint8_t *in = source + sourceStride * y;
-        std::uint8_t *out = target + targetStride * y;
-#if defined(__SSE2__)
-        vectors.resample(in, out, targetWidth);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
+    for (; i + 16 <= stride; i += 16) {
+        __m128i sum0 = half;
+        __m128i sum1 = half;
+        __m128i sum2 = half;
+        __m128i sum3 = half;
+        for (std::size_t k = 0; k < count; k += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k + 1] + i));
+            // The two rows' bytes side by side, then widened: a0 b0 a1 b1 ... as 16-bit lanes.
+            const __m128i low = _mm_unpacklo_epi8(a, b);
+            const __m128i high = _mm_unpackhi_epi8(a, b);
+            const __m128i pair =
+                _mm_load_si128(reinterpret_cast<const __m128i *>(pairs[k / 2].lanes));
+            sum0 = _mm_add_epi32(sum0, _mm_madd_epi16(_mm_unpacklo_epi8(low, zero), pair));
+            sum1 = _mm_add_epi32(sum1, _mm_madd_epi16(_mm_unpackhi_epi8(low, zero), pair));
+            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_unpacklo_epi8(high, zero), pair));
+            sum3 = _mm_add_epi32(sum3, _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), pair));
+        }
+        const __m128i words =
+            _mm_packs_epi32(_mm_srai_epi32(sum0, kWeightBits), _mm_srai_epi32(sum1, kWeightBits));
+        const __m128i more =
+            _mm_packs_epi32(_mm_srai_epi32(sum2, kWeightBits), _mm_srai_epi32(sum3, kWeightBits));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(words, more));
+    }
 #else
-        ResampleRow(in, out, targetWidth, axis);
+    (void)pairs;
 #endif
+    for (; i < stride; ++i) {
+        std::int32_t sum = kWeightOne / 2;
+        for (std::size_t k = 0; k < count; ++k)
+            sum += weights[k] * rows[k][i];
+        out[i] = FixedToByte(sum);
     }
 }
 
-// Source rows as floats, each turned once and kept while a window still reaches it. The
-// windows' first rows never go back, so a ring of one window's size holds every row one window
-// needs.
-class FloatRows
-{
-public:
-    FloatRows(const std::uint8_t *source, std::size_t stride, int taps)
-        : m_source(source)
-        , m_stride(stride)
-        , m_held(static_cast<std::size_t>(taps), -1)
-        , m_values(stride * static_cast<std::size_t>(taps))
-    { }
-
-    const float *row(int index)
-    {
-        const std::size_t slot = static_cast<std::size_t>(index) % m_held.size();
-        float *values = m_values.data() + slot * m_stride;
-        if (m_held[slot] != index) {
-            const std::uint8_t *in = m_source + m_stride * static_cast<std::size_t>(index);
-            for (std::size_t i = 0; i < m_stride; ++i)
-                values[i] = static_cast<float>(in[i]);
-            m_held[slot] = index;
-        }
-        return values;
-    }
-
-private:
-    const std::uint8_t *m_source;
-    std::size_t m_stride;
-    std::vector<int> m_held;
-    std::vector<float> m_values;
-};
-
-// Along columns: whole rows are weighted and summed, which the compiler turns into vector code.
-// Up to four rows are added per pass over the sums, each in turn, as one at a time would; the
-// first pass starts from its first product, which is that product plus zero.
+// Along columns: width x (the source's rows) into width x targetHeight, in fixed point as
+// along rows. A window's weights after its last non-zero one are left out, so that no row past
+// the source is read.
 void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target, int targetHeight,
-                     const AxisWeights &axis, std::vector<float> &sum)
+                     const AxisWeights &axis)
 {
+    const FixedWeights fixed = FixedWeightsOf(axis, targetHeight);
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
-    sum.resize(stride);
-    FloatRows floats(source, stride, axis.taps);
-    std::vector<float> weights;
-    std::vector<const float *> rows;
+    std::vector<const std::uint8_t *> rows;
+    std::vector<std::int16_t> weights;
+    WeightPairs pairs;
     for (int y = 0; y < targetHeight; ++y) {
-        // The rows of non-zero weight.
-        weights.clear();
+        const std::int16_t *q = &fixed.weights[static_cast<std::size_t>(y) * fixed.taps];
+        int count = fixed.taps;
+        while (count > 1 && q[count - 1] == 0)
+            --count;
         rows.clear();
-        const float *w = &axis.weights[static_cast<std::size_t>(y) * axis.taps];
-        for (int k = 0; k < axis.taps; ++k) {
-            if (w[k] != 0.0f) {
-                weights.push_back(w[k]);
-                rows.push_back(floats.row(axis.first[y] + k));
-            }
+        weights.assign(q, q + count);
+        for (int k = 0; k < count; ++k)
+            rows.push_back(
+                source
+                + stride * static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(y)] + k));
+        if (count % 2 != 0) {
+            rows.push_back(rows.back());
+            weights.push_back(0);
         }
-        float *s = sum.data();
-        std::size_t k = 0;
-        if (rows.size() >= 4) {
-            const float w0 = weights[0];
-            const float w1 = weights[1];
-            const float w2 = weights[2];
-            const float w3 = weights[3];
-            const float *in0 = rows[0];
-            const float *in1 = rows[1];
-            const float *in2 = rows[2];
-            const float *in3 = rows[3];
-            for (std::size_t i = 0; i < stride; ++i)
-                s[i] = ((w0 * in0[i] + w1 * in1[i]) + w2 * in2[i]) + w3 * in3[i];
-            k = 4;
-        } else if (!rows.empty()) {
-            const float w0 = weights[0];
-            const float *in0 = rows[0];
-            for (std::size_t i = 0; i < stride; ++i)
-                s[i] = w0 * in0[i];
-            k = 1;
-        } else {
-            std::fill(sum.begin(), sum.end(), 0.0f);
-        }
-        for (; k + 4 <= rows.size(); k += 4) {
-            const float w0 = weights[k];
-            const float w1 = weights[k + 1];
-            const float w2 = weights[k + 2];
-            const float w3 = weights[k + 3];
-            const float *in0 = rows[k];
-            const float *in1 = rows[k + 1];
-            const float *in2 = rows[k + 2];
-            const float *in3 = rows[k + 3];
-            for (std::size_t i = 0; i < stride; ++i)
-                s[i] = (((s[i] + w0 * in0[i]) + w1 * in1[i]) + w2 * in2[i]) + w3 * in3[i];
-        }
-        for (; k < rows.size(); ++k) {
-            const float weight = weights[k];
-            const float *in = rows[k];
-            for (std::size_t i = 0; i < stride; ++i)
-                s[i] += weight * in[i];
-        }
-        ToBytes(s, target + stride * y, stride);
+        SumColumns(rows.data(), weights.data(), rows.size(), stride, target + stride * y, pairs);
     }
 }
 
 } // namespace
 
-bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std::uint8_t *target,
-              int targetWidth, int targetHeight, ResampleFilter filter)
+bool ResampleHasVectorCode()
 {
+#if defined(VMK_VECTOR_ROWS)
+    static const bool vectors = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return vectors;
+#else
+    return false;
+#endif
+}
+
+bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std::uint8_t *target,
+              int targetWidth, int targetHeight, ResampleFilter filter, ResampleCode code)
+{
+    const bool vectors = code == ResampleCode::Vectors && ResampleHasVectorCode();
     try {
         const bool alongRows = sourceWidth != targetWidth;
         const bool alongColumns = sourceHeight != targetHeight;
-        std::vector<float> sum;
         if (!alongRows && !alongColumns) {
             std::memcpy(target, source, static_cast<std::size_t>(sourceWidth) * sourceHeight * 3);
             return true;
         }
         if (!alongColumns) {
             ResampleRows(source, sourceWidth, sourceHeight, target, targetWidth,
-                         WeightsFor(sourceWidth, targetWidth, filter));
+                         WeightsFor(sourceWidth, targetWidth, filter), vectors);
             return true;
         }
         const AxisWeights columns = WeightsFor(sourceHeight, targetHeight, filter);
         if (!alongRows) {
-            ResampleColumns(source, sourceWidth, target, targetHeight, columns, sum);
+            ResampleColumns(source, sourceWidth, target, targetHeight, columns);
             return true;
         }
         const AxisWeights rows = WeightsFor(sourceWidth, targetWidth, filter);
-        // Work in the order that touches fewer samples; column sums run about four times
-        // faster per sample than row sums.
-        const double rowsFirst = double(sourceHeight) * targetWidth * rows.taps * 4
+        // Work in the order that touches fewer samples; column sums take about half the time
+        // per sample that row sums take.
+        const double rowsFirst = double(sourceHeight) * targetWidth * rows.taps * 2
             + double(targetHeight) * targetWidth * columns.taps;
         const double columnsFirst = double(targetHeight) * sourceWidth * columns.taps
-            + double(targetHeight) * targetWidth * rows.taps * 4;
+            + double(targetHeight) * targetWidth * rows.taps * 2;
         if (rowsFirst <= columnsFirst) {
             std::vector<std::uint8_t> middle(static_cast<std::size_t>(targetWidth) * sourceHeight
                                              * 3);
-            ResampleRows(source, sourceWidth, sourceHeight, middle.data(), targetWidth, rows);
-            ResampleColumns(middle.data(), targetWidth, target, targetHeight, columns, sum);
+            ResampleRows(source, sourceWidth, sourceHeight, middle.data(), targetWidth, rows,
+                         vectors);
+            ResampleColumns(middle.data(), targetWidth, target, targetHeight, columns);
         } else {
             std::vector<std::uint8_t> middle(static_cast<std::size_t>(sourceWidth) * targetHeight
                                              * 3);
-            ResampleColumns(source, sourceWidth, middle.data(), targetHeight, columns, sum);
-            ResampleRows(middle.data(), sourceWidth, targetHeight, target, targetWidth, rows);
+            ResampleColumns(source, sourceWidth, middle.data(), targetHeight, columns);
+            ResampleRows(middle.data(), sourceWidth, targetHeight, target, targetWidth, rows,
+                         vectors);
         }
         return true;
     } catch (const std::bad_alloc &) {

@@ -11,7 +11,7 @@ namespace vmk {
 namespace {
 
 using test::Quote;
-using test::Shell;
+using test::ShellSucceeds;
 
 TEST(ExifDateTextTest, OnlyWholeValidDatesCount)
 {
@@ -77,18 +77,18 @@ protected:
         const std::filesystem::path picture = Picture(name, "64x48");
         if (!exifDate.empty()) {
             // -n writes the text as given, also the all-zero date cameras leave.
-            EXPECT_TRUE(Shell("exiftool -q -overwrite_original -n -DateTimeOriginal='" + exifDate
-                              + "' " + Quote(picture)))
+            EXPECT_TRUE(ShellSucceeds("exiftool -q -overwrite_original -n -DateTimeOriginal='"
+                                      + exifDate + "' " + Quote(picture)))
                 << name;
         }
-        EXPECT_TRUE(Shell("touch -d '" + fileTime + "' " + Quote(picture)));
+        EXPECT_TRUE(ShellSucceeds("touch -d '" + fileTime + "' " + Quote(picture)));
         return picture;
     }
 };
 
 TEST_F(ImportDateTest, ExifDateElseFileTime)
 {
-    ASSERT_TRUE(Shell("exiftool -ver")) << "exiftool is needed";
+    ASSERT_TRUE(ShellSucceeds("exiftool -ver")) << "exiftool is needed";
     const DateTimeValue touched{2001, 3, 7, 16 * 3600 + 22 * 60 + 5 + 1};
     const ImportDateOptions lastWrite{true, false};
     struct Case
@@ -119,9 +119,10 @@ TEST_F(ImportDateTest, ExifDateOutOfRangeCountsAsAbsent)
 {
     // exiftool refuses to write such dates as dates; written as plain text they are read back.
     const std::filesystem::path picture = Dated("bad.jpg", "");
-    ASSERT_TRUE(Shell("exiftool -q -overwrite_original -n -DateTimeOriginal='2003:13:45 99:00:00' "
+    ASSERT_TRUE(
+        ShellSucceeds("exiftool -q -overwrite_original -n -DateTimeOriginal='2003:13:45 99:00:00' "
                       + Quote(picture)));
-    ASSERT_TRUE(Shell("touch -d '2001-03-07 16:22:05' " + Quote(picture)));
+    ASSERT_TRUE(ShellSucceeds("touch -d '2001-03-07 16:22:05' " + Quote(picture)));
     EXPECT_EQ(ImportDateTime(picture, {true, false}),
               (DateTimeValue{2001, 3, 7, 16 * 3600 + 22 * 60 + 5 + 1}));
 }

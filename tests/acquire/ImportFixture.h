@@ -3,6 +3,7 @@
 // A fresh catalogue with the default columns and options, picture files made by ImageMagick and
 // dated by exiftool, and the import run over them with scripted answers.
 
+#include "PeerTools.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "acquire/DuplicateName.h"
@@ -24,18 +25,10 @@
 
 namespace vmk::test {
 
-inline std::string Quote(const std::filesystem::path &path)
-{
-    std::string quoted = "'";
-    for (const char c : path.string())
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // Runs a shell command quietly; true when it succeeded.
-inline bool Shell(const std::string &command)
+inline bool ShellSucceeds(const std::string &command)
 {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    return Shell(command) == 0;
 }
 
 inline void WriteFile(const std::filesystem::path &path, const std::string &bytes)
@@ -63,7 +56,7 @@ class ImportFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Shell("/usr/bin/convert -version")) << "ImageMagick is needed";
+        ASSERT_TRUE(ShellSucceeds("/usr/bin/convert -version")) << "ImageMagick is needed";
         catalogueFile = (dir / "photos.vmk").string();
         ASSERT_TRUE(catalogue.create(catalogueFile)) << catalogue.lastError();
     }
@@ -75,9 +68,9 @@ protected:
                                   const std::string &colours = "skyblue-navy")
     {
         const std::filesystem::path picture = dir / name;
-        EXPECT_TRUE(Shell("/usr/bin/convert -size " + size + " gradient:" + colours
-                          + " -fill white -pointsize 40 -annotate +20+60 " + Quote(name) + " "
-                          + Quote(picture)))
+        EXPECT_TRUE(ShellSucceeds("/usr/bin/convert -size " + size + " gradient:" + colours
+                                  + " -fill white -pointsize 40 -annotate +20+60 " + Quote(name)
+                                  + " " + Quote(picture)))
             << name;
         return picture;
     }

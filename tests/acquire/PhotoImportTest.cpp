@@ -89,8 +89,8 @@ TEST_F(PhotoImportTest, SidewaysCameraPictureIsReducedUprightWithTheWholePicture
     // 2001 x 1001 turned by its orientation tag: the reduced decode must still give the sizes
     // the whole picture would.
     const auto sideways = Picture("sideways.jpg", "2001x1001");
-    ASSERT_TRUE(
-        test::Shell("exiftool -q -overwrite_original -n -Orientation=6 " + test::Quote(sideways)));
+    ASSERT_TRUE(test::ShellSucceeds("exiftool -q -overwrite_original -n -Orientation=6 "
+                                    + test::Quote(sideways)));
     ASSERT_TRUE(Import({sideways}).completed);
     EXPECT_EQ(SlotPictureSize(*Photo("sideways"), 3), FitWithinSize(1001, 2001, 800, 600));
     EXPECT_EQ(SlotPictureSize(*Photo("sideways"), 4), FitWithinSize(1001, 2001, 150, 100));
@@ -143,8 +143,8 @@ TEST_F(PhotoImportTest, ReplaceSwapsThePhotoOnceTheNewOneIsComplete)
     ASSERT_TRUE(Import({first}).completed);
     std::filesystem::create_directory(dir / "new");
     const std::filesystem::path second = dir / "new" / "p.jpg";
-    ASSERT_TRUE(
-        test::Shell("/usr/bin/convert -size 300x400 gradient:blue-white " + test::Quote(second)));
+    ASSERT_TRUE(test::ShellSucceeds("/usr/bin/convert -size 300x400 gradient:blue-white "
+                                    + test::Quote(second)));
     question.queue(kDuplicateReplace);
     ASSERT_TRUE(Import({second}).completed);
     EXPECT_EQ(PhotoNames(), (std::vector<std::string>{"p"}));

@@ -24,7 +24,7 @@ namespace vmk {
 namespace {
 
 using test::RunVmkTool;
-using test::Shell;
+using test::ShellSucceeds;
 
 struct Pnm
 {
@@ -91,7 +91,7 @@ protected:
     {
         ImportFixture::SetUp();
         catalogue.close(); // the tool opens the file itself
-        ASSERT_TRUE(Shell("command -v scanimage")) << "scanimage (sane-utils) is needed";
+        ASSERT_TRUE(ShellSucceeds("command -v scanimage")) << "scanimage (sane-utils) is needed";
         test::UseSaneTestBackend();
     }
 
@@ -125,7 +125,7 @@ TEST_F(SaneScanTest, DevicesAreThoseScanimageLists)
     EXPECT_EQ(result.out,
               "test:0\tNoname\tfrontend-tester\tvirtual device\n"
               "test:1\tNoname\tfrontend-tester\tvirtual device\n");
-    EXPECT_TRUE(Shell("scanimage -L | grep -q \"device \\`test:1'\""));
+    EXPECT_TRUE(ShellSucceeds("scanimage -L | grep -q \"device \\`test:1'\""));
 }
 
 TEST_F(SaneScanTest, PicturesEqualScanimagesPixelForPixel)

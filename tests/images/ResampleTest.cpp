@@ -1,9 +1,14 @@
-// The two resamplers: flat pictures stay flat, Lanczos-3 agrees with libvips, and the quick
-// DCT-scaled JPEG fit stays close to a full decode followed by Lanczos.
+// The two resamplers: flat pictures stay flat, Lanczos-3 agrees with libvips, the quick
+// DCT-scaled JPEG fit stays close to a full decode followed by Lanczos, and the vector code gives
+// the plain code's bytes.
+
+#include "images/Resample.h"
 
 #include "PeerTools.h"
 #include "TempDir.h"
 #include "images/CIDImage.h"
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +34,51 @@ TEST(ResampleTest, FlatPicturesStayFlatUpAndDown)
                     << highQuality << " " << size[0] << "x" << size[1] << " to " << size[2] << "x"
                     << size[3] << " colour " << int(colour[1]);
             }
+        }
+    }
+}
+
+// Noise shows every difference; the sizes give row ends that fall inside a group of four pixels
+// or sixteen bytes, windows cut at both ends, enlarging, and a picture one pixel wide or high.
+TEST(ResampleTest, VectorCodeGivesThePlainCodesBytes)
+{
+    if (!ResampleHasVectorCode())
+        GTEST_SKIP() << "this processor runs the plain code only";
+    struct Case
+    {
+        const char *name;
+        int width;
+        int height;
+        int targetWidth;
+        int targetHeight;
+    };
+    const Case cases[] = {
+        {"quarter decode to the full-screen copy", 1000, 750, 800, 600},
+        {"full-screen copy to the thumbnail", 800, 600, 150, 100},
+        {"odd sizes, rows first", 37, 301, 13, 290},
+        {"odd sizes, columns first", 301, 37, 290, 13},
+        {"enlarged", 23, 17, 61, 45},
+        {"to one pixel", 9, 7, 1, 1},
+        {"one pixel wide", 1, 50, 3, 20},
+        {"one pixel high", 50, 1, 20, 3},
+        {"a long window", 3000, 40, 7, 5},
+    };
+    std::mt19937 random(11);
+    for (const ResampleFilter filter : {ResampleFilter::Lanczos3, ResampleFilter::Bilinear}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name)
+                         + (filter == ResampleFilter::Lanczos3 ? ", Lanczos" : ", bilinear"));
+            std::vector<std::uint8_t> source(std::size_t(c.width) * c.height * 3);
+            for (std::uint8_t &byte : source)
+                byte = static_cast<std::uint8_t>(random() >> 24);
+            const std::size_t size = std::size_t(c.targetWidth) * c.targetHeight * 3;
+            std::vector<std::uint8_t> vectors(size);
+            std::vector<std::uint8_t> plain(size);
+            ASSERT_TRUE(Resample(source.data(), c.width, c.height, vectors.data(), c.targetWidth,
+                                 c.targetHeight, filter, ResampleCode::Vectors));
+            ASSERT_TRUE(Resample(source.data(), c.width, c.height, plain.data(), c.targetWidth,
+                                 c.targetHeight, filter, ResampleCode::Plain));
+            EXPECT_EQ(vectors, plain);
         }
     }
 }
