@@ -140,10 +140,11 @@ void Reduce(benchmark::State &state, int width, int height, int targetWidth, int
     }
 }
 
-// The resampler alone into a buffer kept between rounds, with its vector code and with its plain
-// code: the same bytes either way.
-void ResampleOnly(benchmark::State &state, int width, int height, int targetWidth, int targetHeight,
-                  vmk::ResampleCode code)
+// The resampler alone into a buffer kept between rounds, with its widest vector code, its
+// 128-bit vector code and its plain code (the same bytes each way): the import's full-screen
+// copy from a 12-megapixel JPEG decoded at 1/4 scale, and its thumbnail from that copy.
+void BM_Resample(benchmark::State &state, int width, int height, int targetWidth, int targetHeight,
+                 vmk::ResampleCode code)
 {
     vmk::CIDImage source;
     MakePicture(source, width, height, 7);
@@ -153,27 +154,6 @@ void ResampleOnly(benchmark::State &state, int width, int height, int targetWidt
                       vmk::ResampleFilter::Lanczos3, code);
         benchmark::DoNotOptimize(target.data());
     }
-}
-
-void BM_ResampleQuarterDecodeTo800x600(benchmark::State &state)
-{
-    ResampleOnly(state, 1000, 750, 800, 600, vmk::ResampleCode::Vectors);
-}
-
-void BM_ResampleQuarterDecodeTo800x600Plain(benchmark::State &state)
-{
-    ResampleOnly(state, 1000, 750, 800, 600, vmk::ResampleCode::Plain);
-}
-
-// The thumbnail made from the full-screen copy.
-void BM_Resample800x600To150x100(benchmark::State &state)
-{
-    ResampleOnly(state, 800, 600, 150, 100, vmk::ResampleCode::Vectors);
-}
-
-void BM_Resample800x600To150x100Plain(benchmark::State &state)
-{
-    ResampleOnly(state, 800, 600, 150, 100, vmk::ResampleCode::Plain);
 }
 
 void Reduce24Megapixels(benchmark::State &state, bool highQuality)
@@ -203,9 +183,22 @@ BENCHMARK(BM_DefaultRenditions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsThumbnail)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullJpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LanczosQuarterDecodeTo800x600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResampleQuarterDecodeTo800x600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResampleQuarterDecodeTo800x600Plain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Resample800x600To150x100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Resample800x600To150x100Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Resample, QuarterDecodeTo800x600Widest, 1000, 750, 800, 600,
+                  vmk::ResampleCode::Widest)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Resample, QuarterDecodeTo800x600Vectors128, 1000, 750, 800, 600,
+                  vmk::ResampleCode::Vectors128)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Resample, QuarterDecodeTo800x600Plain, 1000, 750, 800, 600,
+                  vmk::ResampleCode::Plain)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Resample, 800x600To150x100Widest, 800, 600, 150, 100,
+                  vmk::ResampleCode::Widest)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Resample, 800x600To150x100Vectors128, 800, 600, 150, 100,
+                  vmk::ResampleCode::Vectors128)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Resample, 800x600To150x100Plain, 800, 600, 150, 100, vmk::ResampleCode::Plain)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lanczos24MegapixelsTo1024x768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bilinear24MegapixelsTo1024x768)->Unit(benchmark::kMillisecond);

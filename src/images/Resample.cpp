@@ -12,15 +12,20 @@
 #include <emmintrin.h>
 #endif
 
-// The row sums' vector code needs SSSE3, which x86-64 processors have had since about 2006 but
-// the baseline does not promise: it is built as one function for SSSE3 and chosen at run time.
+// The vector code needs SSSE3 (x86-64 processors have had it since about 2006, but the baseline
+// does not promise it) or AVX2: its functions are built for those and chosen at run time.
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#define VMK_VECTOR_ROWS [[gnu::target("ssse3")]]
+#define VMK_VECTORS 1
+#define VMK_SSSE3 [[gnu::target("ssse3")]]
+#define VMK_AVX2 [[gnu::target("avx2")]]
 #endif
 
 namespace vmk {
 namespace {
+
+// The instructions the sums use.
+enum class Level { Plain, Vectors128, Vectors256 };
 
 // For each target position along one axis: the first source index and the weights of the
 // following source samples (a fixed number of taps per position, zero-padded).
@@ -200,12 +205,12 @@ void FixedRowPlain(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
     }
 }
 
-#if defined(VMK_VECTOR_ROWS)
+#if defined(VMK_VECTORS)
 // The same sums with SSSE3: four taps of a pixel from one 16-byte load, set out as pairs of
 // neighbouring taps per channel and multiplied by their pair of weights with one multiply-add
 // each; the lanes end as the pixel's red, green and blue sums and an unused one. Reads up to 16
 // bytes from a window's first pixel, which the room after the row allows.
-VMK_VECTOR_ROWS __m128i FixedPixelSums(const std::uint8_t *in, int x, const FixedWeights &fixed)
+VMK_SSSE3 __m128i FixedPixelSums(const std::uint8_t *in, int x, const FixedWeights &fixed)
 {
     const __m128i firstPairs =
         _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
@@ -229,37 +234,93 @@ VMK_VECTOR_ROWS __m128i FixedPixelSums(const std::uint8_t *in, int x, const Fixe
     return _mm_srai_epi32(total, kWeightBits);
 }
 
-// Four pixels are packed to bytes together (the saturating packs clamp them) and closed up to
-// twelve bytes.
-VMK_VECTOR_ROWS void FixedRowVectors(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
-                                     const FixedWeights &fixed)
+// Four pixels' sums packed to bytes (the saturating packs clamp them) and closed up to twelve.
+VMK_SSSE3 void StoreFourPixels(__m128i first, __m128i second, __m128i third, __m128i fourth,
+                               std::uint8_t *at)
 {
     const __m128i closeUp = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m128i bytes = _mm_shuffle_epi8(
+        _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_packs_epi32(third, fourth)), closeUp);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(at), bytes);
+    const std::int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 8));
+    std::memcpy(at + 8, &last, 4);
+}
+
+VMK_SSSE3 void StoreOnePixel(__m128i sums, std::uint8_t *at)
+{
     const __m128i zero = _mm_setzero_si128();
+    const std::int32_t rgb = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sums, zero), zero));
+    std::memcpy(at, &rgb, 3);
+}
+
+VMK_SSSE3 void FixedRowVectors(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
+                               const FixedWeights &fixed)
+{
     int x = 0;
     for (; x + 4 <= targetWidth; x += 4) {
-        const __m128i words =
-            _mm_packs_epi32(FixedPixelSums(in, x, fixed), FixedPixelSums(in, x + 1, fixed));
-        const __m128i more =
-            _mm_packs_epi32(FixedPixelSums(in, x + 2, fixed), FixedPixelSums(in, x + 3, fixed));
-        const __m128i bytes = _mm_shuffle_epi8(_mm_packus_epi16(words, more), closeUp);
-        std::uint8_t *at = out + static_cast<std::size_t>(x) * 3;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(at), bytes);
-        const std::int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 8));
-        std::memcpy(at + 8, &last, 4);
+        StoreFourPixels(FixedPixelSums(in, x, fixed), FixedPixelSums(in, x + 1, fixed),
+                        FixedPixelSums(in, x + 2, fixed), FixedPixelSums(in, x + 3, fixed),
+                        out + static_cast<std::size_t>(x) * 3);
     }
-    for (; x < targetWidth; ++x) {
-        const __m128i words = _mm_packs_epi32(FixedPixelSums(in, x, fixed), zero);
-        const std::int32_t rgb = _mm_cvtsi128_si32(_mm_packus_epi16(words, zero));
-        std::memcpy(out + static_cast<std::size_t>(x) * 3, &rgb, 3);
+    for (; x < targetWidth; ++x)
+        StoreOnePixel(FixedPixelSums(in, x, fixed), out + static_cast<std::size_t>(x) * 3);
+}
+
+// Two neighbouring pixels' sums in the halves of one 256-bit vector, each half as
+// FixedPixelSums makes it.
+VMK_AVX2 __m256i FixedPairSums(const std::uint8_t *in, int x, const FixedWeights &fixed)
+{
+    const __m256i firstPairs =
+        _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1, //
+                         0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+    const __m256i secondPairs =
+        _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1, //
+                         6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+    const int taps = fixed.taps;
+    const std::int16_t *w0 = &fixed.weights[static_cast<std::size_t>(x) * taps];
+    const std::int16_t *w1 = w0 + taps;
+    const std::uint8_t *p0 =
+        in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x)]) * 3;
+    const std::uint8_t *p1 =
+        in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x) + 1]) * 3;
+    __m256i total = _mm256_set1_epi32(kWeightOne / 2);
+    for (int k = 0; k < taps; k += 4, p0 += 12, p1 += 12, w0 += 4, w1 += 4) {
+        const __m256i bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p0))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(p1)), 1);
+        const __m256i weights = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(w0))),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w1)), 1);
+        total = _mm256_add_epi32(total,
+                                 _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, firstPairs),
+                                                   _mm256_shuffle_epi32(weights, 0x00)));
+        total = _mm256_add_epi32(total,
+                                 _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, secondPairs),
+                                                   _mm256_shuffle_epi32(weights, 0x55)));
     }
+    return _mm256_srai_epi32(total, kWeightBits);
+}
+
+VMK_AVX2 void FixedRowWide(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
+                           const FixedWeights &fixed)
+{
+    int x = 0;
+    for (; x + 4 <= targetWidth; x += 4) {
+        const __m256i first = FixedPairSums(in, x, fixed);
+        const __m256i second = FixedPairSums(in, x + 2, fixed);
+        StoreFourPixels(_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1),
+                        _mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1),
+                        out + static_cast<std::size_t>(x) * 3);
+    }
+    for (; x < targetWidth; ++x)
+        StoreOnePixel(FixedPixelSums(in, x, fixed), out + static_cast<std::size_t>(x) * 3);
 }
 #endif
 
 // Along rows: rows x sourceWidth into rows x targetWidth. Each source row is copied first into
 // a buffer with a window's length of zeros after it, which the windows near the end may read.
 void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::uint8_t *target,
-                  int targetWidth, const AxisWeights &axis, [[maybe_unused]] bool vectors)
+                  int targetWidth, const AxisWeights &axis, Level level)
 {
     const FixedWeights fixed = FixedWeightsOf(axis, targetWidth);
     const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * 3;
@@ -268,8 +329,12 @@ void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::ui
     for (int y = 0; y < rows; ++y) {
         std::memcpy(row.data(), source + sourceStride * y, sourceStride);
         std::uint8_t *out = target + targetStride * y;
-#if defined(VMK_VECTOR_ROWS)
-        if (vectors) {
+#if defined(VMK_VECTORS)
+        if (level == Level::Vectors256) {
+            FixedRowWide(row.data(), out, targetWidth, fixed);
+            continue;
+        }
+        if (level == Level::Vectors128) {
             FixedRowVectors(row.data(), out, targetWidth, fixed);
             continue;
         }
@@ -285,68 +350,126 @@ struct alignas(16) WeightPair
 };
 using WeightPairs = std::vector<WeightPair>;
 
+#if defined(VMK_VECTORS)
+// The sums of SumColumns 32 bytes at a time; where it stopped. The unpacking and packing work
+// within each 128-bit half, so the bytes come out in order.
+VMK_AVX2 std::size_t SumColumnsWide(const std::uint8_t *const *rows, std::size_t count,
+                                    std::size_t stride, std::uint8_t *out, const WeightPairs &pairs)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi32(kWeightOne / 2);
+    std::size_t i = 0;
+    for (; i + 32 <= stride; i += 32) {
+        __m256i sum0 = half;
+        __m256i sum1 = half;
+        __m256i sum2 = half;
+        __m256i sum3 = half;
+        for (std::size_t k = 0; k < count; k += 2) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[k] + i));
+            const __m256i b =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[k + 1] + i));
+            const __m256i low = _mm256_unpacklo_epi8(a, b);
+            const __m256i high = _mm256_unpackhi_epi8(a, b);
+            const __m256i pair = _mm256_broadcastsi128_si256(
+                _mm_load_si128(reinterpret_cast<const __m128i *>(pairs[k / 2].lanes)));
+            sum0 = _mm256_add_epi32(sum0, _mm256_madd_epi16(_mm256_unpacklo_epi8(low, zero), pair));
+            sum1 = _mm256_add_epi32(sum1, _mm256_madd_epi16(_mm256_unpackhi_epi8(low, zero), pair));
+            sum2 =
+                _mm256_add_epi32(sum2, _mm256_madd_epi16(_mm256_unpacklo_epi8(high, zero), pair));
+            sum3 =
+                _mm256_add_epi32(sum3, _mm256_madd_epi16(_mm256_unpackhi_epi8(high, zero), pair));
+        }
+        const __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(sum0, kWeightBits),
+                                                 _mm256_srai_epi32(sum1, kWeightBits));
+        const __m256i more = _mm256_packs_epi32(_mm256_srai_epi32(sum2, kWeightBits),
+                                                _mm256_srai_epi32(sum3, kWeightBits));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), _mm256_packus_epi16(words, more));
+    }
+    return i;
+}
+#endif
+
 // A target row's sums along columns: each byte of the rows weighted and summed, two rows to a
-// multiply-add, sixteen bytes at a time with SSE2. count is even (the last weight may be zero).
+// multiply-add, 32 bytes at a time with AVX2 or sixteen with SSE2, the rest in plain code.
+// count is even (the last weight may be zero).
 void SumColumns(const std::uint8_t *const *rows, const std::int16_t *weights, std::size_t count,
-                std::size_t stride, std::uint8_t *out, WeightPairs &pairs)
+                std::size_t stride, std::uint8_t *out, WeightPairs &pairs,
+                std::vector<std::int32_t> &sums, Level level)
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
-    pairs.resize(count / 2);
-    for (std::size_t k = 0; k < count; k += 2) {
-        const auto pair = static_cast<std::int32_t>(
-            static_cast<std::uint16_t>(weights[k])
-            | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16));
-        pairs[k / 2] = {{pair, pair, pair, pair}};
-    }
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
-    for (; i + 16 <= stride; i += 16) {
-        __m128i sum0 = half;
-        __m128i sum1 = half;
-        __m128i sum2 = half;
-        __m128i sum3 = half;
+    if (level != Level::Plain) {
+        pairs.resize(count / 2);
         for (std::size_t k = 0; k < count; k += 2) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k + 1] + i));
-            // The two rows' bytes side by side, then widened: a0 b0 a1 b1 ... as 16-bit lanes.
-            const __m128i low = _mm_unpacklo_epi8(a, b);
-            const __m128i high = _mm_unpackhi_epi8(a, b);
-            const __m128i pair =
-                _mm_load_si128(reinterpret_cast<const __m128i *>(pairs[k / 2].lanes));
-            sum0 = _mm_add_epi32(sum0, _mm_madd_epi16(_mm_unpacklo_epi8(low, zero), pair));
-            sum1 = _mm_add_epi32(sum1, _mm_madd_epi16(_mm_unpackhi_epi8(low, zero), pair));
-            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_unpacklo_epi8(high, zero), pair));
-            sum3 = _mm_add_epi32(sum3, _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), pair));
+            const auto pair = static_cast<std::int32_t>(
+                static_cast<std::uint16_t>(weights[k])
+                | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16));
+            pairs[k / 2] = {{pair, pair, pair, pair}};
         }
-        const __m128i words =
-            _mm_packs_epi32(_mm_srai_epi32(sum0, kWeightBits), _mm_srai_epi32(sum1, kWeightBits));
-        const __m128i more =
-            _mm_packs_epi32(_mm_srai_epi32(sum2, kWeightBits), _mm_srai_epi32(sum3, kWeightBits));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(words, more));
+#if defined(VMK_VECTORS)
+        if (level == Level::Vectors256)
+            i = SumColumnsWide(rows, count, stride, out, pairs);
+#endif
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi32(kWeightOne / 2);
+        for (; i + 16 <= stride; i += 16) {
+            __m128i sum0 = half;
+            __m128i sum1 = half;
+            __m128i sum2 = half;
+            __m128i sum3 = half;
+            for (std::size_t k = 0; k < count; k += 2) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + i));
+                const __m128i b =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k + 1] + i));
+                // The two rows' bytes side by side, then widened: a0 b0 a1 b1 ... as 16-bit
+                // lanes.
+                const __m128i low = _mm_unpacklo_epi8(a, b);
+                const __m128i high = _mm_unpackhi_epi8(a, b);
+                const __m128i pair =
+                    _mm_load_si128(reinterpret_cast<const __m128i *>(pairs[k / 2].lanes));
+                sum0 = _mm_add_epi32(sum0, _mm_madd_epi16(_mm_unpacklo_epi8(low, zero), pair));
+                sum1 = _mm_add_epi32(sum1, _mm_madd_epi16(_mm_unpackhi_epi8(low, zero), pair));
+                sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_unpacklo_epi8(high, zero), pair));
+                sum3 = _mm_add_epi32(sum3, _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), pair));
+            }
+            const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sum0, kWeightBits),
+                                                  _mm_srai_epi32(sum1, kWeightBits));
+            const __m128i more = _mm_packs_epi32(_mm_srai_epi32(sum2, kWeightBits),
+                                                 _mm_srai_epi32(sum3, kWeightBits));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(words, more));
+        }
     }
 #else
     (void)pairs;
+    (void)level;
 #endif
-    for (; i < stride; ++i) {
-        std::int32_t sum = kWeightOne / 2;
-        for (std::size_t k = 0; k < count; ++k)
-            sum += weights[k] * rows[k][i];
-        out[i] = FixedToByte(sum);
+    // Row by row over the bytes left, which compilers turn into vector code of their own.
+    const std::size_t rest = stride - i;
+    if (rest == 0)
+        return;
+    sums.assign(rest, kWeightOne / 2);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t weight = weights[k];
+        const std::uint8_t *in = rows[k] + i;
+        for (std::size_t j = 0; j < rest; ++j)
+            sums[j] += weight * in[j];
     }
+    for (std::size_t j = 0; j < rest; ++j)
+        out[i + j] = FixedToByte(sums[j]);
 }
 
 // Along columns: width x (the source's rows) into width x targetHeight, in fixed point as
 // along rows. A window's weights after its last non-zero one are left out, so that no row past
 // the source is read.
 void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target, int targetHeight,
-                     const AxisWeights &axis)
+                     const AxisWeights &axis, Level level)
 {
     const FixedWeights fixed = FixedWeightsOf(axis, targetHeight);
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     std::vector<const std::uint8_t *> rows;
     std::vector<std::int16_t> weights;
     WeightPairs pairs;
+    std::vector<std::int32_t> sums;
     for (int y = 0; y < targetHeight; ++y) {
         const std::int16_t *q = &fixed.weights[static_cast<std::size_t>(y) * fixed.taps];
         int count = fixed.taps;
@@ -362,29 +485,37 @@ void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target
             rows.push_back(rows.back());
             weights.push_back(0);
         }
-        SumColumns(rows.data(), weights.data(), rows.size(), stride, target + stride * y, pairs);
+        SumColumns(rows.data(), weights.data(), rows.size(), stride, target + stride * y, pairs,
+                   sums, level);
     }
 }
 
 } // namespace
 
-bool ResampleHasVectorCode()
+int ResampleVectorBits()
 {
-#if defined(VMK_VECTOR_ROWS)
-    static const bool vectors = [] {
+#if defined(VMK_VECTORS)
+    static const int bits = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
+        if (__builtin_cpu_supports("avx2"))
+            return 256;
+        return __builtin_cpu_supports("ssse3") ? 128 : 0;
     }();
-    return vectors;
+    return bits;
 #else
-    return false;
+    return 0;
 #endif
 }
 
 bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std::uint8_t *target,
               int targetWidth, int targetHeight, ResampleFilter filter, ResampleCode code)
 {
-    const bool vectors = code == ResampleCode::Vectors && ResampleHasVectorCode();
+    const int bits = code == ResampleCode::Plain ? 0
+        : code == ResampleCode::Vectors128       ? std::min(ResampleVectorBits(), 128)
+                                                 : ResampleVectorBits();
+    const Level level = bits == 256 ? Level::Vectors256
+        : bits == 128               ? Level::Vectors128
+                                    : Level::Plain;
     try {
         const bool alongRows = sourceWidth != targetWidth;
         const bool alongColumns = sourceHeight != targetHeight;
@@ -394,12 +525,12 @@ bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std
         }
         if (!alongColumns) {
             ResampleRows(source, sourceWidth, sourceHeight, target, targetWidth,
-                         WeightsFor(sourceWidth, targetWidth, filter), vectors);
+                         WeightsFor(sourceWidth, targetWidth, filter), level);
             return true;
         }
         const AxisWeights columns = WeightsFor(sourceHeight, targetHeight, filter);
         if (!alongRows) {
-            ResampleColumns(source, sourceWidth, target, targetHeight, columns);
+            ResampleColumns(source, sourceWidth, target, targetHeight, columns, level);
             return true;
         }
         const AxisWeights rows = WeightsFor(sourceWidth, targetWidth, filter);
@@ -413,14 +544,14 @@ bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std
             std::vector<std::uint8_t> middle(static_cast<std::size_t>(targetWidth) * sourceHeight
                                              * 3);
             ResampleRows(source, sourceWidth, sourceHeight, middle.data(), targetWidth, rows,
-                         vectors);
-            ResampleColumns(middle.data(), targetWidth, target, targetHeight, columns);
+                         level);
+            ResampleColumns(middle.data(), targetWidth, target, targetHeight, columns, level);
         } else {
             std::vector<std::uint8_t> middle(static_cast<std::size_t>(sourceWidth) * targetHeight
                                              * 3);
-            ResampleColumns(source, sourceWidth, middle.data(), targetHeight, columns);
+            ResampleColumns(source, sourceWidth, middle.data(), targetHeight, columns, level);
             ResampleRows(middle.data(), sourceWidth, targetHeight, target, targetWidth, rows,
-                         vectors);
+                         level);
         }
         return true;
     } catch (const std::bad_alloc &) {

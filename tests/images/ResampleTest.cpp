@@ -42,7 +42,7 @@ TEST(ResampleTest, FlatPicturesStayFlatUpAndDown)
 // or sixteen bytes, windows cut at both ends, enlarging, and a picture one pixel wide or high.
 TEST(ResampleTest, VectorCodeGivesThePlainCodesBytes)
 {
-    if (!ResampleHasVectorCode())
+    if (ResampleVectorBits() == 0)
         GTEST_SKIP() << "this processor runs the plain code only";
     struct Case
     {
@@ -72,13 +72,16 @@ TEST(ResampleTest, VectorCodeGivesThePlainCodesBytes)
             for (std::uint8_t &byte : source)
                 byte = static_cast<std::uint8_t>(random() >> 24);
             const std::size_t size = std::size_t(c.targetWidth) * c.targetHeight * 3;
-            std::vector<std::uint8_t> vectors(size);
             std::vector<std::uint8_t> plain(size);
-            ASSERT_TRUE(Resample(source.data(), c.width, c.height, vectors.data(), c.targetWidth,
-                                 c.targetHeight, filter, ResampleCode::Vectors));
             ASSERT_TRUE(Resample(source.data(), c.width, c.height, plain.data(), c.targetWidth,
                                  c.targetHeight, filter, ResampleCode::Plain));
-            EXPECT_EQ(vectors, plain);
+            // The widest vectors and, where they are wider, the 128-bit ones.
+            for (const ResampleCode code : {ResampleCode::Widest, ResampleCode::Vectors128}) {
+                std::vector<std::uint8_t> vectors(size);
+                ASSERT_TRUE(Resample(source.data(), c.width, c.height, vectors.data(),
+                                     c.targetWidth, c.targetHeight, filter, code));
+                EXPECT_EQ(vectors, plain) << (code == ResampleCode::Widest ? "widest" : "128-bit");
+            }
         }
     }
 }
