@@ -5,7 +5,7 @@
 namespace vmk::codec {
 
 CodecError AllocatePixels(std::int64_t width, std::int64_t height, std::uint64_t maxPixels,
-                          MemoryHandle &out)
+                          MemoryHandle &out, PixelFill fill)
 {
     out = nullptr;
     if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX)
@@ -15,7 +15,8 @@ CodecError AllocatePixels(std::int64_t width, std::int64_t height, std::uint64_t
         return kOutOfMemory;
     if (pixels > SIZE_MAX / 3)
         return kOutOfMemory;
-    out = AllocateBlock(static_cast<std::size_t>(pixels * 3));
+    const auto bytes = static_cast<std::size_t>(pixels * 3);
+    out = fill == PixelFill::Zeroed ? AllocateBlock(bytes) : AllocateBlockForOverwrite(bytes);
     return out ? kOk : kOutOfMemory;
 }
 

@@ -53,10 +53,14 @@ struct EncodeInput
 // Damaged data of a format whose own code the result table lacks (GIF, PSD, WBMP).
 inline constexpr CodecError kBadData = kFileRead;
 
-// A zeroed pixel block of width x height after checking the size against the limit in 64 bits:
+// How a new pixel block starts: zeroed, or left as it comes for a caller that writes every pixel
+// before reading any (a decoder, a resampler).
+enum class PixelFill { Zeroed, Overwritten };
+
+// A pixel block of width x height after checking the size against the limit in 64 bits:
 // kBadParam for a size below 1, kOutOfMemory when it is over the limit or cannot be had.
 CodecError AllocatePixels(std::int64_t width, std::int64_t height, std::uint64_t maxPixels,
-                          MemoryHandle &out);
+                          MemoryHandle &out, PixelFill fill = PixelFill::Zeroed);
 
 CodecError DecodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions &options,
                       Decoded &out);

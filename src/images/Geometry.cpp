@@ -41,7 +41,8 @@ CodecError CIDImage::ResizeTo(int width, int height, bool highQuality)
     if (IsEmpty() || width < 1 || height < 1)
         return codec::kBadParam;
     MemoryHandle target = nullptr;
-    if (const CodecError result = codec::AllocatePixels(width, height, PixelLimit(), target))
+    if (const CodecError result = codec::AllocatePixels(width, height, PixelLimit(), target,
+                                                        codec::PixelFill::Overwritten))
         return result;
     if (!Resample(Pixels(), m_width, m_height, BlockData(target), width, height,
                   highQuality ? ResampleFilter::Lanczos3 : ResampleFilter::Bilinear)) {

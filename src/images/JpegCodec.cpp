@@ -194,7 +194,9 @@ CodecError DecodeInto(DecodeState &state, std::span<const std::uint8_t> data,
     jpeg_decompress_struct &info = state.info;
     const bool cmyk = info.out_color_space == JCS_CMYK;
     jpeg_start_decompress(&info);
-    failure = AllocatePixels(info.output_width, info.output_height, 0, out.pixels);
+    // Every row is written below, also for a file cut short.
+    failure = AllocatePixels(info.output_width, info.output_height, 0, out.pixels,
+                             PixelFill::Overwritten);
     if (failure != kOk)
         return failure;
     failure = kBadJpeg;

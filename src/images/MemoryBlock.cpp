@@ -37,16 +37,31 @@ void AdviseHugePages(void *data, std::size_t bytes)
 
 } // namespace
 
-MemoryHandle AllocateBlock(std::size_t bytes)
+namespace {
+
+MemoryHandle NewBlock(std::size_t bytes, bool zeroed)
 {
     if (bytes > kMaxBlock)
         return nullptr;
-    void *raw = std::calloc(1, sizeof(MemoryBlock) + bytes);
+    void *raw = zeroed ? std::calloc(1, sizeof(MemoryBlock) + bytes)
+                       : std::malloc(sizeof(MemoryBlock) + bytes);
     if (!raw)
         return nullptr;
     auto *block = new (raw) MemoryBlock{bytes};
     AdviseHugePages(block + 1, bytes);
     return block;
+}
+
+} // namespace
+
+MemoryHandle AllocateBlock(std::size_t bytes)
+{
+    return NewBlock(bytes, true);
+}
+
+MemoryHandle AllocateBlockForOverwrite(std::size_t bytes)
+{
+    return NewBlock(bytes, false);
 }
 
 MemoryHandle ResizeBlock(MemoryHandle block, std::size_t bytes)

@@ -15,6 +15,8 @@ using MemoryHandle = MemoryBlock *;
 
 // A block of bytes, zero-filled; null when the memory cannot be had.
 VMK_IMAGES_EXPORT MemoryHandle AllocateBlock(std::size_t bytes);
+// A block of bytes left as they come, for a caller that writes every byte before reading any.
+VMK_IMAGES_EXPORT MemoryHandle AllocateBlockForOverwrite(std::size_t bytes);
 // Grows or shrinks a block, keeping its first bytes; null (and the old block still valid) on
 // failure.
 VMK_IMAGES_EXPORT MemoryHandle ResizeBlock(MemoryHandle block, std::size_t bytes);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -541,17 +542,15 @@ bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std
         const double columnsFirst = double(targetHeight) * sourceWidth * columns.taps
             + double(targetHeight) * targetWidth * rows.taps * 2;
         if (rowsFirst <= columnsFirst) {
-            std::vector<std::uint8_t> middle(static_cast<std::size_t>(targetWidth) * sourceHeight
-                                             * 3);
-            ResampleRows(source, sourceWidth, sourceHeight, middle.data(), targetWidth, rows,
-                         level);
-            ResampleColumns(middle.data(), targetWidth, target, targetHeight, columns, level);
+            const std::unique_ptr<std::uint8_t[]> middle(
+                new std::uint8_t[static_cast<std::size_t>(targetWidth) * sourceHeight * 3]);
+            ResampleRows(source, sourceWidth, sourceHeight, middle.get(), targetWidth, rows, level);
+            ResampleColumns(middle.get(), targetWidth, target, targetHeight, columns, level);
         } else {
-            std::vector<std::uint8_t> middle(static_cast<std::size_t>(sourceWidth) * targetHeight
-                                             * 3);
-            ResampleColumns(source, sourceWidth, middle.data(), targetHeight, columns, level);
-            ResampleRows(middle.data(), sourceWidth, targetHeight, target, targetWidth, rows,
-                         level);
+            const std::unique_ptr<std::uint8_t[]> middle(
+                new std::uint8_t[static_cast<std::size_t>(sourceWidth) * targetHeight * 3]);
+            ResampleColumns(source, sourceWidth, middle.get(), targetHeight, columns, level);
+            ResampleRows(middle.get(), sourceWidth, targetHeight, target, targetWidth, rows, level);
         }
         return true;
     } catch (const std::bad_alloc &) {

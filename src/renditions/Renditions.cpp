@@ -28,11 +28,14 @@ using StoredFile = std::vector<std::uint8_t>;
 
 StoredFile StoredForm(std::span<const std::uint8_t> bytes)
 {
-    StoredFile memory(bytes.size() + 4);
+    // Reserved and appended rather than sized, so that the megabytes of an original are written
+    // once instead of zeroed first.
+    StoredFile memory;
+    memory.reserve(bytes.size() + 4);
     const auto count = static_cast<std::uint32_t>(bytes.size());
     for (int i = 0; i < 4; ++i)
-        memory[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
-    std::copy(bytes.begin(), bytes.end(), memory.begin() + 4);
+        memory.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    memory.insert(memory.end(), bytes.begin(), bytes.end());
     return memory;
 }
 
