@@ -131,8 +131,8 @@ constexpr int kWeightOne = 1 << kWeightBits;
 struct FixedWeights
 {
     int taps = 0; // a multiple of four, the longest window rounded up
-    std::vector<int> start; // per target pixel, the source pixel of its first weight
-    std::vector<std::int16_t> weights; // per target pixel, taps weights, zeros at the end
+    std::vector<int> start; // per target position, its first weight's source index
+    std::vector<std::int16_t> weights; // per target position, taps weights, zeros at the end
 };
 
 FixedWeights FixedWeightsOf(const AxisWeights &axis, int targetSize)
