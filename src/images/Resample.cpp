@@ -97,30 +97,6 @@ AxisWeights ComputeWeights(int sourceSize, int targetSize, ResampleFilter filter
     return axis;
 }
 
-// Pictures of one size often follow each other (an import, a slide show), so each thread keeps
-// the weights of the last few axes it used; a copy costs far less than the sines.
-AxisWeights WeightsFor(int sourceSize, int targetSize, ResampleFilter filter)
-{
-    struct Kept
-    {
-        int sourceSize = -1; // no size matches an unused entry
-        int targetSize = 0;
-        ResampleFilter filter = ResampleFilter::Bilinear;
-        AxisWeights axis;
-    };
-    thread_local std::array<Kept, 4> kept;
-    thread_local std::size_t next = 0;
-    for (const Kept &entry : kept) {
-        if (entry.sourceSize == sourceSize && entry.targetSize == targetSize
-            && entry.filter == filter)
-            return entry.axis;
-    }
-    Kept &entry = kept[next];
-    next = (next + 1) % kept.size();
-    entry = {sourceSize, targetSize, filter, ComputeWeights(sourceSize, targetSize, filter)};
-    return entry.axis;
-}
-
 // Sums in fixed point: each target position's weights, from its first to its last non-zero one,
 // as 16-bit numbers of kWeightBits fractional bits that add up to exactly one; sums in 32-bit
 // integers, which hold them without loss in any order, so that vector and plain code give the
@@ -135,9 +111,9 @@ struct FixedWeights
     std::vector<std::int16_t> weights; // per target position, taps weights, zeros at the end
 };
 
-FixedWeights FixedWeightsOf(const AxisWeights &axis, int targetSize)
+FixedWeights FixedWeightsOf(const AxisWeights &axis)
 {
-    const auto size = static_cast<std::size_t>(targetSize);
+    const std::size_t size = axis.first.size();
     std::vector<int> begin(size);
     std::vector<int> end(size);
     int longest = 1;
@@ -176,6 +152,31 @@ FixedWeights FixedWeightsOf(const AxisWeights &axis, int targetSize)
         q[largest] = static_cast<std::int16_t>(q[largest] + kWeightOne - total);
     }
     return fixed;
+}
+
+// Pictures of one size often follow each other (an import, a slide show), so each thread keeps
+// the fixed-point weights of the last few axes it used; a copy costs far less than the sines.
+FixedWeights WeightsFor(int sourceSize, int targetSize, ResampleFilter filter)
+{
+    struct Kept
+    {
+        int sourceSize = -1; // no size matches an unused entry
+        int targetSize = 0;
+        ResampleFilter filter = ResampleFilter::Bilinear;
+        FixedWeights weights;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local std::size_t next = 0;
+    for (const Kept &entry : kept) {
+        if (entry.sourceSize == sourceSize && entry.targetSize == targetSize
+            && entry.filter == filter)
+            return entry.weights;
+    }
+    Kept &entry = kept[next];
+    next = (next + 1) % kept.size();
+    entry = {sourceSize, targetSize, filter,
+             FixedWeightsOf(ComputeWeights(sourceSize, targetSize, filter))};
+    return entry.weights;
 }
 
 std::uint8_t FixedToByte(std::int32_t sum)
@@ -321,9 +322,8 @@ VMK_AVX2 void FixedRowWide(const std::uint8_t *in, std::uint8_t *out, int target
 // Along rows: rows x sourceWidth into rows x targetWidth. Each source row is copied first into
 // a buffer with a window's length of zeros after it, which the windows near the end may read.
 void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::uint8_t *target,
-                  int targetWidth, const AxisWeights &axis, Level level)
+                  int targetWidth, const FixedWeights &fixed, Level level)
 {
-    const FixedWeights fixed = FixedWeightsOf(axis, targetWidth);
     const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * 3;
     const std::size_t targetStride = static_cast<std::size_t>(targetWidth) * 3;
     std::vector<std::uint8_t> row(sourceStride + static_cast<std::size_t>(fixed.taps) * 3 + 16);
@@ -390,8 +390,43 @@ VMK_AVX2 std::size_t SumColumnsWide(const std::uint8_t *const *rows, std::size_t
 }
 #endif
 
+#if defined(__SSE2__)
+// The sums of SumColumns sixteen bytes at a time from byte i on; where it stopped.
+std::size_t SumColumnsNarrow(const std::uint8_t *const *rows, std::size_t count, std::size_t stride,
+                             std::uint8_t *out, const WeightPairs &pairs, std::size_t i)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
+    for (; i + 16 <= stride; i += 16) {
+        __m128i sum0 = half;
+        __m128i sum1 = half;
+        __m128i sum2 = half;
+        __m128i sum3 = half;
+        for (std::size_t k = 0; k < count; k += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k + 1] + i));
+            // The two rows' bytes side by side, then widened: a0 b0 a1 b1 ... as 16-bit lanes.
+            const __m128i low = _mm_unpacklo_epi8(a, b);
+            const __m128i high = _mm_unpackhi_epi8(a, b);
+            const __m128i pair =
+                _mm_load_si128(reinterpret_cast<const __m128i *>(pairs[k / 2].lanes));
+            sum0 = _mm_add_epi32(sum0, _mm_madd_epi16(_mm_unpacklo_epi8(low, zero), pair));
+            sum1 = _mm_add_epi32(sum1, _mm_madd_epi16(_mm_unpackhi_epi8(low, zero), pair));
+            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_unpacklo_epi8(high, zero), pair));
+            sum3 = _mm_add_epi32(sum3, _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), pair));
+        }
+        const __m128i words =
+            _mm_packs_epi32(_mm_srai_epi32(sum0, kWeightBits), _mm_srai_epi32(sum1, kWeightBits));
+        const __m128i more =
+            _mm_packs_epi32(_mm_srai_epi32(sum2, kWeightBits), _mm_srai_epi32(sum3, kWeightBits));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(words, more));
+    }
+    return i;
+}
+#endif
+
 // A target row's sums along columns: each byte of the rows weighted and summed, two rows to a
-// multiply-add, 32 bytes at a time with AVX2 or sixteen with SSE2, the rest in plain code.
+// multiply-add, 32 bytes at a time with AVX2, then sixteen with SSE2, the rest in plain code.
 // count is even (the last weight may be zero).
 void SumColumns(const std::uint8_t *const *rows, const std::int16_t *weights, std::size_t count,
                 std::size_t stride, std::uint8_t *out, WeightPairs &pairs,
@@ -411,34 +446,7 @@ void SumColumns(const std::uint8_t *const *rows, const std::int16_t *weights, st
         if (level == Level::Vectors256)
             i = SumColumnsWide(rows, count, stride, out, pairs);
 #endif
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i half = _mm_set1_epi32(kWeightOne / 2);
-        for (; i + 16 <= stride; i += 16) {
-            __m128i sum0 = half;
-            __m128i sum1 = half;
-            __m128i sum2 = half;
-            __m128i sum3 = half;
-            for (std::size_t k = 0; k < count; k += 2) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + i));
-                const __m128i b =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k + 1] + i));
-                // The two rows' bytes side by side, then widened: a0 b0 a1 b1 ... as 16-bit
-                // lanes.
-                const __m128i low = _mm_unpacklo_epi8(a, b);
-                const __m128i high = _mm_unpackhi_epi8(a, b);
-                const __m128i pair =
-                    _mm_load_si128(reinterpret_cast<const __m128i *>(pairs[k / 2].lanes));
-                sum0 = _mm_add_epi32(sum0, _mm_madd_epi16(_mm_unpacklo_epi8(low, zero), pair));
-                sum1 = _mm_add_epi32(sum1, _mm_madd_epi16(_mm_unpackhi_epi8(low, zero), pair));
-                sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_unpacklo_epi8(high, zero), pair));
-                sum3 = _mm_add_epi32(sum3, _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), pair));
-            }
-            const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sum0, kWeightBits),
-                                                  _mm_srai_epi32(sum1, kWeightBits));
-            const __m128i more = _mm_packs_epi32(_mm_srai_epi32(sum2, kWeightBits),
-                                                 _mm_srai_epi32(sum3, kWeightBits));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(words, more));
-        }
+        i = SumColumnsNarrow(rows, count, stride, out, pairs, i);
     }
 #else
     (void)pairs;
@@ -463,9 +471,8 @@ void SumColumns(const std::uint8_t *const *rows, const std::int16_t *weights, st
 // along rows. A window's weights after its last non-zero one are left out, so that no row past
 // the source is read.
 void ResampleColumns(const std::uint8_t *source, int width, std::uint8_t *target, int targetHeight,
-                     const AxisWeights &axis, Level level)
+                     const FixedWeights &fixed, Level level)
 {
-    const FixedWeights fixed = FixedWeightsOf(axis, targetHeight);
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     std::vector<const std::uint8_t *> rows;
     std::vector<std::int16_t> weights;
@@ -529,12 +536,12 @@ bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std
                          WeightsFor(sourceWidth, targetWidth, filter), level);
             return true;
         }
-        const AxisWeights columns = WeightsFor(sourceHeight, targetHeight, filter);
+        const FixedWeights columns = WeightsFor(sourceHeight, targetHeight, filter);
         if (!alongRows) {
             ResampleColumns(source, sourceWidth, target, targetHeight, columns, level);
             return true;
         }
-        const AxisWeights rows = WeightsFor(sourceWidth, targetWidth, filter);
+        const FixedWeights rows = WeightsFor(sourceWidth, targetWidth, filter);
         // Work in the order that touches fewer samples; column sums take about half the time
         // per sample that row sums take.
         const double rowsFirst = double(sourceHeight) * targetWidth * rows.taps * 2

@@ -139,9 +139,7 @@ TEST(ImportRenditionBytesTest, FullScreenCopiesStayAsCloseToImageMagicksLanczos)
                               + std::to_string(copy.width) + "x" + std::to_string(copy.height)
                               + "! " + test::Quote(peerPath)),
                   0);
-        const double psnr = test::Psnr(copy, test::ReadPpm(peerPath));
-        std::printf("%s: %.3f dB\n", c.name, psnr);
-        EXPECT_GE(psnr, c.floorDb);
+        EXPECT_GE(test::Psnr(copy, test::ReadPpm(peerPath)), c.floorDb);
     }
 }
 
