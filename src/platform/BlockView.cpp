@@ -29,34 +29,64 @@ BlockView::BlockView(const BlockDevice &device, std::uint64_t blockCount)
 BlockView::~BlockView()
 {
     m_stopReading = true;
-    if (m_reader.joinable())
-        m_reader.join();
+    for (std::thread &reader : m_readers)
+        if (reader.joinable())
+            reader.join();
     if (m_map != nullptr)
         ::munmap(m_map, m_mapBytes);
 }
 
+std::vector<BlockView::Run> BlockView::readAheadRuns(std::uint64_t blockCount, unsigned thread)
+{
+    constexpr std::uint64_t kSegment = 16384; // 64 MB
+    constexpr std::uint64_t kRun = 256; // 1 MB a read, as a plain copy of the file reads
+    std::vector<Run> runs;
+    for (std::uint64_t segment = 0; segment < blockCount; segment += kSegment) {
+        const std::uint64_t length = std::min(kSegment, blockCount - segment);
+        const std::uint64_t share = (length + kReadAheadThreads - 1) / kReadAheadThreads;
+        const std::uint64_t start = segment + std::min(length, thread * share);
+        const std::uint64_t end = segment + std::min(length, (thread + 1) * share);
+        for (std::uint64_t first = start; first < end; first += kRun)
+            runs.push_back({first, static_cast<std::size_t>(std::min(kRun, end - first))});
+    }
+    return runs;
+}
+
 void BlockView::readAhead()
 {
-    if (m_map == nullptr || m_reader.joinable())
+    if (m_map == nullptr || m_readingAhead)
         return;
-    try {
-        m_reader = std::thread([this] {
-            constexpr std::size_t kRun = 256; // 1 MB a read, as a plain copy of the file reads
-            std::vector<std::uint8_t> buffer(kRun * kBlockSize);
-            std::vector<unsigned char> residency;
-            for (std::uint64_t first = 0; first < m_blockCount && !m_stopReading; first += kRun) {
-                const std::size_t count =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(kRun, m_blockCount - first));
-                if (resident(first, count, residency))
-                    continue;
-                std::string error;
-                if (!m_device.read(first, buffer.data(), count, error))
-                    return; // the reader meets the failure itself, with its reason
-            }
-        });
-    } catch (const std::system_error &) {
-        // Without a thread every page is read when it is met.
+    m_readingAhead = true;
+    for (unsigned thread = 0; thread < kReadAheadThreads; ++thread) {
+        try {
+            m_readers[thread] = std::thread([this, thread] {
+                const std::vector<Run> runs = readAheadRuns(m_blockCount, thread);
+                std::vector<std::uint8_t> buffer;
+                std::vector<unsigned char> residency;
+                for (const Run &run : runs) {
+                    if (m_stopReading)
+                        return;
+                    if (resident(run.first, run.count, residency)) {
+                        touch(run);
+                        continue;
+                    }
+                    buffer.resize(run.count * kBlockSize);
+                    std::string error;
+                    if (!m_device.read(run.first, buffer.data(), run.count, error))
+                        return; // the reader meets the failure itself, with its reason
+                }
+            });
+        } catch (const std::system_error &) {
+            // Without a thread every page is read when it is met.
+        }
     }
+}
+
+void BlockView::touch(const Run &run) const
+{
+    const volatile std::uint8_t *page = m_map + run.first * kBlockSize;
+    for (std::size_t i = 0; i < run.count; ++i)
+        (void)page[i * kBlockSize];
 }
 
 bool BlockView::resident(std::uint64_t first, std::size_t count,

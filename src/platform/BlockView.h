@@ -12,6 +12,7 @@
 
 #include "platform/BlockDevice.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -46,12 +47,29 @@ public:
     }
 
     // For a reader that goes through the file from start to end by way of scattered blocks (a
-    // chain of directory blocks): a thread reads the file ahead of it, start to end, in runs the
-    // system's cache does not hold yet. A page met in place would otherwise be read on its own
-    // when touched, which from a cold disk takes about twice as long as reading the file.
+    // chain of directory blocks): two threads read the file ahead of it, start to end. A page
+    // met in place would otherwise be read on its own when touched, which from a cold disk takes
+    // about twice as long as reading the file. Runs the system's cache does not hold yet are
+    // read; runs it holds are touched, a byte a page, so that mapping their pages into the
+    // program (and, on a virtual machine, the host's first mapping of each page, about a
+    // microsecond) is paid beside the reader instead of by it.
     void readAhead();
 
+    // The file goes by in segments of 64 MB, each split evenly between the reading threads: two
+    // streams of reads side by side, near each other, which read a cold file from a virtual
+    // machine's disk in half to two thirds of the time one stream takes.
+    static constexpr unsigned kReadAheadThreads = 2;
+    struct Run
+    {
+        std::uint64_t first;
+        std::size_t count;
+    };
+    // The runs of up to 1 MB that reading thread `thread` goes through, in order.
+    static std::vector<Run> readAheadRuns(std::uint64_t blockCount, unsigned thread);
+
 private:
+    // Reads one byte of each page of the run in place.
+    void touch(const Run &run) const;
     // Whether every page of the run is in the system's cache; residency is the caller's
     // scratch, so that the reading ahead and the view's user each have their own.
     bool resident(std::uint64_t first, std::size_t count,
@@ -62,8 +80,9 @@ private:
     std::uint8_t *m_map = nullptr;
     std::size_t m_mapBytes = 0;
     mutable std::vector<unsigned char> m_residency; // blocks()'s
+    bool m_readingAhead = false;
     std::atomic<bool> m_stopReading{false};
-    std::thread m_reader;
+    std::array<std::thread, kReadAheadThreads> m_readers;
 };
 
 } // namespace vmk

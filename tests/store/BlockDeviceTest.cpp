@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "platform/BlockView.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -173,4 +174,50 @@ TEST(BlockViewTest, GivesTheFilesBytesInPlaceOrRead)
 }
 
 } // namespace
+// The reading threads between them go through every block of the file once, each in runs of at
+// most 1 MB in file order, and each has its share of every whole segment.
+TEST(BlockViewTest, ReadingAheadCoversEveryBlockOnce)
+{
+    constexpr std::uint64_t kSegment = 16384;
+    const struct
+    {
+        const char *name;
+        std::uint64_t blocks;
+    } cases[] = {
+        {"empty", 0},
+        {"one block", 1},
+        {"one run less a block", 255},
+        {"one run and a block", 257},
+        {"one segment less a block", kSegment - 1},
+        {"one segment", kSegment},
+        {"one segment and a block", kSegment + 1},
+        {"three segments and a part", 3 * kSegment + 1001},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> reads(static_cast<std::size_t>(c.blocks), 0);
+        for (unsigned thread = 0; thread < BlockView::kReadAheadThreads; ++thread) {
+            const std::vector<BlockView::Run> runs = BlockView::readAheadRuns(c.blocks, thread);
+            std::vector<std::uint64_t> perSegment(
+                static_cast<std::size_t>(c.blocks / kSegment + 1));
+            std::uint64_t next = 0;
+            for (const BlockView::Run &run : runs) {
+                ASSERT_GE(run.first, next);
+                ASSERT_GE(run.count, 1u);
+                ASSERT_LE(run.count, 256u);
+                ASSERT_LE(run.first + run.count, c.blocks);
+                for (std::size_t i = 0; i < run.count; ++i) {
+                    ++reads[static_cast<std::size_t>(run.first + i)];
+                    ++perSegment[static_cast<std::size_t>((run.first + i) / kSegment)];
+                }
+                next = run.first + run.count;
+            }
+            for (std::uint64_t segment = 0; segment < c.blocks / kSegment; ++segment)
+                EXPECT_EQ(perSegment[static_cast<std::size_t>(segment)],
+                          kSegment / BlockView::kReadAheadThreads);
+        }
+        EXPECT_EQ(std::count(reads.begin(), reads.end(), 1), static_cast<std::ptrdiff_t>(c.blocks));
+    }
+}
+
 } // namespace vmk
