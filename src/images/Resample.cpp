@@ -515,15 +515,25 @@ int ResampleVectorBits()
 #endif
 }
 
+namespace {
+
+// The widest instructions the code asked for that the processor has.
+Level LevelFor(ResampleCode code)
+{
+    const int bits = ResampleVectorBits();
+    if (code == ResampleCode::Plain || bits == 0)
+        return Level::Plain;
+    if (code == ResampleCode::Vectors128 || bits == 128)
+        return Level::Vectors128;
+    return Level::Vectors256;
+}
+
+} // namespace
+
 bool Resample(const std::uint8_t *source, int sourceWidth, int sourceHeight, std::uint8_t *target,
               int targetWidth, int targetHeight, ResampleFilter filter, ResampleCode code)
 {
-    const int bits = code == ResampleCode::Plain ? 0
-        : code == ResampleCode::Vectors128       ? std::min(ResampleVectorBits(), 128)
-                                                 : ResampleVectorBits();
-    const Level level = bits == 256 ? Level::Vectors256
-        : bits == 128               ? Level::Vectors128
-                                    : Level::Plain;
+    const Level level = LevelFor(code);
     try {
         const bool alongRows = sourceWidth != targetWidth;
         const bool alongColumns = sourceHeight != targetHeight;
