@@ -109,7 +109,37 @@ struct FixedWeights
     int taps = 0; // a multiple of four, the longest window rounded up
     std::vector<int> start; // per target position, its first weight's source index
     std::vector<std::int16_t> weights; // per target position, taps weights, zeros at the end
+    // The same weights as the vector code along rows takes them, so that it spends no shuffles
+    // on them: per two neighbouring positions and four taps, sixteen 32-bit lanes, each a pair of
+    // 16-bit weights: the first two taps' pair four times for the first position, then for the
+    // second, then the last two taps' pair likewise. A last position without a neighbour has one
+    // of zero weights.
+    std::vector<std::int32_t> pairedWeights;
 };
+
+// Two 16-bit weights in one 32-bit lane, the first in the low half, as a multiply-add takes them.
+std::int32_t WeightPairOf(std::int16_t first, std::int16_t second)
+{
+    return static_cast<std::int32_t>(
+        static_cast<std::uint16_t>(first)
+        | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16));
+}
+
+std::vector<std::int32_t> PairedWeightsOf(const FixedWeights &fixed)
+{
+    const std::size_t size = fixed.start.size();
+    const std::size_t groups = static_cast<std::size_t>(fixed.taps) / 4;
+    std::vector<std::int32_t> paired((size + 1) / 2 * groups * 16, 0);
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::int16_t *w = &fixed.weights[i * fixed.taps];
+        for (std::size_t g = 0; g < groups; ++g, w += 4) {
+            std::int32_t *lanes = &paired[((i / 2) * groups + g) * 16 + (i % 2) * 4];
+            std::fill_n(lanes, 4, WeightPairOf(w[0], w[1]));
+            std::fill_n(lanes + 8, 4, WeightPairOf(w[2], w[3]));
+        }
+    }
+    return paired;
+}
 
 FixedWeights FixedWeightsOf(const AxisWeights &axis)
 {
@@ -151,6 +181,7 @@ FixedWeights FixedWeightsOf(const AxisWeights &axis)
         }
         q[largest] = static_cast<std::int16_t>(q[largest] + kWeightOne - total);
     }
+    fixed.pairedWeights = PairedWeightsOf(fixed);
     return fixed;
 }
 
@@ -212,26 +243,29 @@ void FixedRowPlain(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
 // neighbouring taps per channel and multiplied by their pair of weights with one multiply-add
 // each; the lanes end as the pixel's red, green and blue sums and an unused one. Reads up to 16
 // bytes from a window's first pixel, which the room after the row allows.
-VMK_SSSE3 __m128i FixedPixelSums(const std::uint8_t *in, int x, const FixedWeights &fixed)
+[[gnu::always_inline]] VMK_SSSE3 inline __m128i FixedPixelSums(const std::uint8_t *in, int x,
+                                                               const FixedWeights &fixed)
 {
     const __m128i firstPairs =
         _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
     const __m128i secondPairs =
         _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
-    const int taps = fixed.taps;
-    const std::int16_t *w = &fixed.weights[static_cast<std::size_t>(x) * taps];
+    const std::size_t groups = static_cast<std::size_t>(fixed.taps) / 4;
+    const std::int32_t *w =
+        &fixed.pairedWeights[static_cast<std::size_t>(x / 2) * groups * 16 + (x % 2) * 4];
     const std::uint8_t *p =
         in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x)]) * 3;
     __m128i total = _mm_set1_epi32(kWeightOne / 2);
-    for (int k = 0; k < taps; k += 4, p += 12, w += 4) {
+    for (std::size_t g = 0; g < groups; ++g, p += 12, w += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w));
+        total =
+            _mm_add_epi32(total,
+                          _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstPairs),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(w))));
         total = _mm_add_epi32(
             total,
-            _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstPairs), _mm_shuffle_epi32(weights, 0x00)));
-        total = _mm_add_epi32(
-            total,
-            _mm_madd_epi16(_mm_shuffle_epi8(bytes, secondPairs), _mm_shuffle_epi32(weights, 0x55)));
+            _mm_madd_epi16(_mm_shuffle_epi8(bytes, secondPairs),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 8))));
     }
     return _mm_srai_epi32(total, kWeightBits);
 }
@@ -269,8 +303,9 @@ VMK_SSSE3 void FixedRowVectors(const std::uint8_t *in, std::uint8_t *out, int ta
 }
 
 // Two neighbouring pixels' sums in the halves of one 256-bit vector, each half as
-// FixedPixelSums makes it.
-VMK_AVX2 __m256i FixedPairSums(const std::uint8_t *in, int x, const FixedWeights &fixed)
+// FixedPixelSums makes it; x is even.
+[[gnu::always_inline]] VMK_AVX2 inline __m256i FixedPairSums(const std::uint8_t *in, int x,
+                                                             const FixedWeights &fixed)
 {
     const __m256i firstPairs =
         _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1, //
@@ -278,27 +313,25 @@ VMK_AVX2 __m256i FixedPairSums(const std::uint8_t *in, int x, const FixedWeights
     const __m256i secondPairs =
         _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1, //
                          6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
-    const int taps = fixed.taps;
-    const std::int16_t *w0 = &fixed.weights[static_cast<std::size_t>(x) * taps];
-    const std::int16_t *w1 = w0 + taps;
+    const std::size_t groups = static_cast<std::size_t>(fixed.taps) / 4;
+    const std::int32_t *w = &fixed.pairedWeights[static_cast<std::size_t>(x / 2) * groups * 16];
     const std::uint8_t *p0 =
         in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x)]) * 3;
     const std::uint8_t *p1 =
         in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x) + 1]) * 3;
     __m256i total = _mm256_set1_epi32(kWeightOne / 2);
-    for (int k = 0; k < taps; k += 4, p0 += 12, p1 += 12, w0 += 4, w1 += 4) {
+    for (std::size_t g = 0; g < groups; ++g, p0 += 12, p1 += 12, w += 16) {
         const __m256i bytes = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p0))),
             _mm_loadu_si128(reinterpret_cast<const __m128i *>(p1)), 1);
-        const __m256i weights = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(w0))),
-            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w1)), 1);
-        total = _mm256_add_epi32(total,
-                                 _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, firstPairs),
-                                                   _mm256_shuffle_epi32(weights, 0x00)));
-        total = _mm256_add_epi32(total,
-                                 _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, secondPairs),
-                                                   _mm256_shuffle_epi32(weights, 0x55)));
+        total = _mm256_add_epi32(
+            total,
+            _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, firstPairs),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i *>(w))));
+        total = _mm256_add_epi32(
+            total,
+            _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, secondPairs),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i *>(w + 8))));
     }
     return _mm256_srai_epi32(total, kWeightBits);
 }
@@ -437,9 +470,7 @@ void SumColumns(const std::uint8_t *const *rows, const std::int16_t *weights, st
     if (level != Level::Plain) {
         pairs.resize(count / 2);
         for (std::size_t k = 0; k < count; k += 2) {
-            const auto pair = static_cast<std::int32_t>(
-                static_cast<std::uint16_t>(weights[k])
-                | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16));
+            const std::int32_t pair = WeightPairOf(weights[k], weights[k + 1]);
             pairs[k / 2] = {{pair, pair, pair, pair}};
         }
 #if defined(VMK_VECTORS)
