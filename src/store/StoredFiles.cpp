@@ -18,6 +18,7 @@ constexpr const char *kFileInvalid =
     "File block is invalid\nDatabase is corrupted and must be recovered";
 constexpr const char *kBadSlot = "Invalid stored file slot";
 constexpr std::size_t kRunLimit = 256; // blocks moved by one read or write
+static_assert(kFileDataOffset + kFileDataBytes == kBlockBytes);
 
 bool SlotOk(int slot)
 {
@@ -84,7 +85,9 @@ bool BlockFile::storeFile(int slot, std::span<const std::uint8_t> memory, Direct
         while (i + length < pieces && length < kRunLimit
                && blocks[i + length] == blocks[i] + length)
             ++length;
-        run.assign(length * kBlockBytes, 0);
+        // Every byte of each block is written below, the last block's room after its data
+        // with zeros, so the buffer is not cleared first.
+        run.resize(length * kBlockBytes);
         for (std::size_t r = 0; r < length; ++r) {
             const std::size_t piece = i + r;
             std::uint8_t *out = run.data() + r * kBlockBytes;
@@ -97,6 +100,7 @@ bool BlockFile::storeFile(int slot, std::span<const std::uint8_t> memory, Direct
             PutU16(out + kFileDataLength, static_cast<std::uint16_t>(bytes));
             out[kFileEntryIndex] = record.index;
             std::memcpy(out + kFileDataOffset, memory.data() + from, bytes);
+            std::memset(out + kFileDataOffset + bytes, 0, kFileDataBytes - bytes);
         }
         if (!writeBlocks(blocks[i], run.data(), length))
             return giveBack();

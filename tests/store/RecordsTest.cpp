@@ -3,7 +3,9 @@
 #include "platform/UserPrompt.h"
 #include "store/BlockFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,32 @@ TEST_F(RecordsTest, StoredFileSizesAroundOneBlock)
         EXPECT_EQ(m_file.lastFileLength(), c.bytes);
         EXPECT_EQ(m_file.VMK_GetFileTime(3, *record), 1000u);
     }
+}
+
+// A chain laid over freed gaps goes out in several writes from one buffer: the last block's
+// room after its data holds zeros, never bytes of the blocks written before it.
+TEST_F(RecordsTest, StoredFileOverGapsEndsItsLastBlockInZeros)
+{
+    DirectoryInfo *record = add("photo");
+    for (int slot = 1; slot <= 4; ++slot)
+        ASSERT_TRUE(m_file.VMK_PutFile(slot, test::StoredForm(test::RandomBytes(100, slot)),
+                                       *record, 1000));
+    ASSERT_TRUE(m_file.VMK_DeleteFile(1, *record));
+    ASSERT_TRUE(m_file.VMK_DeleteFile(3, *record));
+    const std::size_t size = 2 * store::kFileDataBytes + 10 - 4; // the last block holds 10
+    ASSERT_TRUE(m_file.VMK_PutFile(5, test::StoredForm(test::RandomBytes(size, 9)), *record, 1000));
+    const std::uint32_t first = record->slot(5);
+    m_file.VMK_CloseDatabase();
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t n = first; n != 0 && chain.size() < 4;
+         n = GetU32(test::RawBlock(m_path, n).data() + store::kNextOffset))
+        chain.push_back(n);
+    ASSERT_EQ(chain.size(), 3u);
+    ASSERT_NE(chain[1], chain[0] + 1) << "the chain should take the freed gaps";
+    const Block last = test::RawBlock(m_path, chain[2]);
+    EXPECT_EQ(store::GetU16(last.data() + store::kFileDataLength), 10u);
+    const auto tail = std::span(last).subspan(store::kFileDataOffset + 10);
+    EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(RecordsTest, GetFileTellsEmptySlotFromEmptyFileFromFailure)
