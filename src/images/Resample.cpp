@@ -109,14 +109,9 @@ struct FixedWeights
     int taps = 0; // a multiple of four, the longest window rounded up
     std::vector<int> start; // per target position, its first weight's source index
     std::vector<std::int16_t> weights; // per target position, taps weights, zeros at the end
-    // The same weights as the vector code along rows takes them, so that it spends no shuffles
-    // on them: per two neighbouring positions and four taps, sixteen 32-bit lanes, each a pair of
-    // 16-bit weights: the first two taps' pair four times for the first position, then for the
-    // second, then the last two taps' pair likewise. A last position without a neighbour has one
-    // of zero weights.
-    std::vector<std::int32_t> pairedWeights;
 };
 
+#if defined(__SSE2__)
 // Two 16-bit weights in one 32-bit lane, the first in the low half, as a multiply-add takes them.
 std::int32_t WeightPairOf(std::int16_t first, std::int16_t second)
 {
@@ -124,7 +119,14 @@ std::int32_t WeightPairOf(std::int16_t first, std::int16_t second)
         static_cast<std::uint16_t>(first)
         | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16));
 }
+#endif
 
+#if defined(VMK_VECTORS)
+// The weights as the vector code along rows takes them, so that it spends no shuffles on them:
+// per two neighbouring positions and four taps, sixteen 32-bit lanes, each a pair of 16-bit
+// weights: the first two taps' pair four times for the first position, then for the second,
+// then the last two taps' pair likewise. A last position without a neighbour has one of zero
+// weights.
 std::vector<std::int32_t> PairedWeightsOf(const FixedWeights &fixed)
 {
     const std::size_t size = fixed.start.size();
@@ -140,6 +142,7 @@ std::vector<std::int32_t> PairedWeightsOf(const FixedWeights &fixed)
     }
     return paired;
 }
+#endif
 
 FixedWeights FixedWeightsOf(const AxisWeights &axis)
 {
@@ -181,7 +184,6 @@ FixedWeights FixedWeightsOf(const AxisWeights &axis)
         }
         q[largest] = static_cast<std::int16_t>(q[largest] + kWeightOne - total);
     }
-    fixed.pairedWeights = PairedWeightsOf(fixed);
     return fixed;
 }
 
@@ -243,16 +245,16 @@ void FixedRowPlain(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
 // neighbouring taps per channel and multiplied by their pair of weights with one multiply-add
 // each; the lanes end as the pixel's red, green and blue sums and an unused one. Reads up to 16
 // bytes from a window's first pixel, which the room after the row allows.
-[[gnu::always_inline]] VMK_SSSE3 inline __m128i FixedPixelSums(const std::uint8_t *in, int x,
-                                                               const FixedWeights &fixed)
+[[gnu::always_inline]] VMK_SSSE3 inline __m128i
+FixedPixelSums(const std::uint8_t *in, int x, const FixedWeights &fixed, const std::int32_t *paired)
 {
     const __m128i firstPairs =
         _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
     const __m128i secondPairs =
         _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
     const std::size_t groups = static_cast<std::size_t>(fixed.taps) / 4;
-    const std::int32_t *w =
-        &fixed.pairedWeights[static_cast<std::size_t>(x / 2) * groups * 16 + (x % 2) * 4];
+    const std::int32_t *w = paired + static_cast<std::size_t>(x / 2) * groups * 16
+        + static_cast<std::size_t>(x % 2) * 4;
     const std::uint8_t *p =
         in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x)]) * 3;
     __m128i total = _mm_set1_epi32(kWeightOne / 2);
@@ -290,22 +292,23 @@ VMK_SSSE3 void StoreOnePixel(__m128i sums, std::uint8_t *at)
 }
 
 VMK_SSSE3 void FixedRowVectors(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
-                               const FixedWeights &fixed)
+                               const FixedWeights &fixed, const std::int32_t *paired)
 {
     int x = 0;
     for (; x + 4 <= targetWidth; x += 4) {
-        StoreFourPixels(FixedPixelSums(in, x, fixed), FixedPixelSums(in, x + 1, fixed),
-                        FixedPixelSums(in, x + 2, fixed), FixedPixelSums(in, x + 3, fixed),
-                        out + static_cast<std::size_t>(x) * 3);
+        StoreFourPixels(
+            FixedPixelSums(in, x, fixed, paired), FixedPixelSums(in, x + 1, fixed, paired),
+            FixedPixelSums(in, x + 2, fixed, paired), FixedPixelSums(in, x + 3, fixed, paired),
+            out + static_cast<std::size_t>(x) * 3);
     }
     for (; x < targetWidth; ++x)
-        StoreOnePixel(FixedPixelSums(in, x, fixed), out + static_cast<std::size_t>(x) * 3);
+        StoreOnePixel(FixedPixelSums(in, x, fixed, paired), out + static_cast<std::size_t>(x) * 3);
 }
 
 // Two neighbouring pixels' sums in the halves of one 256-bit vector, each half as
 // FixedPixelSums makes it; x is even.
-[[gnu::always_inline]] VMK_AVX2 inline __m256i FixedPairSums(const std::uint8_t *in, int x,
-                                                             const FixedWeights &fixed)
+[[gnu::always_inline]] VMK_AVX2 inline __m256i
+FixedPairSums(const std::uint8_t *in, int x, const FixedWeights &fixed, const std::int32_t *paired)
 {
     const __m256i firstPairs =
         _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1, //
@@ -314,7 +317,7 @@ VMK_SSSE3 void FixedRowVectors(const std::uint8_t *in, std::uint8_t *out, int ta
         _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1, //
                          6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
     const std::size_t groups = static_cast<std::size_t>(fixed.taps) / 4;
-    const std::int32_t *w = &fixed.pairedWeights[static_cast<std::size_t>(x / 2) * groups * 16];
+    const std::int32_t *w = paired + static_cast<std::size_t>(x / 2) * groups * 16;
     const std::uint8_t *p0 =
         in + static_cast<std::size_t>(fixed.start[static_cast<std::size_t>(x)]) * 3;
     const std::uint8_t *p1 =
@@ -337,18 +340,18 @@ VMK_SSSE3 void FixedRowVectors(const std::uint8_t *in, std::uint8_t *out, int ta
 }
 
 VMK_AVX2 void FixedRowWide(const std::uint8_t *in, std::uint8_t *out, int targetWidth,
-                           const FixedWeights &fixed)
+                           const FixedWeights &fixed, const std::int32_t *paired)
 {
     int x = 0;
     for (; x + 4 <= targetWidth; x += 4) {
-        const __m256i first = FixedPairSums(in, x, fixed);
-        const __m256i second = FixedPairSums(in, x + 2, fixed);
+        const __m256i first = FixedPairSums(in, x, fixed, paired);
+        const __m256i second = FixedPairSums(in, x + 2, fixed, paired);
         StoreFourPixels(_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1),
                         _mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1),
                         out + static_cast<std::size_t>(x) * 3);
     }
     for (; x < targetWidth; ++x)
-        StoreOnePixel(FixedPixelSums(in, x, fixed), out + static_cast<std::size_t>(x) * 3);
+        StoreOnePixel(FixedPixelSums(in, x, fixed, paired), out + static_cast<std::size_t>(x) * 3);
 }
 #endif
 
@@ -360,16 +363,22 @@ void ResampleRows(const std::uint8_t *source, int sourceWidth, int rows, std::ui
     const std::size_t sourceStride = static_cast<std::size_t>(sourceWidth) * 3;
     const std::size_t targetStride = static_cast<std::size_t>(targetWidth) * 3;
     std::vector<std::uint8_t> row(sourceStride + static_cast<std::size_t>(fixed.taps) * 3 + 16);
+#if defined(VMK_VECTORS)
+    const std::vector<std::int32_t> paired =
+        level == Level::Plain ? std::vector<std::int32_t>() : PairedWeightsOf(fixed);
+#else
+    (void)level;
+#endif
     for (int y = 0; y < rows; ++y) {
         std::memcpy(row.data(), source + sourceStride * y, sourceStride);
         std::uint8_t *out = target + targetStride * y;
 #if defined(VMK_VECTORS)
         if (level == Level::Vectors256) {
-            FixedRowWide(row.data(), out, targetWidth, fixed);
+            FixedRowWide(row.data(), out, targetWidth, fixed, paired.data());
             continue;
         }
         if (level == Level::Vectors128) {
-            FixedRowVectors(row.data(), out, targetWidth, fixed);
+            FixedRowVectors(row.data(), out, targetWidth, fixed, paired.data());
             continue;
         }
 #endif
